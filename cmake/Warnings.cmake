@@ -1,0 +1,28 @@
+# Our own code builds warning-free; outside headers are included as system headers.
+function(tessera_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+endfunction()
+
+# Adds a library target made of every source under src/<folder...>.
+function(tessera_library target)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINK;PCH" ${ARGN})
+  set(sources)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    # A layer with no code yet still is a library, so the layers above can link it.
+    set(placeholder "${CMAKE_CURRENT_BINARY_DIR}/${target}_placeholder.cpp")
+    file(WRITE "${placeholder}" "// ${target} has no sources yet\n")
+    set(sources "${placeholder}")
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${ARG_LINK})
+  tessera_warnings(${target})
+  if(ARG_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
+  endif()
+endfunction()

@@ -1,0 +1,27 @@
+#include "engine/Component.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+
+namespace tessera {
+
+Transform& Component::transform() const { return owner_->transform(); }
+Scene& Component::scene() const { return owner_->scene(); }
+Game& Component::game() const { return owner_->scene().game(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->activeInHierarchy(); }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (!awoken_ || destroyed_ || !owner_->activeInHierarchy()) return;
+  if (enabled && !enabledCalled_) {
+    enabledCalled_ = true;
+    OnEnable();
+  } else if (!enabled && enabledCalled_) {
+    enabledCalled_ = false;
+    OnDisable();
+  }
+}
+
+}  // namespace tessera

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.hpp"
+#include "engine/Transform.hpp"
+
+namespace tessera {
+
+class Scene;
+
+// An object of the scene: a name, a tag, an active flag, a transform and an ordered list of
+// components. Objects are made and destroyed only through their Scene.
+class GameObject {
+ public:
+  GameObject(Scene& scene, std::string name, std::uint64_t instanceId);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  std::uint64_t instanceId() const { return instanceId_; }
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene& scene() const { return *scene_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  // True from the moment Destroy is called; the object disappears at the end of the frame.
+  bool destroyRequested() const { return destroyRequested_; }
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    attach(std::move(component));
+    return ref;
+  }
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (c->destroyed_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+      if (c->destroyed_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+
+  // Depth first, this object first; inactive children are skipped unless asked for.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (includeInactive || activeInHierarchy()) {
+      if (T* t = GetComponent<T>()) return t;
+    }
+    for (Transform* child : transform_.children()) {
+      if (T* t = child->gameObject().template GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
+      if (T* c = t->gameObject().template GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  std::size_t IndexOf(const Component& component) const;
+
+  // Expires when this object is gone; handles and timers hold it weakly.
+  std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
+ private:
+  friend class Scene;
+  friend class Component;
+
+  void attach(std::unique_ptr<Component> component);
+  void wake(Component& c);                // Awake once, then OnEnable when enabled
+  void activateTree();                    // after becoming active in the hierarchy
+  void deactivateTree();                  // after becoming inactive in the hierarchy
+  void finishConstruction();
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  std::uint64_t instanceId_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::shared_ptr<const void> lifetime_ = std::make_shared<char>(0);
+  bool activeSelf_ = true;
+  bool constructing_ = false;  // a template is still adding components: phases wait
+  bool destroyRequested_ = false;
+  bool released_ = false;  // its OnDestroy ran; the scene lets go of it in this flush
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
+
+}  // namespace tessera

@@ -1,0 +1,179 @@
+#include "engine/Scene.hpp"
+
+#include <algorithm>
+
+#include "engine/Game.hpp"
+#include "engine/Log.hpp"
+
+namespace tessera {
+
+Scene::Scene(Game& game) : game_(&game) {}
+
+Scene::~Scene() {
+  // Tear down without running phases: the Game is going away with everything in it.
+  for (auto& o : objects_) {
+    for (Transform* child : std::vector<Transform*>(o->transform().children())) child->SetParent(nullptr, false);
+  }
+  objects_.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent, const std::function<void(GameObject&)>& build) {
+  auto object = std::make_shared<GameObject>(*this, std::move(name), nextInstanceId_++);
+  GameObject& ref = *object;
+  objects_.push_back(std::move(object));
+  ref.constructing_ = true;
+  if (parent != nullptr) ref.transform().SetParent(parent, false);
+  if (build) build(ref);
+  ref.finishConstruction();
+  return ref;
+}
+
+GameObject& Scene::Instantiate(const ObjectTemplate& tmpl, Vector3 position, Quaternion rotation, Transform* parent) {
+  return CreateObject(tmpl.name, parent, [&](GameObject& o) {
+    o.transform().setPosition(position);
+    o.transform().setRotation(rotation);
+    if (tmpl.build) tmpl.build(o);
+  });
+}
+
+GameObject* Scene::Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+  const ObjectTemplate* tmpl = templates_.FindByName(templateName);
+  if (tmpl == nullptr) {
+    game_->log().warnf("Instantiate: no template named '{}'", templateName);
+    return nullptr;
+  }
+  return &Instantiate(*tmpl, position, rotation, parent);
+}
+
+void Scene::markDestroyed(GameObject& object) {
+  if (object.destroyRequested_) return;
+  object.destroyRequested_ = true;
+  pendingObjects_.push_back(&object);
+  for (Transform* child : object.transform().children()) markDestroyed(child->gameObject());
+}
+
+void Scene::Destroy(GameObject& object) { markDestroyed(object); }
+
+void Scene::Destroy(Component& component) {
+  if (component.destroyed_) return;
+  component.destroyed_ = true;
+  pendingComponents_.push_back(&component);
+}
+
+void Scene::Destroy(GameObject& object, double delaySeconds) {
+  Game& game = *game_;
+  GameObject* target = &object;
+  game.scheduler().After(game.clock().time(), delaySeconds, [this, target] { Destroy(*target); }, object.lifetime());
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (const auto& o : objects_) {
+    if (o->name() == name && o->activeInHierarchy() && !o->destroyRequested()) return o.get();
+  }
+  return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_) {
+    if (o->tag() == tag && o->activeInHierarchy() && !o->destroyRequested()) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_) {
+    if (o->tag() == tag && o->activeInHierarchy() && !o->destroyRequested()) out.push_back(o.get());
+  }
+  return out;
+}
+
+template <class Fn>
+void Scene::forEachLiveComponent(Fn&& fn) {
+  // Index loops over a snapshot of the sizes: phases may create objects and components, which
+  // join from the next phase; nothing is erased before FlushDestroyed.
+  const std::size_t objectCount = objects_.size();
+  for (std::size_t i = 0; i < objectCount; ++i) {
+    GameObject& o = *objects_[i];
+    if (o.destroyRequested_ || o.constructing_ || !o.activeInHierarchy()) continue;
+    const std::size_t componentCount = o.components_.size();
+    for (std::size_t k = 0; k < componentCount; ++k) {
+      Component& c = *o.components_[k];
+      if (c.destroyed_ || !c.enabled_ || !c.awoken_) continue;
+      fn(c);
+      if (o.destroyRequested_ || !o.activeInHierarchy()) break;
+    }
+  }
+}
+
+void Scene::runStarts() {
+  forEachLiveComponent([](Component& c) {
+    if (!c.started_) {
+      c.started_ = true;
+      c.Start();
+    }
+  });
+}
+
+void Scene::RunUpdate() {
+  runStarts();
+  forEachLiveComponent([](Component& c) {
+    if (c.started_) c.Update();
+  });
+}
+
+void Scene::RunLateUpdate() {
+  forEachLiveComponent([](Component& c) {
+    if (c.started_) c.LateUpdate();
+  });
+}
+
+void Scene::RunFixedUpdate() {
+  runStarts();
+  forEachLiveComponent([](Component& c) {
+    if (c.started_) c.FixedUpdate();
+  });
+}
+
+void Scene::destroyNow(GameObject& object) {
+  object.released_ = true;
+  for (auto& c : object.components_) {
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      c->OnDisable();
+    }
+  }
+  for (auto& c : object.components_) {
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+  }
+  object.transform().SetParent(nullptr, false);
+  for (Transform* child : std::vector<Transform*>(object.transform().children())) {
+    child->SetParent(nullptr, false);  // already marked; they go in this same flush
+  }
+}
+
+void Scene::FlushDestroyed() {
+  // OnDestroy may destroy more; keep going until nothing is pending.
+  while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
+    std::vector<Component*> components;
+    components.swap(pendingComponents_);
+    for (Component* c : components) {
+      GameObject& o = *c->owner_;
+      if (o.destroyRequested_) continue;  // goes with its object below
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+      if (c->awoken_) c->OnDestroy();
+      std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
+    }
+    std::vector<GameObject*> objects;
+    objects.swap(pendingObjects_);
+    for (GameObject* o : objects) destroyNow(*o);
+    std::erase_if(objects_, [](const auto& o) { return o->released_; });
+  }
+}
+
+}  // namespace tessera

@@ -1,0 +1,175 @@
+#include "engine/Scene.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/Game.hpp"
+#include "engine/Ref.hpp"
+
+namespace tessera {
+namespace {
+
+// Records every phase it sees into a shared journal.
+class Probe : public Component {
+ public:
+  explicit Probe(std::vector<std::string>* journal, std::string id = "p") : journal_(journal), id_(std::move(id)) {}
+  std::function<void(Probe&)> onUpdate;
+  std::function<void(Probe&)> onDestroy;
+
+ protected:
+  void Awake() override { note("Awake"); }
+  void OnEnable() override { note("OnEnable"); }
+  void Start() override { note("Start"); }
+  void Update() override {
+    note("Update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void LateUpdate() override { note("LateUpdate"); }
+  void OnDisable() override { note("OnDisable"); }
+  void OnDestroy() override {
+    note("OnDestroy");
+    if (onDestroy) onDestroy(*this);
+  }
+
+ private:
+  void note(const char* phase) { journal_->push_back(id_ + ":" + phase); }
+  std::vector<std::string>* journal_;
+  std::string id_;
+};
+
+TEST(Scene, PhasesRunInFrameOrder) {
+  Game game;
+  std::vector<std::string> j;
+  game.scene().CreateObject("a", nullptr, [&](GameObject& o) { o.AddComponent<Probe>(&j); });
+  EXPECT_EQ(j, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
+  game.Frame(0.1);
+  game.Frame(0.1);
+  EXPECT_EQ(j, (std::vector<std::string>{"p:Awake", "p:OnEnable", "p:Start", "p:Update", "p:LateUpdate", "p:Update",
+                                         "p:LateUpdate"}));
+}
+
+TEST(Scene, TemplateComponentsAllExistBeforeAnyAwakes) {
+  Game game;
+  std::vector<std::string> j;
+  bool sawSecond = false;
+  class Peek : public Component {
+   public:
+    explicit Peek(bool* saw) : saw_(saw) {}
+   protected:
+    void Awake() override { *saw_ = GetComponent<Probe>() != nullptr; }
+   private:
+    bool* saw_;
+  };
+  game.scene().templates().Register({"thing", "0123456789abcdef0123456789abcdef", [&](GameObject& o) {
+                                       o.AddComponent<Peek>(&sawSecond);
+                                       o.AddComponent<Probe>(&j);
+                                     }});
+  GameObject* o = game.scene().Instantiate("thing", {3, 4, 0});
+  ASSERT_NE(o, nullptr);
+  EXPECT_TRUE(sawSecond);
+  EXPECT_EQ(o->transform().position(), (Vector3{3, 4, 0}));
+  EXPECT_EQ(game.scene().Instantiate("missing"), nullptr);
+  EXPECT_TRUE(game.log().contains("no template named 'missing'"));
+  EXPECT_FALSE(game.scene().templates().Register({"thing", "other", {}}));
+  EXPECT_NE(game.scene().templates().FindByAssetId("0123456789abcdef0123456789abcdef"), nullptr);
+}
+
+TEST(Scene, DestructionIsDeferredToTheEndOfTheFrameAndHandlesGoEmpty) {
+  Game game;
+  std::vector<std::string> j;
+  Probe* victim = nullptr;
+  GameObject& a = game.scene().CreateObject("a", nullptr, [&](GameObject& o) { victim = &o.AddComponent<Probe>(&j, "v"); });
+  GameObject& child = game.scene().CreateObject("child", &a.transform());
+  Ref<Probe> handle(victim);
+  Ref<GameObject> childHandle(child);
+  bool stillThereInLateUpdate = false;
+  game.scene().CreateObject("killer", nullptr, [&](GameObject& o) {
+    auto& k = o.AddComponent<Probe>(&j, "k");
+    k.onUpdate = [&](Probe& self) {
+      if (handle) self.scene().Destroy(handle->gameObject());
+      stillThereInLateUpdate = static_cast<bool>(handle);
+    };
+  });
+  game.Frame(0.1);
+  EXPECT_TRUE(stillThereInLateUpdate);
+  EXPECT_FALSE(handle);
+  EXPECT_FALSE(childHandle) << "children go with their parent";
+  EXPECT_EQ(game.scene().Find("a"), nullptr);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "v:OnDestroy"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "v:OnDisable"), 1);
+}
+
+TEST(Scene, DestroyDuringOnDestroyIsFlushedInTheSameFrame) {
+  Game game;
+  std::vector<std::string> j;
+  GameObject& second = game.scene().CreateObject("second", nullptr, [&](GameObject& o) { o.AddComponent<Probe>(&j, "s"); });
+  game.scene().CreateObject("first", nullptr, [&](GameObject& o) {
+    o.AddComponent<Probe>(&j, "f").onDestroy = [&](Probe& self) { self.scene().Destroy(second); };
+  });
+  game.scene().Destroy(*game.scene().Find("first"));
+  game.Frame(0.1);
+  EXPECT_EQ(game.scene().objectCount(), 0u);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "s:OnDestroy"), 1);
+}
+
+TEST(Scene, InactiveObjectsWaitForAwakeAndSkipUpdates) {
+  Game game;
+  std::vector<std::string> j;
+  GameObject& o = game.scene().CreateObject("o");
+  o.SetActive(false);
+  o.AddComponent<Probe>(&j);
+  game.Frame(0.1);
+  EXPECT_TRUE(j.empty());
+  EXPECT_EQ(game.scene().Find("o"), nullptr);
+  o.SetActive(true);
+  game.Frame(0.1);
+  EXPECT_EQ(j, (std::vector<std::string>{"p:Awake", "p:OnEnable", "p:Start", "p:Update", "p:LateUpdate"}));
+  o.SetActive(false);
+  EXPECT_EQ(j.back(), "p:OnDisable");
+}
+
+TEST(Scene, ObjectsCreatedDuringUpdateStartNextFrame) {
+  Game game;
+  std::vector<std::string> j;
+  game.scene().CreateObject("spawner", nullptr, [&](GameObject& o) {
+    o.AddComponent<Probe>(&j, "s").onUpdate = [&](Probe& self) {
+      if (self.game().clock().frameCount() == 1) {
+        self.scene().CreateObject("new", nullptr, [&](GameObject& n) { n.AddComponent<Probe>(&j, "n"); });
+      }
+    };
+  });
+  game.Frame(0.1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "n:Update"), 0);
+  game.Frame(0.1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "n:Start"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "n:Update"), 1);
+}
+
+TEST(Scene, FindByNameAndTagAndTransformHierarchy) {
+  Game game;
+  GameObject& parent = game.scene().CreateObject("parent");
+  parent.setTag("Enemy");
+  parent.transform().setPosition({10, 0, 0});
+  GameObject& child = game.scene().CreateObject("child", &parent.transform());
+  child.transform().setLocalPosition({1, 2, 0});
+  EXPECT_EQ(child.transform().position(), (Vector3{11, 2, 0}));
+  EXPECT_EQ(game.scene().FindWithTag("Enemy"), &parent);
+  EXPECT_EQ(game.scene().Find("child"), &child);
+  EXPECT_FALSE(parent.transform().SetParent(&child.transform())) << "a cycle is refused";
+  child.transform().SetParent(nullptr);
+  EXPECT_EQ(child.transform().position(), (Vector3{11, 2, 0}));
+}
+
+TEST(Scene, DelayedDestroyWaitsForItsTime) {
+  Game game;
+  GameObject& o = game.scene().CreateObject("o");
+  Ref<GameObject> h(o);
+  game.scene().Destroy(o, 0.25);
+  game.Frame(0.1);
+  game.Frame(0.1);
+  EXPECT_TRUE(h);
+  game.Frame(0.1);
+  EXPECT_FALSE(h);
+}
+
+}  // namespace
+}  // namespace tessera
