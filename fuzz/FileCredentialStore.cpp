@@ -1,3 +1,4 @@
+// fuzz-links: tessera_platform
 // The credential file is read from disk at every start: whatever bytes it holds, reading it
 // must not crash, and a store after it must leave a file that reads back.
 #include <sys/stat.h>
