@@ -23,7 +23,7 @@ class ItemFixture : public ::testing::Test {
     {"name": "Potion1", "kind": "PotionItem", "itemName": "Small potion", "buyPrice": 2, "maxStack": 10,
      "usageHealthMin": 20, "usageHealthMax": 30, "cooldown": 2, "cooldownCategory": "Potion"},
     {"name": "PotionMana1", "kind": "PotionItem", "buyPrice": 30, "maxStack": 10,
-     "usageManaMin": 20, "usageManaMax": 21, "cooldownCategory": "Potion"},
+     "usageManaMin": 20, "usageManaMax": 21, "cooldown": 1, "cooldownCategory": "Potion"},
     {"name": "Stamina1", "kind": "PotionStamina", "maxStack": 10},
     {"name": "Gem", "kind": "ScriptableItem", "itemName": "Gem", "buyPrice": 9, "sellPrice": 50, "maxStack": 99},
     {"name": "Box1", "kind": "BoxItem", "itemName": "Small box", "cooldown": 1,
