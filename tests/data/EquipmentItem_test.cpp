@@ -93,6 +93,11 @@ TEST_F(Equipment, TooltipText) {
   odd.critPercent = 0.0123f;
   odd.skillXpBonus = 0.3333333f;
   EXPECT_EQ(odd.GetToolTip(0, 1, 0), "Crit: +1.23%\nSkill: +33.33333%\n");
+  // Single precision: 0.29f * 100 rounds to 29 as a float; a double product would truncate to 28.
+  EquipmentItem boots;
+  boots.category = "Foot";
+  boots.speed = 0.29f;
+  EXPECT_EQ(boots.GetToolTip(0, 1, 1), "Class: Hunter\nArmor: 1\nSpeed: +29\n");
 }
 
 class EquipmentUse : public testing::ItemFixture {
