@@ -85,6 +85,8 @@ PlatformSettings PlatformSettings::FromJsonText(const std::string& text, Log& lo
            [](const std::string& v) { return HttpClient::IsAllowedUrl(v); });
   readText(doc, "lastServerKey", settings.lastServerKey, log, origin, nonEmptyPrintable);
   readText(doc, "webClientId", settings.webClientId, log, origin, nonEmptyPrintable);
+  readText(doc, "passwordSalt", settings.passwordSalt, log, origin,
+           [](const std::string& v) { return v.size() == kSaltLength && nonEmptyPrintable(v); });
   std::string secretsFile = settings.sharedSecretsFile.string();
   readText(doc, "sharedSecretsFile", secretsFile, log, origin, nonEmptyPrintable);
   settings.sharedSecretsFile = secretsFile;

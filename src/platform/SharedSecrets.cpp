@@ -24,13 +24,6 @@ bool isHex(const std::string& text) {
   return text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
-bool isPrintableAscii(const std::string& text) {
-  for (char c : text) {
-    if (c < 0x21 || c > 0x7E) return false;
-  }
-  return true;
-}
-
 std::optional<SharedSecrets> readFile(const fs::path& file, Log& log) {
   const std::string where = "shared secrets file " + file.string();
   struct stat info {};
@@ -52,14 +45,11 @@ std::optional<SharedSecrets> readFile(const fs::path& file, Log& log) {
   const json document = json::parse(text.str(), nullptr, false);
   SharedSecrets secrets;
   if (document.is_object()) {
-    secrets.passwordSalt = document.value("passwordSalt", json()).is_string()
-                               ? document["passwordSalt"].get<std::string>() : "";
     secrets.identityKey = document.value("identityKey", json()).is_string()
                               ? document["identityKey"].get<std::string>() : "";
   }
   if (!secrets.IsValid()) {
-    log.errorf("{}: expected a JSON object with a {}-character \"passwordSalt\" and a {}-digit "
-               "hexadecimal \"identityKey\"", where, SharedSecrets::kSaltLength,
+    log.errorf("{}: expected a JSON object with a {}-digit hexadecimal \"identityKey\"", where,
                SharedSecrets::kKeyHexLength);
     return std::nullopt;
   }
@@ -78,7 +68,7 @@ bool createFile(const fs::path& file, const SharedSecrets& secrets, Log& log) {
     return false;
   }
   const std::string text =
-      json{{"passwordSalt", secrets.passwordSalt}, {"identityKey", secrets.identityKey}}.dump(2) + "\n";
+      json{{"identityKey", secrets.identityKey}}.dump(2) + "\n";
   const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
                        ::fsync(fd) == 0;
   ::close(fd);
@@ -98,24 +88,13 @@ bool createFile(const fs::path& file, const SharedSecrets& secrets, Log& log) {
 fs::path SharedSecrets::DefaultFile() { return Preferences::ConfigFolder() / "shared-secrets.json"; }
 
 SharedSecrets SharedSecrets::Generate() {
-  static constexpr std::string_view kSaltAlphabet =
-      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   SharedSecrets secrets;
-  // 62 characters: reject bytes of 248 and above so every character is equally likely.
-  while (secrets.passwordSalt.size() < kSaltLength) {
-    for (std::uint8_t b : Crypto::RandomBytes(kSaltLength)) {
-      if (b < 248 && secrets.passwordSalt.size() < kSaltLength) {
-        secrets.passwordSalt.push_back(kSaltAlphabet[b % kSaltAlphabet.size()]);
-      }
-    }
-  }
   secrets.identityKey = Crypto::ToHex(Crypto::RandomBytes(kKeyHexLength / 2));
   return secrets;
 }
 
 bool SharedSecrets::IsValid() const {
-  return passwordSalt.size() == kSaltLength && isPrintableAscii(passwordSalt) &&
-         identityKey.size() == kKeyHexLength && isHex(identityKey);
+  return identityKey.size() == kKeyHexLength && isHex(identityKey);
 }
 
 std::optional<SharedSecrets> SharedSecrets::LoadOrCreate(const fs::path& file, Log& log) {

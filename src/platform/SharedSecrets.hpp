@@ -8,16 +8,14 @@ namespace tessera {
 
 class Log;
 
-// The values client and game server of one deployment must share and nobody else should see:
-// the password salt of the login proof and the key that signs local identity tokens. They live
-// in a JSON file only its owner may read; the first program that needs them on a machine creates
-// it with fresh random values, so a server and a client started from the same account agree
-// without any value written into the code. Never log either value.
+// What the game server and the local identity services of one deployment must share and nobody
+// else may see: the key that signs local identity tokens and store receipts. It lives in a JSON
+// file only its owner may read; the first program that needs it on a machine creates it with a
+// fresh random key, so a server and a client started by the same user agree without any key
+// written into the code. Never log it.
 struct SharedSecrets {
-  std::string passwordSalt;  // 16 characters
-  std::string identityKey;   // 64 hexadecimal digits (32 bytes)
+  std::string identityKey;  // 64 hexadecimal digits (32 bytes)
 
-  static constexpr std::size_t kSaltLength = 16;
   static constexpr std::size_t kKeyHexLength = 64;
   static constexpr std::size_t kMaxFileBytes = 4096;
 

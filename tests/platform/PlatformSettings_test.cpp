@@ -13,7 +13,8 @@ namespace {
 TEST(PlatformSettings, DefaultsReachTheLocalServer) {
   Log log("test");
   const auto s = PlatformSettings::Load("/nonexistent/platform.json", log);
-  EXPECT_EQ(s.serverListUrl, "http://127.0.0.1:7780/servers.json");
+  EXPECT_EQ(s.serverListUrl, "http://127.0.0.1:8080/servers.json");
+  EXPECT_EQ(s.passwordSalt.size(), 16u);
   EXPECT_FALSE(s.IsMobile());
   EXPECT_FALSE(s.openUrlsExternally);
   EXPECT_FALSE(s.lastServerKey.empty());
@@ -26,6 +27,7 @@ TEST(PlatformSettings, FileValuesOverrideAndBadOnesKeepTheirDefault) {
   const auto file = folder / "platform.json";
   std::ofstream(file) << R"({"platform":"ios","serverListUrl":"https://example.org/s.json",
       "lastServerKey":"Last","webClientId":"web-1","openUrlsExternally":true,
+      "passwordSalt":"0123456789abcdef",
       "sharedSecretsFile":")" << (folder / "s.json").string() << R"("})";
   Log log("test");
   const auto s = PlatformSettings::Load(file, log);
@@ -34,6 +36,7 @@ TEST(PlatformSettings, FileValuesOverrideAndBadOnesKeepTheirDefault) {
   EXPECT_EQ(s.serverListUrl, "https://example.org/s.json");
   EXPECT_EQ(s.lastServerKey, "Last");
   EXPECT_EQ(s.webClientId, "web-1");
+  EXPECT_EQ(s.passwordSalt, "0123456789abcdef");
   EXPECT_TRUE(s.openUrlsExternally);
   EXPECT_TRUE(log.captured().empty());
 
@@ -49,6 +52,7 @@ TEST(PlatformSettings, FileValuesOverrideAndBadOnesKeepTheirDefault) {
       {"number URL", R"({"serverListUrl":5})", "\"serverListUrl\" ignored"},
       {"empty key name", R"({"lastServerKey":""})", "\"lastServerKey\" ignored"},
       {"flag as text", R"({"openUrlsExternally":"yes"})", "\"openUrlsExternally\" ignored"},
+      {"salt too short", R"({"passwordSalt":"abc"})", "\"passwordSalt\" ignored"},
   };
   for (const auto& c : cases) {
     Log caseLog("test");
@@ -58,6 +62,7 @@ TEST(PlatformSettings, FileValuesOverrideAndBadOnesKeepTheirDefault) {
     EXPECT_EQ(d.lastServerKey, PlatformSettings{}.lastServerKey) << c.name;
     EXPECT_FALSE(d.openUrlsExternally) << c.name;
     EXPECT_FALSE(d.IsMobile()) << c.name;
+    EXPECT_EQ(d.passwordSalt, PlatformSettings{}.passwordSalt) << c.name;
   }
 }
 
@@ -71,7 +76,7 @@ TEST(PlatformSettings, LoadsTheSharedSecretsItNames) {
   PlatformSettings other;
   other.sharedSecretsFile = s.sharedSecretsFile;
   ASSERT_TRUE(other.LoadSecrets(log));
-  EXPECT_EQ(other.secrets.passwordSalt, s.secrets.passwordSalt);
+  EXPECT_EQ(other.secrets.identityKey, s.secrets.identityKey);
 }
 
 }  // namespace

@@ -28,11 +28,9 @@ TEST(SharedSecrets, CreatedOncePrivateAndReadBackTheSame) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   const auto second = SharedSecrets::LoadOrCreate(file, log);
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->passwordSalt, first->passwordSalt);
   EXPECT_EQ(second->identityKey, first->identityKey);
   for (const auto& line : log.captured()) {
     EXPECT_EQ(line.text.find(first->identityKey), std::string::npos) << line.text;
-    EXPECT_EQ(line.text.find(first->passwordSalt), std::string::npos) << line.text;
   }
   EXPECT_NE(SharedSecrets::Generate().identityKey, first->identityKey);
 }
@@ -41,10 +39,10 @@ TEST(SharedSecrets, BrokenFilesAreRefusedAndLeftAlone) {
   test::TempFolder folder;
   const std::pair<const char*, std::string> cases[] = {
       {"not JSON", "salt=1"},
-      {"short salt", R"({"passwordSalt":"abc","identityKey":")" + std::string(64, 'a') + "\"}"},
-      {"key not hex", R"({"passwordSalt":"0123456789abcdef","identityKey":")" + std::string(64, 'z') + "\"}"},
-      {"key missing", R"({"passwordSalt":"0123456789abcdef"})"},
-      {"salt a number", R"({"passwordSalt":5,"identityKey":")" + std::string(64, 'a') + "\"}"},
+      {"short key", R"({"identityKey":"abcd"})"},
+      {"key not hex", R"({"identityKey":")" + std::string(64, 'z') + "\"}"},
+      {"key missing", R"({"salt":"0123456789abcdef"})"},
+      {"key a number", R"({"identityKey":5})"},
       {"too large", std::string(SharedSecrets::kMaxFileBytes + 1, ' ')},
   };
   for (const auto& [name, text] : cases) {
@@ -62,11 +60,11 @@ TEST(SharedSecrets, OpenFileIsRestrictedToItsOwner) {
   test::TempFolder folder;
   Log log("test");
   const auto file = folder / "secrets.json";
-  writeText(file, R"({"passwordSalt":"0123456789abcdef","identityKey":")" + std::string(64, 'a') + "\"}");
+  writeText(file, R"({"identityKey":")" + std::string(64, 'a') + "\"}");
   ::chmod(file.c_str(), 0644);
   const auto secrets = SharedSecrets::LoadOrCreate(file, log);
   ASSERT_TRUE(secrets);
-  EXPECT_EQ(secrets->passwordSalt, "0123456789abcdef");
+  EXPECT_EQ(secrets->identityKey, std::string(64, 'a'));
   struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
