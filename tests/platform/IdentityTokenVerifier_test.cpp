@@ -101,7 +101,16 @@ TEST(IdentityTokenVerifier, WithoutAKeyEverythingIsRefused) {
   }
 }
 
+// Builds long texts piece by piece (g++ 12 warns falsely on chains of string additions).
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (auto part : parts) out.append(part);
+  return out;
+}
+
 TEST(IdentityTokenVerifier, AccountEmailForm) {
+  const std::string a64(64, 'a');
+  const std::string b63(63, 'b');
   const std::pair<std::string, bool> cases[] = {
       {"ann@example.org", true},
       {"a.b+tag@mail.example.co.uk", true},
@@ -123,13 +132,11 @@ TEST(IdentityTokenVerifier, AccountEmailForm) {
       {"ann@ex_ample.org", false},
       {"ann\n@example.org", false},
       {"j\xC3\xBCrgen@example.org", false},
-      {std::string(64, 'a') + "@example.org", true},
-      {std::string(65, 'a') + "@example.org", false},
-      {"a@" + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(63, 'd') + ".org", true},
-      {"a@" + std::string(64, 'b') + ".org", false},
-      {std::string(64, 'a') + "@" + std::string(63, 'b') + "." + std::string(63, 'c') + "." +
-           std::string(63, 'd'),
-       false},  // 256 characters
+      {join({a64, "@example.org"}), true},
+      {join({a64, "a@example.org"}), false},
+      {join({"a@", b63, ".", b63, ".", b63, ".org"}), true},
+      {join({"a@", b63, "b.org"}), false},
+      {join({a64, "@", b63, ".", b63, ".", b63}), false},  // 256 characters
   };
   for (const auto& [email, ok] : cases) {
     EXPECT_EQ(IdentityTokenVerifier::IsValidAccountEmail(email), ok) << email;
