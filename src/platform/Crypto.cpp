@@ -133,7 +133,11 @@ std::string Crypto::MakeRawNonce(const RandomFill& random) {
   std::string nonce;
   nonce.reserve(kNonceLength);
   std::array<std::uint8_t, kNonceBatch> batch{};
-  while (nonce.size() < kNonceLength) {
+  // A working source keeps a quarter of its bytes; one that yields none for this long is broken,
+  // and waiting on it would hang the sign-in.
+  constexpr int kMaxBatches = 4096;
+  for (int batches = 0; nonce.size() < kNonceLength; ++batches) {
+    if (batches == kMaxBatches) throw std::runtime_error("the random source yields no usable bytes");
     random(batch);
     for (std::uint8_t b : batch) {
       if (nonce.size() == kNonceLength) break;

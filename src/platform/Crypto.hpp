@@ -61,7 +61,8 @@ class Crypto {
 
   // The raw nonce of the Apple flow: 32 characters drawn from kNonceAlphabet by rejection
   // sampling over bytes taken 16 at a time: a byte below 64 indexes the alphabet, any other byte
-  // is thrown away, and bytes left in a batch once 32 characters are made go unused.
+  // is thrown away, and bytes left in a batch once 32 characters are made go unused. Throws
+  // std::runtime_error when the source keeps yielding only discarded bytes.
   static constexpr std::string_view kNonceAlphabet =
       "0123456789ABCDEFGHIJKLMNOPQRSTUVXYZabcdefghijklmnopqrstuvwxyz-._";
   static constexpr std::size_t kNonceLength = 32;

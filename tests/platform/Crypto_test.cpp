@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <stdexcept>
 
@@ -119,6 +120,11 @@ TEST(Crypto, NonceStopsMidBatchAndMixesKeptAndDiscarded) {
   EXPECT_EQ(nonce, std::string(32, '_'));
   EXPECT_EQ(random.requests.size(), 4u);
   EXPECT_EQ(random.bytes.size(), 16u);
+}
+
+TEST(Crypto, NonceFromASourceOfOnlyHighBytesFailsInsteadOfHanging) {
+  const auto high = [](std::span<std::uint8_t> out) { std::fill(out.begin(), out.end(), 0xFF); };
+  EXPECT_THROW(Crypto::MakeRawNonce(high), std::runtime_error);
 }
 
 TEST(Crypto, RealNonceUsesOnlyTheAlphabetAndHashesToLowerHex) {
