@@ -13,7 +13,7 @@ namespace {
 class PlayerStatsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ScriptableItem::catalogue().UseFolder(content_.Write("items/gear.json", R"([
+    content_.Write("gear.json", R"([
       {"name": "Mace", "kind": "WeaponItem", "equipmentType": "Weapon", "category": "Mace", "data0": 40},
       {"name": "Sword", "kind": "WeaponItem", "equipmentType": "Weapon", "category": "Sword", "data0": 30,
        "skillXpBonus": 0.6},
@@ -22,7 +22,8 @@ class PlayerStatsTest : public ::testing::Test {
       {"name": "Chest", "kind": "EquipmentItem", "category": "Chest", "critPercent": 0.05, "regenMana": 2,
        "regenHealth": 3, "damageBonus": 4},
       {"name": "Potion", "kind": "PotionItem"}
-    ])"));
+    ])");
+    ScriptableItem::catalogue().UseFolder(content_.folder());
   }
   void TearDown() override { ScriptableItem::catalogue().UseFolder({}); }
 

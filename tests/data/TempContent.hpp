@@ -8,14 +8,15 @@
 
 namespace tessera::testing {
 
-// A throw-away content folder: files written into it, removed with it.
+// A scratch content folder that the test fills with files and removes afterwards.
 class TempContent {
  public:
-  TempContent() {
+  explicit TempContent(const std::string& folderName = "items") {
     static std::atomic<int> counter{0};
     root_ = std::filesystem::temp_directory_path() /
-            ("tessera-rules-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(root_);
+            ("tessera-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    folder_ = root_ / folderName;
+    std::filesystem::create_directories(folder_);
   }
   ~TempContent() {
     std::error_code ec;
@@ -24,17 +25,16 @@ class TempContent {
   TempContent(const TempContent&) = delete;
   TempContent& operator=(const TempContent&) = delete;
 
-  // Writes `text` to <root>/<relative> and returns the folder of the file.
-  std::filesystem::path Write(const std::string& relative, const std::string& text) {
-    const auto path = root_ / relative;
+  const std::filesystem::path& folder() const { return folder_; }
+  void Write(const std::string& relative, const std::string& text) const {
+    const auto path = folder_ / relative;
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-    return path.parent_path();
+    std::ofstream(path, std::ios::binary) << text;
   }
-  std::filesystem::path Folder(const std::string& relative) const { return root_ / relative; }
 
  private:
   std::filesystem::path root_;
+  std::filesystem::path folder_;
 };
 
 }  // namespace tessera::testing
