@@ -56,7 +56,7 @@ TEST_F(LootTest, BandsByMinimumLevel) {
   EXPECT_FALSE(ScriptableLoots::HasDropForLevel(30));
   EXPECT_EQ(ScriptableLoots::GetDropForLevel(19), nullptr);
   // The non-usable entry is reported when the table is loaded.
-  EXPECT_TRUE(game_.log().contains("loot/b.json: entry 'Cave': field 'dropChances[0].item': item 'Arrow' is not a UsableItem"));
+  EXPECT_TRUE(game_.log().contains("loot/b.json: entry 'Cave': field 'dropChances[0].item': item 'Arrow' is not of kind UsableItem"));
 }
 
 TEST(SmithCosts, UpgradeAndFusionTable) {

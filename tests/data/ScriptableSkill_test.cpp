@@ -96,7 +96,7 @@ TEST_F(SkillTest, MalformedContentIsReportedPerField) {
     return false;
   };
   EXPECT_TRUE(has("skills/skills.json: entry 'A': field 'kind': unknown kind 'NoSuchSkill'"));
-  EXPECT_TRUE(has("skills/skills.json: entry 'B': field 'ammoNeeded': item 'Potion1' is not a AmmoItem"));
+  EXPECT_TRUE(has("skills/skills.json: entry 'B': field 'ammoNeeded': item 'Potion1' is not of kind AmmoItem"));
   EXPECT_TRUE(has("skills/skills.json: entry 'C': field 'castSkillPerSecond': no skill named 'Nowhere'"));
   EXPECT_TRUE(has("skills/skills.json: entry 'C': field 'cooldown': must not be negative"));
   EXPECT_EQ(errors.size(), 5u);  // and the range of B
