@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Vector2.hpp"
+#include "frontend/PixelImage.hpp"
+
+namespace tessera {
+
+// One generated sprite: its name as the content refers to it, its pixels, and the pivot (the
+// point that sits on the object's position, as a fraction of the size from the bottom-left).
+struct GeneratedSprite {
+  std::string name;
+  PixelImage image;
+  Vector2 pivot{0.5f, 0.5f};
+};
+
+// The game's own art, drawn by code: 16x16 pixel art (32x32 for large monsters) in one palette
+// with dark outlines and top-left light, so everything reads alike at every integer zoom.
+// Generation uses integer arithmetic and a fixed hash only, so every machine draws the same
+// pixels and a test can pin an image by its hash.
+//
+// Names: "Tiles/<Kind>", "Obstacles/<Kind>", "Characters/<Class>_<Down|Up|Left|Right>",
+// "Monsters/<Kind>", "Npcs/<Kind>", "Objects/<Kind>", "Items/<Kind>", "Effects/<Kind>",
+// "Markers/<Kind>". Right facings are the mirror of the left ones; the renderer may also flip.
+class ArtGenerator {
+ public:
+  static constexpr int kPixelsPerUnit = 16;  // one cell is 16 art pixels
+
+  // Every sprite, in a fixed order.
+  static std::vector<GeneratedSprite> GenerateAll();
+  static std::optional<GeneratedSprite> Generate(std::string_view name);
+  static std::vector<std::string> SpriteNames();
+
+  // The parts, each a fixed set of names.
+  static std::vector<GeneratedSprite> Tiles();
+  static std::vector<GeneratedSprite> Obstacles();
+  static std::vector<GeneratedSprite> Characters();
+  static std::vector<GeneratedSprite> Monsters();
+  static std::vector<GeneratedSprite> Npcs();
+  static std::vector<GeneratedSprite> Objects();
+  static std::vector<GeneratedSprite> Items();
+  static std::vector<GeneratedSprite> Effects();
+  static std::vector<GeneratedSprite> Markers();
+
+  // The row templates the characters are drawn from; a test checks their shape.
+  static const std::vector<std::vector<std::string_view>>& CharacterTemplates();
+};
+
+}  // namespace tessera
