@@ -1,0 +1,166 @@
+#include "frontend/FrontendApp.hpp"
+
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <imgui.h>
+
+#include <cstdlib>
+
+#include "engine/Game.hpp"
+#include "engine/TileMap.hpp"
+#include "frontend/ImGuiLayer.hpp"
+#include "frontend/MaterialShader.hpp"
+#include "frontend/SceneDrawCollector.hpp"
+#include "frontend/Screenshot.hpp"
+#include "frontend/WorldRenderer.hpp"
+
+namespace tessera {
+namespace {
+
+// Window tests start a video driver; CTest runs them in entries of their own (offscreen and
+// under Xvfb, without leak checks for the driver's libraries), and they skip elsewhere.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* enabled = std::getenv("TESSERA_WINDOW_TESTS");
+    if (enabled == nullptr || std::string(enabled) != "1") {
+      GTEST_SKIP() << "window tests run in the frontend_window_* CTest entries";
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && (display == nullptr || *display == '\0')) {
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    FrontendOptions options;
+    options.window.width = 320;
+    options.window.height = 240;
+    options.window.softwareRenderer = true;  // pinned: GL output differs in its pixels
+    options.window.vsync = false;
+    options.window.keepSignalHandlers = true;
+    options.fixedDeltaSeconds = 1.0 / 60.0;
+    std::string error;
+    app_ = std::make_unique<FrontendApp>(game_.log());
+    if (!app_->Open(options, &error)) GTEST_SKIP() << "no video: " << error;
+  }
+
+  static std::filesystem::path Artefact(const std::string& name) {
+    return std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / name;
+  }
+
+  // The fraction of the sprite's fully opaque art pixels that appear on screen exactly as
+  // `expected` gives them, sampled at the centre of each scaled pixel.
+  double MatchedFraction(const PixelImage& shot, const SpriteDraw& draw,
+                         const std::function<Color32(Color32)>& expected = {}) {
+    const SpriteAtlas& atlas = app_->world().atlas();
+    auto frame = atlas.find(draw.sprite);
+    EXPECT_TRUE(frame.has_value()) << draw.sprite;
+    if (!frame) return 0.0;
+    auto rect = WorldRenderer::PlaceSprite(*frame, draw, app_->camera());
+    EXPECT_TRUE(rect.has_value());
+    if (!rect) return 0.0;
+    PixelImage art = atlas.frameImage(draw.sprite);
+    int k = rect->width / frame->width;
+    int total = 0, matched = 0;
+    for (int v = 0; v < art.height(); ++v) {
+      for (int u = 0; u < art.width(); ++u) {
+        Color32 want = art.at(rect->flipX ? art.width() - 1 - u : u, v);
+        if (want.a != 255) continue;
+        if (expected) want = expected(want);
+        Color32 got = shot.at(rect->x + u * k + k / 2, rect->y + v * k + k / 2);
+        ++total;
+        if (got.r == want.r && got.g == want.g && got.b == want.b) ++matched;
+      }
+    }
+    return total == 0 ? 0.0 : static_cast<double>(matched) / total;
+  }
+
+  Game game_;
+  std::unique_ptr<FrontendApp> app_;
+};
+
+TEST_F(WindowTest, DrawsFloorCharacterAndMonsterWhereTheCameraPutsThem) {
+  Game::Scope scope(game_);
+  TileMap* floor = nullptr;
+  game_.scene().CreateObject("Floor", nullptr, [&](GameObject& o) { floor = &o.AddComponent<TileMap>(); });
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 12; ++x) floor->SetTile({x, y}, {1, y == 2 ? "Tiles/Path" : "Tiles/Grass"});
+  }
+  SpriteDraw hero{"Characters/Warrior_Right", {3.5f, 4.5f, 0.0f}};
+  SpriteDraw slime{"Monsters/Slime", {7.5f, 4.5f, 0.0f}};
+  slime.material.hsvShift = 180.0f;  // a recoloured monster: the material must reach the pixels
+  SpriteDraw bat{"Monsters/Bat", {5.5f, 6.5f, 0.0f}, 0, /*flipX=*/true};
+
+  app_->camera().setZoom(2);
+  app_->camera().position = {5.5f, 4.5f};
+  std::filesystem::path path = Artefact("frontend_scene_" + app_->window().videoDriver() + ".png");
+  std::filesystem::remove(path);
+  auto update = [&](FrameContext& frame) {
+    SceneDrawCollector::Collect(game_.scene(), frame.draw);
+    frame.draw.sprites = {hero, slime, bat};
+    frame.draw.bars.push_back({{7.5f, 5.25f}, 0.875f, 0.125f, 0.5f});
+    frame.draw.texts.push_back({"Slime", {7.5f, 5.5f}});
+    if (frame.frame == 2) frame.app.RequestScreenshot(path);
+    if (frame.frame == 3) frame.app.RequestQuit();
+  };
+  app_->Run(update);
+
+  const PixelImage& shot = app_->lastScreenshot();
+  ASSERT_FALSE(shot.empty()) << app_->lastScreenshotError();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(shot.width(), app_->window().pixelWidth());
+  EXPECT_GT(app_->world().lastStats().tiles, 100);
+  EXPECT_EQ(app_->world().lastStats().missing, 0);
+
+  EXPECT_GT(MatchedFraction(shot, hero), 0.97);
+  EXPECT_GT(MatchedFraction(shot, bat), 0.97);  // drawn mirrored
+  MaterialParams hue = slime.material.normalized();
+  EXPECT_GT(MatchedFraction(shot, slime, [&](Color32 c) { return MaterialShader::ApplyToPixel(c, hue); }), 0.97);
+  EXPECT_LT(MatchedFraction(shot, slime), 0.1) << "the hue shift did not reach the screen";
+
+  // A grass cell away from every sprite shows the grass tile, pixel for pixel.
+  PixelImage grass = app_->world().atlas().frameImage("Tiles/Grass");
+  Vector2 cell = app_->camera().WorldToScreen({1.0f, 8.0f});  // top-left of cell (1, 7)
+  int same = 0;
+  for (int v = 0; v < 16; ++v) {
+    for (int u = 0; u < 16; ++u) {
+      Color32 got = shot.at(static_cast<int>(cell.x) + u * 2, static_cast<int>(cell.y) + v * 2);
+      same += got == grass.at(u, v) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(same, 256);
+
+  // The left half of the health bar is its fill colour, the right half its background.
+  Vector2 bar = app_->camera().WorldToScreen({7.5f, 5.25f});
+  Color32 filled = shot.at(static_cast<int>(bar.x) - 4, static_cast<int>(bar.y));
+  EXPECT_EQ(filled, (Color32{214, 48, 48, 255}));
+  Color32 empty = shot.at(static_cast<int>(bar.x) + 4, static_cast<int>(bar.y));
+  EXPECT_LT(empty.r, 80);
+}
+
+TEST_F(WindowTest, ImGuiDrawsOverTheWorldAndCapturesThePointer) {
+  EXPECT_TRUE(app_->ui().fontLoaded());
+  auto ui = [&](FrameContext&) {
+    ImGui::SetNextWindowPos({20, 20});
+    ImGui::SetNextWindowSize({120, 80});
+    ImGui::Begin("Probe", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::Text("Zoom");
+    ImGui::End();
+  };
+  app_->RequestScreenshot(Artefact("frontend_imgui_" + app_->window().videoDriver() + ".png"));
+  ASSERT_TRUE(app_->RunFrame({}, ui));
+  Color32 inside = app_->lastScreenshot().at(100, 90);
+  Color32 outside = app_->lastScreenshot().at(250, 200);
+  EXPECT_NE(inside, outside);
+
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = SDL_GetWindowID(app_->window().sdlWindow());
+  move.motion.x = 60;
+  move.motion.y = 60;
+  SDL_PushEvent(&move);
+  ASSERT_TRUE(app_->RunFrame({}, ui));
+  ASSERT_TRUE(app_->RunFrame({}, ui));
+  EXPECT_TRUE(app_->ui().wantCaptureMouse());
+}
+
+}  // namespace
+}  // namespace tessera
