@@ -734,9 +734,18 @@ std::vector<GeneratedSprite> ArtGenerator::Markers() {
   return out;
 }
 
+std::vector<GeneratedSprite> ArtGenerator::Interface() {
+  std::vector<GeneratedSprite> out;
+  // White, so a renderer's colour gives it its meaning; the pivot on the left edge lets a
+  // health fill shrink toward the left as its x scale falls.
+  out.push_back(sprite("Ui/Bar", PixelImage(16, 2, rgb(255, 255, 255)), {0.0f, 0.5f}));
+  out.push_back(sprite("Ui/Square", PixelImage(16, 16, rgb(255, 255, 255))));
+  return out;
+}
+
 std::vector<GeneratedSprite> ArtGenerator::GenerateAll() {
   std::vector<GeneratedSprite> all;
-  for (auto part : {Tiles, Obstacles, Characters, Monsters, Npcs, Objects, Items, Effects, Markers}) {
+  for (auto part : {Tiles, Obstacles, Characters, Monsters, Npcs, Objects, Items, Effects, Markers, Interface}) {
     for (GeneratedSprite& s : part()) all.push_back(std::move(s));
   }
   return all;

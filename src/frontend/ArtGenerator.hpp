@@ -25,7 +25,7 @@ struct GeneratedSprite {
 //
 // Names: "Tiles/<Kind>", "Obstacles/<Kind>", "Characters/<Class>_<Down|Up|Left|Right>",
 // "Monsters/<Kind>", "Npcs/<Kind>", "Objects/<Kind>", "Items/<Kind>", "Effects/<Kind>",
-// "Markers/<Kind>". Right facings are the mirror of the left ones; the renderer may also flip.
+// "Markers/<Kind>", "Ui/<Shape>". Right facings are the mirror of the left ones; the renderer may also flip.
 class ArtGenerator {
  public:
   static constexpr int kPixelsPerUnit = 16;  // one cell is 16 art pixels
@@ -45,6 +45,7 @@ class ArtGenerator {
   static std::vector<GeneratedSprite> Items();
   static std::vector<GeneratedSprite> Effects();
   static std::vector<GeneratedSprite> Markers();
+  static std::vector<GeneratedSprite> Interface();  // plain white shapes for bars and panels
 
   // The row templates the characters are drawn from; a test checks their shape.
   static const std::vector<std::vector<std::string_view>>& CharacterTemplates();

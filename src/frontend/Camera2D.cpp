@@ -57,6 +57,10 @@ Vector2 Camera2D::ScreenToWorld(Vector2 screen) const {
           position.y - (screen.y - static_cast<float>(viewportHeight_ / 2)) / ppu};
 }
 
+Vector2 Camera2D::InputToWorld(Vector2 fromLowerLeft) const {
+  return ScreenToWorld({fromLowerLeft.x, static_cast<float>(viewportHeight_) - fromLowerLeft.y});
+}
+
 WorldRect Camera2D::visibleWorld() const {
   Vector2 topLeft = ScreenToWorld({0.0f, 0.0f});
   Vector2 bottomRight = ScreenToWorld({static_cast<float>(viewportWidth_), static_cast<float>(viewportHeight_)});

@@ -58,6 +58,8 @@ class Camera2D {
 
   Vector2 WorldToScreen(Vector2 world) const;
   Vector2 ScreenToWorld(Vector2 screen) const;
+  // From the engine Input's coordinates: renderer pixels from the lower-left corner.
+  Vector2 InputToWorld(Vector2 fromLowerLeft) const;
   WorldRect visibleWorld() const;
 
  private:

@@ -19,12 +19,19 @@ struct SpriteDraw {
   std::string sprite;
   Vector3 position{};
   std::int32_t sortingOrder = 0;
+  std::int32_t sortingLayer = 0;  // index in the layer list; layers draw in index order
   bool flipX = false;
   bool flipY = false;
   Color color = Color::white();
   MaterialParams material{};
   Vector2 scale{1.0f, 1.0f};  // negative components flip as well
   float rotationDegrees = 0.0f;  // counter-clockwise, about the pivot
+  // Members of one sorting group (same non-zero id) sort as one unit by the group's layer,
+  // order and depth, and among themselves by their own.
+  std::uint64_t groupId = 0;
+  std::int32_t groupLayer = 0;
+  std::int32_t groupOrder = 0;
+  float groupDepth = 0.0f;
 };
 
 // One tile layer. The map belongs to the scene and lives through the frame it is drawn in.
@@ -72,8 +79,9 @@ class DrawList {
   void clear();
   bool empty() const { return tileLayers.empty() && sprites.empty() && texts.empty() && bars.empty(); }
 
-  // Tile layers and sprites in drawing order: lower sorting order first; within one order the
-  // deeper one (greater z) first; ties keep the order in which they were added.
+  // Tile layers and sprites in drawing order: lower sorting layer first, then lower sorting
+  // order; within one order the deeper one (greater z) first; ties keep the order in which
+  // they were added. Tile layers sit in layer 0.
   std::vector<Item> Ordered() const;
 };
 

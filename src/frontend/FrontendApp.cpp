@@ -6,6 +6,7 @@
 
 #include "engine/Log.hpp"
 #include "frontend/ImGuiLayer.hpp"
+#include "frontend/InputBridge.hpp"
 #include "frontend/Screenshot.hpp"
 #include "frontend/SpriteAtlas.hpp"
 #include "frontend/WorldRenderer.hpp"
@@ -15,6 +16,7 @@ namespace tessera {
 FrontendApp::FrontendApp(Log& log) : log_(log) {}
 
 FrontendApp::~FrontendApp() {
+  input_.reset();
   ui_.reset();
   world_.reset();
   window_.reset();
@@ -27,8 +29,7 @@ bool FrontendApp::Open(const FrontendOptions& options, std::string* error) {
   std::filesystem::path font = options.fontPath.empty() ? ImGuiLayer::DefaultFontPath() : options.fontPath;
   world_ = std::make_unique<WorldRenderer>(window_->renderer(), SpriteAtlas::Generated(), log_, font);
   ui_ = std::make_unique<ImGuiLayer>(*window_, log_, options.uiFontPixels, font);
-  camera_.setPixelDensity(window_->pixelDensity());
-  camera_.setViewport(window_->pixelWidth(), window_->pixelHeight());
+  syncScreen();
   lastCounter_ = SDL_GetPerformanceCounter();
   log_.infof("Window open: {}x{} points, {}x{} pixels, video '{}', renderer '{}'", window_->width(),
              window_->height(), window_->pixelWidth(), window_->pixelHeight(), window_->videoDriver(),
@@ -45,8 +46,8 @@ std::int64_t FrontendApp::Run(const FrameFn& update, const FrameFn& ui) {
 bool FrontendApp::RunFrame(const FrameFn& update, const FrameFn& ui) {
   if (window_ == nullptr || quit_) return false;
   pumpEvents();
-  camera_.setPixelDensity(window_->pixelDensity());
-  camera_.setViewport(window_->pixelWidth(), window_->pixelHeight());
+  syncScreen();
+  if (input_) input_->BeginFrame();
 
   FrameContext ctx{*this, nextDelta(), frame_, draw_, camera_};
   draw_.clear();
@@ -65,11 +66,26 @@ bool FrontendApp::RunFrame(const FrameFn& update, const FrameFn& ui) {
   return !quit_;
 }
 
+void FrontendApp::AttachInput(Input* input) {
+  input_.reset();
+  if (input == nullptr || window_ == nullptr) return;
+  input_ = std::make_unique<InputBridge>(*input);
+  input_->setOverInterfaceTest([this] { return ui_->wantCaptureMouse(); });
+  syncScreen();
+}
+
+void FrontendApp::syncScreen() {
+  camera_.setPixelDensity(window_->pixelDensity());
+  camera_.setViewport(window_->pixelWidth(), window_->pixelHeight());
+  if (input_) input_->setScreen(window_->width(), window_->height(), window_->pixelWidth(), window_->pixelHeight());
+}
+
 void FrontendApp::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     bool captured = ui_->ProcessEvent(event);
-    window_->HandleEvent(event);
+    if (window_->HandleEvent(event)) syncScreen();
+    if (input_) input_->HandleEvent(event);
     if (event.type == SDL_QUIT) quit_ = true;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
     if (onEvent_) onEvent_(event, captured && (ui_->wantCaptureMouse() || ui_->wantCaptureKeyboard()));

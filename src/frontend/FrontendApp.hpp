@@ -17,6 +17,8 @@ union SDL_Event;
 namespace tessera {
 
 class ImGuiLayer;
+class Input;
+class InputBridge;
 class Log;
 class WorldRenderer;
 
@@ -67,7 +69,10 @@ class FrontendApp {
   void RequestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
-  // Every SDL event, after ImGui and the window saw it (the input bridge hooks in here).
+  // Feeds the window's pointer, fingers and keys into this Input from now on; the interface
+  // test answers from ImGui. Null detaches.
+  void AttachInput(Input* input);
+  // Every SDL event, after ImGui, the window and the input bridge saw it.
   void setEventHandler(EventFn handler) { onEvent_ = std::move(handler); }
 
   // Taken at the end of the next frame, before it is presented; the path may be empty to keep
@@ -84,6 +89,7 @@ class FrontendApp {
 
  private:
   void pumpEvents();
+  void syncScreen();
   double nextDelta();
   void takeScreenshot();
 
@@ -92,6 +98,7 @@ class FrontendApp {
   std::unique_ptr<Window> window_;
   std::unique_ptr<WorldRenderer> world_;
   std::unique_ptr<ImGuiLayer> ui_;
+  std::unique_ptr<InputBridge> input_;
   Camera2D camera_;
   DrawList draw_;
   EventFn onEvent_;
