@@ -4,11 +4,15 @@
 
 #include <algorithm>
 
+#include "engine/Game.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "frontend/ImGuiLayer.hpp"
 #include "frontend/InputBridge.hpp"
 #include "frontend/Screenshot.hpp"
+#include "frontend/SceneDrawCollector.hpp"
 #include "frontend/SpriteAtlas.hpp"
+#include "frontend/WidgetRenderer.hpp"
 #include "frontend/WorldRenderer.hpp"
 
 namespace tessera {
@@ -17,6 +21,7 @@ FrontendApp::FrontendApp(Log& log) : log_(log) {}
 
 FrontendApp::~FrontendApp() {
   input_.reset();
+  widgets_.reset();
   ui_.reset();
   world_.reset();
   window_.reset();
@@ -29,6 +34,7 @@ bool FrontendApp::Open(const FrontendOptions& options, std::string* error) {
   std::filesystem::path font = options.fontPath.empty() ? ImGuiLayer::DefaultFontPath() : options.fontPath;
   world_ = std::make_unique<WorldRenderer>(window_->renderer(), SpriteAtlas::Generated(), log_, font);
   ui_ = std::make_unique<ImGuiLayer>(*window_, log_, options.uiFontPixels, font);
+  widgets_ = std::make_unique<WidgetRenderer>(*world_);
   syncScreen();
   lastCounter_ = SDL_GetPerformanceCounter();
   log_.infof("Window open: {}x{} points, {}x{} pixels, video '{}', renderer '{}'", window_->width(),
@@ -52,10 +58,12 @@ bool FrontendApp::RunFrame(const FrameFn& update, const FrameFn& ui) {
   FrameContext ctx{*this, nextDelta(), frame_, draw_, camera_};
   draw_.clear();
   if (update) update(ctx);
+  if (shown_ != nullptr) SceneDrawCollector::Collect(shown_->scene(), draw_);
 
   world_->Clear();
   world_->Draw(draw_, camera_);
   ui_->NewFrame();
+  if (shown_ != nullptr) widgets_->Draw(*shown_, window_->pixelHeight(), window_->pixelDensity());
   if (ui) ui(ctx);
   ui_->Render();
   if (screenshotPath_) takeScreenshot();
@@ -72,6 +80,11 @@ void FrontendApp::AttachInput(Input* input) {
   input_ = std::make_unique<InputBridge>(*input);
   input_->setOverInterfaceTest([this] { return ui_->wantCaptureMouse(); });
   syncScreen();
+}
+
+void FrontendApp::ShowGame(Game* game) {
+  shown_ = game;
+  AttachInput(game != nullptr ? &Input::of(*game) : nullptr);
 }
 
 void FrontendApp::syncScreen() {

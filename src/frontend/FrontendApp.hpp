@@ -16,10 +16,12 @@ union SDL_Event;
 
 namespace tessera {
 
+class Game;
 class ImGuiLayer;
 class Input;
 class InputBridge;
 class Log;
+class WidgetRenderer;
 class WorldRenderer;
 
 struct FrontendOptions {
@@ -72,6 +74,9 @@ class FrontendApp {
   // Feeds the window's pointer, fingers and keys into this Input from now on; the interface
   // test answers from ImGui. Null detaches.
   void AttachInput(Input* input);
+  // Draws this Game's scene every frame after the update callback (tile maps, sprites, world
+  // texts, then its interface widgets) and feeds the window's input into its Input. Null stops.
+  void ShowGame(Game* game);
   // Every SDL event, after ImGui, the window and the input bridge saw it.
   void setEventHandler(EventFn handler) { onEvent_ = std::move(handler); }
 
@@ -84,6 +89,7 @@ class FrontendApp {
   Window& window() { return *window_; }
   Camera2D& camera() { return camera_; }
   WorldRenderer& world() { return *world_; }
+  WidgetRenderer& widgets() { return *widgets_; }
   ImGuiLayer& ui() { return *ui_; }
   std::int64_t frameCount() const { return frame_; }
 
@@ -98,7 +104,9 @@ class FrontendApp {
   std::unique_ptr<Window> window_;
   std::unique_ptr<WorldRenderer> world_;
   std::unique_ptr<ImGuiLayer> ui_;
+  std::unique_ptr<WidgetRenderer> widgets_;
   std::unique_ptr<InputBridge> input_;
+  Game* shown_ = nullptr;
   Camera2D camera_;
   DrawList draw_;
   EventFn onEvent_;

@@ -231,6 +231,22 @@ SDL_Texture* WorldRenderer::textureFor(const std::string& name, const AtlasFrame
   return it->second.texture;
 }
 
+WorldRenderer::TextureRegion WorldRenderer::SpriteTexture(std::string_view name, const MaterialParams& material) {
+  TextureRegion region;
+  auto frame = atlas_.find(name);
+  if (!frame || atlasTexture_ == nullptr) return region;
+  bool whole = false;
+  region.texture = textureFor(std::string(name), *frame, material, &whole);
+  if (!whole) {
+    float w = static_cast<float>(atlas_.image().width()), h = static_cast<float>(atlas_.image().height());
+    region.u0 = static_cast<float>(frame->x) / w;
+    region.v0 = static_cast<float>(frame->y) / h;
+    region.u1 = static_cast<float>(frame->x + frame->width) / w;
+    region.v1 = static_cast<float>(frame->y + frame->height) / h;
+  }
+  return region;
+}
+
 void WorldRenderer::pruneVariants() {
   if (variants_.size() <= kVariantLimit) return;
   std::erase_if(variants_, [&](auto& kv) {

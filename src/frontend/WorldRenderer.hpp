@@ -63,6 +63,14 @@ class WorldRenderer {
   const Stats& lastStats() const { return stats_; }
   std::size_t variantCount() const { return variants_.size(); }
 
+  // A texture holding the named sprite with the material applied, and the sprite's corners in
+  // it as fractions (u0, v0, u1, v1); null for unknown names. Interface images draw this way.
+  struct TextureRegion {
+    SDL_Texture* texture = nullptr;
+    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+  };
+  TextureRegion SpriteTexture(std::string_view name, const MaterialParams& material);
+
   // Where a sprite lands on screen; nothing for positions that are not finite.
   static std::optional<ScreenRect> PlaceSprite(const AtlasFrame& frame, const SpriteDraw& sprite,
                                                const Camera2D& camera);

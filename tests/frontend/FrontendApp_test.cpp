@@ -7,11 +7,18 @@
 #include <cstdlib>
 
 #include "engine/Game.hpp"
+#include "engine/Button.hpp"
+#include "engine/Input.hpp"
+#include "engine/Panel.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/SpriteRenderer.hpp"
+#include "engine/Text.hpp"
 #include "engine/TileMap.hpp"
 #include "frontend/ImGuiLayer.hpp"
 #include "frontend/MaterialShader.hpp"
 #include "frontend/SceneDrawCollector.hpp"
 #include "frontend/Screenshot.hpp"
+#include "frontend/WidgetRenderer.hpp"
 #include "frontend/WorldRenderer.hpp"
 
 namespace tessera {
@@ -79,25 +86,39 @@ class WindowTest : public ::testing::Test {
 
 TEST_F(WindowTest, DrawsFloorCharacterAndMonsterWhereTheCameraPutsThem) {
   Game::Scope scope(game_);
-  TileMap* floor = nullptr;
-  game_.scene().CreateObject("Floor", nullptr, [&](GameObject& o) { floor = &o.AddComponent<TileMap>(); });
-  for (int y = 0; y < 10; ++y) {
-    for (int x = 0; x < 12; ++x) floor->SetTile({x, y}, {1, y == 2 ? "Tiles/Path" : "Tiles/Grass"});
-  }
-  SpriteDraw hero{"Characters/Warrior_Right", {3.5f, 4.5f, 0.0f}};
-  SpriteDraw slime{"Monsters/Slime", {7.5f, 4.5f, 0.0f}};
-  slime.material.hsvShift = 180.0f;  // a recoloured monster: the material must reach the pixels
-  SpriteDraw bat{"Monsters/Bat", {5.5f, 6.5f, 0.0f}, 0, /*flipX=*/true};
+  Scene& scene = game_.scene();
+  scene.CreateObject("Floor", nullptr, [&](GameObject& o) {
+    auto& floor = o.AddComponent<TileMap>();
+    floor.sortingOrder = -1000;
+    for (int y = 0; y < 10; ++y) {
+      for (int x = 0; x < 12; ++x) floor.SetTile({x, y}, {1, y == 2 ? "Tiles/Path" : "Tiles/Grass"});
+    }
+  });
+  auto place = [&](const char* sprite, Vector3 at) -> SpriteRenderer& {
+    SpriteRenderer* r = nullptr;
+    scene.CreateObject(sprite, nullptr, [&](GameObject& o) { r = &o.AddComponent<SpriteRenderer>(); })
+        .transform().setPosition(at);
+    r->sprite = sprite;
+    return *r;
+  };
+  // The local player faces right the way the game turns it: half a turn about y.
+  SpriteRenderer& hero = place("Characters/Warrior_Left", {3.5f, 4.5f, 0.0f});
+  hero.transform().setRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
+  SpriteRenderer& slime = place("Monsters/Slime", {7.5f, 4.5f, 0.0f});
+  slime.material().SetFloat("_HsvShift", 180.0f);  // a recoloured monster: the material must reach the pixels
+  SpriteRenderer& bat = place("Monsters/Bat", {5.5f, 6.5f, 0.0f});
+  bat.flipX = true;
+  scene.CreateObject("Name", nullptr, [](GameObject& o) { o.AddComponent<Text>().text = "Slime"; })
+      .transform().setPosition({7.5f, 5.5f, 0.0f});
 
+  app_->ShowGame(&game_);
   app_->camera().setZoom(2);
-  app_->camera().position = {5.5f, 4.5f};
   std::filesystem::path path = Artefact("frontend_scene_" + app_->window().videoDriver() + ".png");
   std::filesystem::remove(path);
   auto update = [&](FrameContext& frame) {
-    SceneDrawCollector::Collect(game_.scene(), frame.draw);
-    frame.draw.sprites = {hero, slime, bat};
+    game_.Frame(frame.deltaSeconds);
+    frame.camera.Follow({5.5f, 4.5f}, 1.0f);
     frame.draw.bars.push_back({{7.5f, 5.25f}, 0.875f, 0.125f, 0.5f});
-    frame.draw.texts.push_back({"Slime", {7.5f, 5.5f}});
     if (frame.frame == 2) frame.app.RequestScreenshot(path);
     if (frame.frame == 3) frame.app.RequestQuit();
   };
@@ -108,13 +129,18 @@ TEST_F(WindowTest, DrawsFloorCharacterAndMonsterWhereTheCameraPutsThem) {
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(shot.width(), app_->window().pixelWidth());
   EXPECT_GT(app_->world().lastStats().tiles, 100);
+  EXPECT_EQ(app_->world().lastStats().sprites, 3);
   EXPECT_EQ(app_->world().lastStats().missing, 0);
+  EXPECT_EQ(app_->world().lastStats().texts, 1);
 
-  EXPECT_GT(MatchedFraction(shot, hero), 0.97);
-  EXPECT_GT(MatchedFraction(shot, bat), 0.97);  // drawn mirrored
-  MaterialParams hue = slime.material.normalized();
-  EXPECT_GT(MatchedFraction(shot, slime, [&](Color32 c) { return MaterialShader::ApplyToPixel(c, hue); }), 0.97);
-  EXPECT_LT(MatchedFraction(shot, slime), 0.1) << "the hue shift did not reach the screen";
+  SpriteDraw heroDraw{"Characters/Warrior_Left", {3.5f, 4.5f, 0.0f}, 0, 0, /*flipX=*/true};
+  SpriteDraw slimeDraw{"Monsters/Slime", {7.5f, 4.5f, 0.0f}};
+  SpriteDraw batDraw{"Monsters/Bat", {5.5f, 6.5f, 0.0f}, 0, 0, /*flipX=*/true};
+  EXPECT_GT(MatchedFraction(shot, heroDraw), 0.97) << "the player, mirrored to face right";
+  EXPECT_GT(MatchedFraction(shot, batDraw), 0.97);
+  MaterialParams hue = MaterialParams{180.0f}.normalized();
+  EXPECT_GT(MatchedFraction(shot, slimeDraw, [&](Color32 c) { return MaterialShader::ApplyToPixel(c, hue); }), 0.97);
+  EXPECT_LT(MatchedFraction(shot, slimeDraw), 0.1) << "the hue shift did not reach the screen";
 
   // A grass cell away from every sprite shows the grass tile, pixel for pixel.
   PixelImage grass = app_->world().atlas().frameImage("Tiles/Grass");
@@ -134,6 +160,59 @@ TEST_F(WindowTest, DrawsFloorCharacterAndMonsterWhereTheCameraPutsThem) {
   EXPECT_EQ(filled, (Color32{214, 48, 48, 255}));
   Color32 empty = shot.at(static_cast<int>(bar.x) + 4, static_cast<int>(bar.y));
   EXPECT_LT(empty.r, 80);
+}
+
+TEST_F(WindowTest, WidgetsDrawAndTapsReachTheirButtons) {
+  Game::Scope scope(game_);
+  Scene& scene = game_.scene();
+  // A 120x60 pixel window in the lower-left quarter with a button in it.
+  GameObject& window = scene.CreateObject("UIWindow", nullptr, [](GameObject& o) {
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchoredPosition = {20.0f, 20.0f};
+    rt.size = {120.0f, 60.0f};
+    o.AddComponent<Panel>().color = Color::FromBytes(40, 120, 200);
+  });
+  int clicks = 0;
+  scene.CreateObject("Close", &window.transform(), [&](GameObject& o) {
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchoredPosition = {70.0f, 10.0f};
+    rt.size = {40.0f, 40.0f};
+    o.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+    o.AddComponent<Text>().text = "X";
+  });
+  app_->ShowGame(&game_);
+  Input& input = Input::of(game_);
+  auto update = [&](FrameContext& frame) { game_.Frame(frame.deltaSeconds); };
+
+  auto tap = [&](float xPixels, float yPixelsFromBottom) {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 5;
+    e.tfinger.x = xPixels / static_cast<float>(app_->window().pixelWidth());
+    e.tfinger.y = 1.0f - yPixelsFromBottom / static_cast<float>(app_->window().pixelHeight());
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(app_->RunFrame(update));
+    e.type = SDL_FINGERUP;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(app_->RunFrame(update));
+    ASSERT_TRUE(app_->RunFrame(update));
+  };
+  app_->RequestScreenshot(Artefact("frontend_widgets_" + app_->window().videoDriver() + ".png"));
+  ASSERT_TRUE(app_->RunFrame(update));
+  EXPECT_EQ(app_->lastScreenshot().at(30, app_->window().pixelHeight() - 30), (Color32{40, 120, 200, 255}));
+  EXPECT_EQ(app_->widgets().lastStats().roots, 1);
+
+  tap(110.0f, 50.0f);  // on the button
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(input.IsPointerOverInterface());
+  tap(250.0f, 200.0f);  // on the world
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(input.IsPointerOverInterface());
+  EXPECT_EQ(input.mousePosition(), (Vector2{250.0f, 200.0f}));
+
+  window.SetActive(false);  // a closed window takes no taps
+  tap(110.0f, 50.0f);
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(WindowTest, ImGuiDrawsOverTheWorldAndCapturesThePointer) {
