@@ -13,6 +13,7 @@
 #include "engine/RectTransform.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Text.hpp"
+#include "engine/Toggle.hpp"
 #include "engine/TileMap.hpp"
 #include "frontend/ImGuiLayer.hpp"
 #include "frontend/MaterialShader.hpp"
@@ -180,6 +181,13 @@ TEST_F(WindowTest, WidgetsDrawAndTapsReachTheirButtons) {
     o.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
     o.AddComponent<Text>().text = "X";
   });
+  Toggle* sound = nullptr;
+  scene.CreateObject("Sound", &window.transform(), [&](GameObject& o) {
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchoredPosition = {10.0f, 10.0f};
+    rt.size = {30.0f, 30.0f};
+    sound = &o.AddComponent<Toggle>();
+  });
   app_->ShowGame(&game_);
   Input& input = Input::of(game_);
   auto update = [&](FrameContext& frame) { game_.Frame(frame.deltaSeconds); };
@@ -205,6 +213,8 @@ TEST_F(WindowTest, WidgetsDrawAndTapsReachTheirButtons) {
   tap(110.0f, 50.0f);  // on the button
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(input.IsPointerOverInterface());
+  tap(30.0f, 40.0f);  // on the checkbox
+  EXPECT_TRUE(sound->isOn());
   tap(250.0f, 200.0f);  // on the world
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(input.IsPointerOverInterface());
@@ -239,6 +249,19 @@ TEST_F(WindowTest, ImGuiDrawsOverTheWorldAndCapturesThePointer) {
   ASSERT_TRUE(app_->RunFrame({}, ui));
   ASSERT_TRUE(app_->RunFrame({}, ui));
   EXPECT_TRUE(app_->ui().wantCaptureMouse());
+}
+
+TEST_F(WindowTest, AResizedWindowResizesTheView) {
+  ASSERT_TRUE(app_->RunFrame({}));
+  SDL_SetWindowSize(app_->window().sdlWindow(), 400, 200);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(app_->RunFrame({}));
+  if (app_->window().width() != 400) GTEST_SKIP() << "this video driver keeps its window size";
+  EXPECT_EQ(app_->camera().viewportWidth(), app_->window().pixelWidth());
+  EXPECT_EQ(app_->camera().viewportHeight(), app_->window().pixelHeight());
+  app_->RequestScreenshot({});
+  ASSERT_TRUE(app_->RunFrame({}));
+  EXPECT_EQ(app_->lastScreenshot().width(), app_->window().pixelWidth());
+  EXPECT_EQ(app_->lastScreenshot().height(), app_->window().pixelHeight());
 }
 
 }  // namespace
