@@ -3,105 +3,14 @@
 #include <array>
 #include <cstdint>
 
+#include "frontend/ArtPainter.hpp"
+#include "frontend/IconArt.hpp"
+
 namespace tessera {
 
 namespace {
 
-using C = Color32;
-constexpr C rgb(int r, int g, int b, int a = 255) {
-  return {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b),
-          static_cast<std::uint8_t>(a)};
-}
-
-constexpr C kOutline = rgb(24, 20, 37);
-constexpr C kSkin = rgb(236, 188, 140);
-constexpr C kEye = rgb(24, 20, 37);
-constexpr C kWood = rgb(120, 78, 44);
-constexpr C kWoodLight = rgb(156, 106, 62);
-constexpr C kSteel = rgb(212, 216, 230);
-constexpr C kSteelDark = rgb(140, 146, 164);
-constexpr C kGold = rgb(232, 190, 64);
-constexpr C kGoldDark = rgb(170, 124, 36);
-constexpr C kGoldLight = rgb(252, 228, 120);
-
-// Three tones of one material: lit, base, in shadow.
-struct Tones {
-  C light, mid, dark;
-};
-
-// A fixed integer hash: the "noise" of the art, identical on every machine.
-std::uint32_t noise(int x, int y, int seed) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                    static_cast<std::uint32_t>(seed) * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return h ^ (h >> 16);
-}
-
-// Filled ellipse in half-pixel units (centre and radii doubled), lit from the top left.
-void ellipse(PixelImage& img, int cx2, int cy2, int rx2, int ry2, Tones t) {
-  const std::int64_t rx = rx2, ry = ry2;
-  for (int y = 0; y < img.height(); ++y) {
-    for (int x = 0; x < img.width(); ++x) {
-      std::int64_t dx = 2 * x + 1 - cx2, dy = 2 * y + 1 - cy2;
-      if (dx * dx * ry * ry + dy * dy * rx * rx > rx * rx * ry * ry) continue;
-      std::int64_t s = dx * 256 / rx + dy * 256 / ry;
-      img.set(x, y, s < -140 ? t.light : (s > 110 ? t.dark : t.mid));
-    }
-  }
-}
-
-void line(PixelImage& img, int x0, int y0, int x1, int y1, C c) {
-  int dx = x1 > x0 ? x1 - x0 : x0 - x1, sx = x0 < x1 ? 1 : -1;
-  int dy = y1 > y0 ? y0 - y1 : y1 - y0, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    img.set(x0, y0, c);
-    if (x0 == x1 && y0 == y1) return;
-    int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x0 += sx; }
-    if (e2 <= dx) { err += dx; y0 += sy; }
-  }
-}
-
-// Every transparent pixel next to a drawn one becomes the outline: one pass gives every sprite
-// the same one-pixel dark edge, which keeps them readable on any floor.
-void outline(PixelImage& img, C c = kOutline) {
-  PixelImage src = img;
-  for (int y = 0; y < img.height(); ++y) {
-    for (int x = 0; x < img.width(); ++x) {
-      if (src.at(x, y).a != 0) continue;
-      bool edge = src.at(x - 1, y).a > 0 && src.at(x - 1, y) != c;
-      edge = edge || (src.at(x + 1, y).a > 0 && src.at(x + 1, y) != c);
-      edge = edge || (src.at(x, y - 1).a > 0 && src.at(x, y - 1) != c);
-      edge = edge || (src.at(x, y + 1).a > 0 && src.at(x, y + 1) != c);
-      if (edge) img.set(x, y, c);
-    }
-  }
-}
-
-// Maps template characters to colours; '.' and unknown characters stay transparent.
-class Palette {
- public:
-  Palette() { colors_.fill(rgb(0, 0, 0, 0)); }
-  Palette& with(char key, C c) {
-    colors_[static_cast<unsigned char>(key) & 127] = c;
-    return *this;
-  }
-  C operator[](char key) const { return colors_[static_cast<unsigned char>(key) & 127]; }
-
- private:
-  std::array<C, 128> colors_{};
-};
-
-void paint(PixelImage& img, const std::vector<std::string_view>& rows, const Palette& pal, int ox = 0,
-           int oy = 0) {
-  for (std::size_t y = 0; y < rows.size(); ++y) {
-    for (std::size_t x = 0; x < rows[y].size(); ++x) {
-      C c = pal[rows[y][x]];
-      if (c.a != 0) img.set(ox + static_cast<int>(x), oy + static_cast<int>(y), c);
-    }
-  }
-}
+using namespace ArtPainter;
 
 GeneratedSprite sprite(std::string name, PixelImage image, Vector2 pivot = {0.5f, 0.5f}) {
   return {std::move(name), std::move(image), pivot};
@@ -633,6 +542,34 @@ PixelImage destinationSprite() {
 
 }  // namespace
 
+PixelImage ArtGenerator::ClassSprite(int classIndex, int facing) {
+  classIndex = classIndex < 0 || classIndex > 3 ? 0 : classIndex;
+  if (facing == 3) return classSprite(classIndex, Left).flippedX();
+  return classSprite(classIndex, facing == 1 ? Up : facing == 2 ? Left : Down);
+}
+
+PixelImage ArtGenerator::WeaponOverlay(int classIndex, int facing) {
+  PixelImage img(16, 16);
+  Facing f = facing == 1 ? Up : (facing == 2 || facing == 3) ? Left : Down;
+  switch (classIndex) {
+    case 0: drawSword(img, f); break;
+    case 1: drawBow(img, f); break;
+    case 2: drawStaff(img, f); break;
+    default: drawMace(img, f); break;
+  }
+  outline(img);
+  return facing == 3 ? img.flippedX() : img;
+}
+
+PixelImage ArtGenerator::Potion(int size, Color32 liquid) {
+  return potionSprite(size < 1 ? 1 : size > 3 ? 3 : size, tonesOf(liquid));
+}
+
+PixelImage ArtGenerator::WeaponIcon(int classIndex) { return weaponIcon(classIndex < 0 || classIndex > 3 ? 0 : classIndex); }
+PixelImage ArtGenerator::Chest(bool open) { return chestSprite(open); }
+PixelImage ArtGenerator::Wolf() { return wolfSprite(); }
+PixelImage ArtGenerator::Gold() { return goldSprite(); }
+
 std::vector<GeneratedSprite> ArtGenerator::Tiles() {
   std::vector<GeneratedSprite> out;
   out.push_back(sprite("Tiles/Grass", grassTile()));
@@ -755,7 +692,7 @@ std::optional<GeneratedSprite> ArtGenerator::Generate(std::string_view name) {
   for (GeneratedSprite& s : GenerateAll()) {
     if (s.name == name) return std::move(s);
   }
-  return std::nullopt;
+  return IconArt::Generate(name);
 }
 
 std::vector<std::string> ArtGenerator::SpriteNames() {

@@ -32,6 +32,8 @@ class ArtGenerator {
 
   // Every sprite, in a fixed order.
   static std::vector<GeneratedSprite> GenerateAll();
+  // One sprite by name: the fixed set first, then the icons and outfit pieces that the content
+  // names by path (see IconArt).
   static std::optional<GeneratedSprite> Generate(std::string_view name);
   static std::vector<std::string> SpriteNames();
 
@@ -47,7 +49,17 @@ class ArtGenerator {
   static std::vector<GeneratedSprite> Markers();
   static std::vector<GeneratedSprite> Interface();  // plain white shapes for bars and panels
 
-  // The row templates the characters are drawn from; a test checks their shape.
+  // Pieces the icon and outfit art is built from. Facing: 0 down, 1 up, 2 left, 3 right.
+  static PixelImage ClassSprite(int classIndex, int facing);
+  static PixelImage WeaponOverlay(int classIndex, int facing);
+  static PixelImage WeaponIcon(int classIndex);
+  static PixelImage Potion(int size, Color32 liquid);
+  static PixelImage Chest(bool open);
+  static PixelImage Wolf();
+  static PixelImage Gold();
+
+  // The row templates the characters are drawn from: down, up, left. Keys: 'h' head wear,
+  // 's' skin, 'e' eyes, 'a' and 'A' armour, 'f' feet.
   static const std::vector<std::vector<std::string_view>>& CharacterTemplates();
 };
 

@@ -46,6 +46,9 @@ WorldRenderer::WorldRenderer(SDL_Renderer* renderer, SpriteAtlas atlas, Log& log
 
 WorldRenderer::~WorldRenderer() {
   for (auto& [key, v] : variants_) SDL_DestroyTexture(v.texture);
+  for (auto& [key, l] : lazy_) {
+    if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
+  }
   text_.reset();
   if (atlasTexture_ != nullptr) SDL_DestroyTexture(atlasTexture_);
 }
@@ -94,12 +97,30 @@ std::optional<ScreenRect> WorldRenderer::PlaceSprite(const AtlasFrame& frame, co
   return r;
 }
 
+std::optional<WorldRenderer::Source> WorldRenderer::source(const std::string& name) {
+  if (auto frame = atlas_.find(name)) return Source{atlasTexture_, *frame, &atlas_.image()};
+  auto it = lazy_.find(name);
+  if (it == lazy_.end()) {
+    if (lazy_.size() >= kLazyLimit || name.size() > 256) return std::nullopt;
+    LazySprite lazy;
+    if (auto generated = ArtGenerator::Generate(name)) {
+      lazy.image = std::move(generated->image);
+      lazy.frame = {0, 0, lazy.image.width(), lazy.image.height(), generated->pivot};
+      lazy.texture = upload(renderer_, lazy.image);
+    }
+    it = lazy_.emplace(name, std::move(lazy)).first;
+  }
+  if (it->second.texture == nullptr) return std::nullopt;
+  return Source{it->second.texture, it->second.frame, &it->second.image};
+}
+
 void WorldRenderer::drawSprite(const SpriteDraw& sprite, const Camera2D& camera) {
-  auto frame = atlas_.find(sprite.sprite);
-  if (!frame) {
+  auto src = source(sprite.sprite);
+  if (!src || src->texture == nullptr) {
     drawMissing(sprite, camera);
     return;
   }
+  const AtlasFrame* frame = &src->frame;
   auto rect = PlaceSprite(*frame, sprite, camera);
   if (!rect || rect->width <= 0 || rect->height <= 0 || sprite.color.a <= 0.0f) {
     ++stats_.culled;
@@ -113,16 +134,16 @@ void WorldRenderer::drawSprite(const SpriteDraw& sprite, const Camera2D& camera)
     return;
   }
   bool whole = false;
-  SDL_Texture* texture = textureFor(sprite.sprite, *frame, sprite.material, &whole);
+  SDL_Texture* texture = textureFor(sprite.sprite, *src, sprite.material, &whole);
   if (texture == nullptr) return;
-  SDL_Rect src{frame->x, frame->y, frame->width, frame->height};
+  SDL_Rect srcRect{frame->x, frame->y, frame->width, frame->height};
   SDL_Rect dst{rect->x, rect->y, rect->width, rect->height};
   SDL_Point centre{static_cast<int>(std::lround(rect->pivotX)), static_cast<int>(std::lround(rect->pivotY))};
   int flip = (rect->flipX ? SDL_FLIP_HORIZONTAL : 0) | (rect->flipY ? SDL_FLIP_VERTICAL : 0);
   double angle = std::isfinite(sprite.rotationDegrees) ? -sprite.rotationDegrees : 0.0;
   SDL_SetTextureColorMod(texture, byte(sprite.color.r), byte(sprite.color.g), byte(sprite.color.b));
   SDL_SetTextureAlphaMod(texture, byte(sprite.color.a));
-  SDL_RenderCopyEx(renderer_, texture, whole ? nullptr : &src, &dst, angle, &centre,
+  SDL_RenderCopyEx(renderer_, texture, whole ? nullptr : &srcRect, &dst, angle, &centre,
                    static_cast<SDL_RendererFlip>(flip));
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
@@ -165,23 +186,33 @@ void WorldRenderer::drawTileLayer(const TileLayerDraw& layer, const Camera2D& ca
     for (int cx = x0; cx < x1; ++cx) {
       const Tile* tile = layer.map->GetTile({cx, cy});
       if (tile == nullptr) continue;
-      auto frame = atlas_.find(tile->sprite);
-      if (!frame) {
+      auto src = source(tile->sprite);
+      if (!src) {
         ++stats_.missing;
         if (reportedMissing_.size() < kMissingReportLimit && reportedMissing_.insert(tile->sprite).second) {
           log_.warnf("Tile sprite '{}' is not in the atlas", tile->sprite);
         }
         continue;
       }
+      const AtlasFrame* frame = &src->frame;
       // Both edges from the grid, so neighbouring tiles share their border pixel exactly.
       Vector2 bottomLeft = camera.WorldToScreen({origin.x + static_cast<float>(cx), origin.y + static_cast<float>(cy)});
       int left = static_cast<int>(std::lround(bottomLeft.x));
       int bottom = static_cast<int>(std::lround(bottomLeft.y));
       int w = static_cast<int>(std::lround(static_cast<float>(frame->width) * k));
       int h = static_cast<int>(std::lround(static_cast<float>(frame->height) * k));
-      SDL_Rect src{frame->x, frame->y, frame->width, frame->height};
+      SDL_Rect srcRect{frame->x, frame->y, frame->width, frame->height};
       SDL_Rect dst{left, bottom - h, w, h};
-      SDL_RenderCopy(renderer_, atlasTexture_, &src, &dst);
+      bool own = src->texture != atlasTexture_;
+      if (own) {
+        SDL_SetTextureColorMod(src->texture, byte(layer.color.r), byte(layer.color.g), byte(layer.color.b));
+        SDL_SetTextureAlphaMod(src->texture, byte(layer.color.a));
+      }
+      SDL_RenderCopy(renderer_, src->texture, &srcRect, &dst);
+      if (own) {
+        SDL_SetTextureColorMod(src->texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(src->texture, 255);
+      }
       ++stats_.tiles;
     }
   }
@@ -211,12 +242,13 @@ void WorldRenderer::drawBar(const BarDraw& bar, const Camera2D& camera) {
   ++stats_.bars;
 }
 
-SDL_Texture* WorldRenderer::textureFor(const std::string& name, const AtlasFrame& frame,
-                                       const MaterialParams& material, bool* wholeTexture) {
+SDL_Texture* WorldRenderer::textureFor(const std::string& name, const Source& src, const MaterialParams& material,
+                                       bool* wholeTexture) {
   MaterialParams m = material.normalized();
+  const AtlasFrame& frame = src.frame;
   if (m.neutral()) {
     *wholeTexture = false;
-    return atlasTexture_;
+    return src.texture;
   }
   std::string key = name + '\n' + std::to_string(static_cast<int>(m.hsvShift)) + '\n' +
                     std::to_string(static_cast<int>(std::lround(m.hsvBright * 100.0f))) + '\n' +
@@ -224,7 +256,7 @@ SDL_Texture* WorldRenderer::textureFor(const std::string& name, const AtlasFrame
   *wholeTexture = true;
   auto it = variants_.find(key);
   if (it == variants_.end()) {
-    PixelImage shaded = MaterialShader::Apply(atlas_.image().crop(frame.x, frame.y, frame.width, frame.height), m);
+    PixelImage shaded = MaterialShader::Apply(src.image->crop(frame.x, frame.y, frame.width, frame.height), m);
     it = variants_.emplace(std::move(key), Variant{upload(renderer_, shaded), 0}).first;
   }
   it->second.lastUsed = frame_;
@@ -233,12 +265,14 @@ SDL_Texture* WorldRenderer::textureFor(const std::string& name, const AtlasFrame
 
 WorldRenderer::TextureRegion WorldRenderer::SpriteTexture(std::string_view name, const MaterialParams& material) {
   TextureRegion region;
-  auto frame = atlas_.find(name);
-  if (!frame || atlasTexture_ == nullptr) return region;
+  std::string key(name);
+  auto src = source(key);
+  if (!src || src->texture == nullptr) return region;
+  const AtlasFrame* frame = &src->frame;
   bool whole = false;
-  region.texture = textureFor(std::string(name), *frame, material, &whole);
+  region.texture = textureFor(key, *src, material, &whole);
   if (!whole) {
-    float w = static_cast<float>(atlas_.image().width()), h = static_cast<float>(atlas_.image().height());
+    float w = static_cast<float>(src->image->width()), h = static_cast<float>(src->image->height());
     region.u0 = static_cast<float>(frame->x) / w;
     region.v0 = static_cast<float>(frame->y) / h;
     region.u1 = static_cast<float>(frame->x + frame->width) / w;

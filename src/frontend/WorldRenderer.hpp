@@ -48,6 +48,7 @@ class WorldRenderer {
     int bars = 0;
   };
   static constexpr std::size_t kVariantLimit = 1024;
+  static constexpr std::size_t kLazyLimit = 4096;  // distinct names drawn on demand
 
   WorldRenderer(SDL_Renderer* renderer, SpriteAtlas atlas, Log& log, const std::filesystem::path& fontPath);
   ~WorldRenderer();
@@ -80,12 +81,28 @@ class WorldRenderer {
     SDL_Texture* texture = nullptr;
     std::int64_t lastUsed = 0;
   };
+  // A sprite the atlas lacks, drawn on first use by the art generator (content icons and
+  // outfit pieces named by path); a null texture remembers that nothing could be drawn.
+  struct LazySprite {
+    PixelImage image;
+    AtlasFrame frame;
+    SDL_Texture* texture = nullptr;
+  };
+  // Where a sprite's pixels are: the texture, its rectangle in it, and the CPU copy for
+  // material variants.
+  struct Source {
+    SDL_Texture* texture = nullptr;
+    AtlasFrame frame;
+    const PixelImage* image = nullptr;
+  };
+  std::optional<Source> source(const std::string& name);
   void drawTileLayer(const TileLayerDraw& layer, const Camera2D& camera);
   void drawSprite(const SpriteDraw& sprite, const Camera2D& camera);
   void drawBar(const BarDraw& bar, const Camera2D& camera);
   void drawMissing(const SpriteDraw& sprite, const Camera2D& camera);
-  // The texture holding the frame with the material applied, and the source rectangle in it.
-  SDL_Texture* textureFor(const std::string& name, const AtlasFrame& frame, const MaterialParams& material,
+  // The texture holding the sprite with the material applied; `wholeTexture` tells whether the
+  // sprite is all of it or the source's rectangle.
+  SDL_Texture* textureFor(const std::string& name, const Source& src, const MaterialParams& material,
                           bool* wholeTexture);
   void pruneVariants();
 
@@ -96,6 +113,7 @@ class WorldRenderer {
   std::unique_ptr<TextRenderer> text_;
   std::unordered_map<std::string, Variant> variants_;
   std::unordered_set<std::string> reportedMissing_;
+  std::unordered_map<std::string, LazySprite> lazy_;
   Color clearColor_ = Color::FromBytes(24, 20, 37);
   Stats stats_;
   std::int64_t frame_ = 0;
