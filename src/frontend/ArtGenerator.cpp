@@ -592,6 +592,18 @@ std::vector<GeneratedSprite> ArtGenerator::Obstacles() {
 
 std::vector<GeneratedSprite> ArtGenerator::Characters() {
   std::vector<GeneratedSprite> out;
+  // The bare body that outfit pieces are laid over.
+  Outfit plain{rgb(92, 62, 44), rgb(200, 190, 170), rgb(160, 150, 134), rgb(92, 64, 48)};
+  Palette base = outfitPalette(plain);
+  auto bare = [&](Facing f) {
+    PixelImage img = character(f, base);
+    outline(img);
+    return img;
+  };
+  out.push_back(sprite("Characters/Base_Down", bare(Down)));
+  out.push_back(sprite("Characters/Base_Up", bare(Up)));
+  out.push_back(sprite("Characters/Base_Left", bare(Left)));
+  out.push_back(sprite("Characters/Base_Right", bare(Left).flippedX()));
   for (int c = 0; c < static_cast<int>(kClassLooks.size()); ++c) {
     std::string base = "Characters/" + std::string(kClassLooks[c].name);
     PixelImage left = classSprite(c, Left);

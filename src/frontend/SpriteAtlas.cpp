@@ -46,7 +46,15 @@ SpriteAtlas SpriteAtlas::Build(std::vector<GeneratedSprite> sprites, int atlasWi
   return atlas;
 }
 
-SpriteAtlas SpriteAtlas::Generated() { return Build(ArtGenerator::GenerateAll()); }
+SpriteAtlas SpriteAtlas::Generated() {
+  SpriteAtlas atlas = Build(ArtGenerator::GenerateAll());
+  // The base body's frames by the names the character preview compares against: frame 0
+  // faces down, 8 up, 16 to the side.
+  atlas.addAlias("CharacterBase_0", "Characters/Base_Down");
+  atlas.addAlias("CharacterBase_8", "Characters/Base_Up");
+  atlas.addAlias("CharacterBase_16", "Characters/Base_Left");
+  return atlas;
+}
 
 std::optional<AtlasFrame> SpriteAtlas::find(std::string_view name) const {
   auto it = frames_.find(std::string(name));

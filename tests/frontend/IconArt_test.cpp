@@ -67,7 +67,11 @@ TEST(IconArt, EveryContentNameDrawsAndTiersLookApart) {
     EXPECT_GT(s->image.opaqueCount(), 8u) << names[i];
     sheet.copyFrom(s->image, static_cast<int>(i % 8) * 16, static_cast<int>(i / 8) * 16);
   }
-  Screenshot::SavePng(sheet, std::string(TESSERA_BINARY_DIR) + "/artefacts/icons.png");
+  PixelImage big(sheet.width() * 4, sheet.height() * 4, {60, 60, 70, 255});
+  for (int y = 0; y < big.height(); ++y) {
+    for (int x = 0; x < big.width(); ++x) big.blend(x, y, sheet.at(x / 4, y / 4));
+  }
+  Screenshot::SavePng(big, std::string(TESSERA_BINARY_DIR) + "/artefacts/icons_x4.png");
 
   EXPECT_NE(IconArt::Generate("icons/items/Sword1.png")->image, IconArt::Generate("icons/items/Sword4.png")->image);
   EXPECT_NE(IconArt::Generate("outfits/Warrior1_down.png")->image, IconArt::Generate("outfits/Warrior1_up.png")->image);

@@ -56,7 +56,8 @@ TEST(SpriteAtlas, AliasesNameExistingFramesOnly) {
 TEST(SpriteAtlas, GeneratedArtFitsOneTexture) {
   SpriteAtlas atlas = SpriteAtlas::Generated();
   EXPECT_TRUE(atlas.rejected().empty());
-  EXPECT_EQ(atlas.size(), ArtGenerator::SpriteNames().size());
+  EXPECT_EQ(atlas.size(), ArtGenerator::SpriteNames().size() + 3) << "with the three base-body aliases";
+  EXPECT_TRUE(atlas.contains("CharacterBase_16"));
   EXPECT_LE(atlas.image().height(), 1024);
 }
 
