@@ -26,6 +26,13 @@ void Camera2D::FitUnitsTall(float unitsTall) {
   setZoom(static_cast<int>(std::floor(static_cast<float>(viewportHeight_) / (unitsTall * perZoom))));
 }
 
+void Camera2D::FitOrthographicSize(float orthographicSize) {
+  if (!(orthographicSize > 0.0f) || !std::isfinite(orthographicSize) || viewportHeight_ <= 0) return;
+  float perZoom = static_cast<float>(artPixelsPerUnit_ * densityFactor());
+  float exact = static_cast<float>(viewportHeight_) / (2.0f * orthographicSize * perZoom);
+  setZoom(static_cast<int>(std::lround(exact)));
+}
+
 float Camera2D::pixelsPerUnit() const { return static_cast<float>(artPixelsPerUnit_ * zoom_ * densityFactor()); }
 
 void Camera2D::Follow(Vector2 target, float deltaTime) {

@@ -47,6 +47,9 @@ class Camera2D {
   void ZoomOut() { setZoom(zoom_ - 1); }
   // The largest zoom that still shows at least `unitsTall` world units on the viewport height.
   void FitUnitsTall(float unitsTall);
+  // The same from an orthographic size (half the visible height, as the game's pixel-density
+  // camera computes it); the zoom is the whole step nearest to showing that much.
+  void FitOrthographicSize(float orthographicSize);
 
   float pixelsPerUnit() const;
 

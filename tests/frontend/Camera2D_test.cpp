@@ -54,6 +54,13 @@ TEST(Camera2D, FitShowsAtLeastTheAskedHeight) {
   EXPECT_EQ(c.zoom(), 1) << "never below the smallest zoom";
   c.FitUnitsTall(0.0f);
   EXPECT_EQ(c.zoom(), 1) << "nonsense leaves the zoom alone";
+
+  // 1920x1080 at 75 pixels per unit: size 1080 / 75 = 14.4, 1080 / (28.8 * 16) = 2.34 -> 2.
+  Camera2D hd = camera(1920, 1080, 1);
+  hd.FitOrthographicSize(1920.0f / (1920.0f / 1080.0f) / 75.0f);
+  EXPECT_EQ(hd.zoom(), 2);
+  hd.FitOrthographicSize(std::numeric_limits<float>::infinity());
+  EXPECT_EQ(hd.zoom(), 2);
 }
 
 TEST(Camera2D, FollowDampsThenSnapsToWholePixels) {
