@@ -9,8 +9,10 @@
 #include "engine/Game.hpp"
 #include "engine/Button.hpp"
 #include "engine/Input.hpp"
+#include "engine/InputField.hpp"
 #include "engine/Panel.hpp"
 #include "engine/RectTransform.hpp"
+#include "engine/Slider.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Text.hpp"
 #include "engine/Toggle.hpp"
@@ -249,6 +251,77 @@ TEST_F(WindowTest, ImGuiDrawsOverTheWorldAndCapturesThePointer) {
   ASSERT_TRUE(app_->RunFrame({}, ui));
   ASSERT_TRUE(app_->RunFrame({}, ui));
   EXPECT_TRUE(app_->ui().wantCaptureMouse());
+}
+
+TEST_F(WindowTest, TypingReachesTheInputFieldAndReturnSubmits) {
+  Game::Scope scope(game_);
+  InputField* field = nullptr;
+  Slider* volume = nullptr;
+  game_.scene().CreateObject("Chat", nullptr, [&](GameObject& o) {
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchoredPosition = {10.0f, 10.0f};
+    rt.size = {200.0f, 24.0f};
+    field = &o.AddComponent<InputField>();
+    field->setCharacterLimit(5);
+  });
+  game_.scene().CreateObject("Volume", nullptr, [&](GameObject& o) {
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchoredPosition = {10.0f, 100.0f};
+    rt.size = {200.0f, 24.0f};
+    volume = &o.AddComponent<Slider>();
+    volume->setMaxValue(10.0f);
+    volume->setWholeNumbers(true);
+  });
+  std::vector<std::string> submitted;
+  field->onSubmit.AddListener([&](const std::string& text) { submitted.push_back(text); });
+  app_->ShowGame(&game_);
+  auto frame = [&] { ASSERT_TRUE(app_->RunFrame([&](FrameContext& f) { game_.Frame(f.deltaSeconds); })); };
+  auto push = [&](SDL_Event e) {
+    e.common.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&e);
+  };
+  auto click = [&](int x, int yFromTop) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(app_->window().sdlWindow());
+    e.motion.x = x;
+    e.motion.y = yFromTop;
+    push(e);
+    frame();
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = yFromTop;
+    push(e);
+    frame();
+    e.type = SDL_MOUSEBUTTONUP;
+    push(e);
+    frame();
+  };
+  int h = app_->window().height();
+  click(50, h - 22);  // into the field
+  EXPECT_TRUE(field->isFocused());
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "hello world", sizeof(text.text.text));
+  push(text);
+  frame();
+  frame();
+  EXPECT_EQ(field->text(), "hello") << "the field's limit holds whatever is typed";
+  SDL_Event enter{};
+  enter.type = SDL_KEYDOWN;
+  enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  enter.key.keysym.sym = SDLK_RETURN;
+  push(enter);
+  frame();
+  enter.type = SDL_KEYUP;
+  push(enter);
+  frame();
+  EXPECT_EQ(submitted, (std::vector<std::string>{"hello"}));
+
+  click(209, h - 112);  // the right end of the slider
+  EXPECT_EQ(volume->value(), 10.0f);
 }
 
 TEST_F(WindowTest, AResizedWindowResizesTheView) {
