@@ -121,103 +121,126 @@ void WidgetRenderer::drawNode(GameObject& object, Walk& walk) {
   walk.interactable = interactable;
 }
 
+// One widget's screen box in ImGui points.
+struct WidgetRenderer::Box {
+  ImVec2 min, max, size;
+};
+
 void WidgetRenderer::drawWidgets(GameObject& object, Walk& walk) {
   const RectTransform* rt = object.GetComponent<RectTransform>();
   if (rt == nullptr || !finiteRect(rt->screenRect())) return;
   Rect r = rt->screenRect();
-  ImVec2 min = walk.topLeft(r), max = walk.bottomRight(r);
-  ImVec2 size{std::max(max.x - min.x, 1.0f), std::max(max.y - min.y, 1.0f)};
+  Box box{walk.topLeft(r), walk.bottomRight(r), {}};
+  box.size = {std::max(box.max.x - box.min.x, 1.0f), std::max(box.max.y - box.min.y, 1.0f)};
   bool framed = false;
+  if (const Panel* p = object.GetComponent<Panel>(); p != nullptr && p->enabled()) framed = drawPanel(*p, box, walk);
+  if (const Image* i = object.GetComponent<Image>(); i != nullptr && i->enabled()) framed = drawImage(*i, box, walk) || framed;
+  if (Button* b = object.GetComponent<Button>(); b != nullptr && b->enabled()) drawButton(*b, box, framed, walk);
+  if (Toggle* t = object.GetComponent<Toggle>(); t != nullptr && t->enabled()) drawToggle(*t, box, walk);
+  if (Slider* s = object.GetComponent<Slider>(); s != nullptr && s->enabled()) drawSlider(*s, box, walk);
+  if (InputField* f = object.GetComponent<InputField>(); f != nullptr && f->enabled()) drawInputField(*f, box, walk);
+  if (const Text* t = object.GetComponent<Text>(); t != nullptr && t->enabled()) drawText(*t, box, walk);
+}
 
-  if (const Panel* panel = object.GetComponent<Panel>(); panel != nullptr && panel->enabled()) {
-    walk.draw->AddRectFilled(min, max, colour(panel->color, walk.alpha));
-    framed = true;
-    ++stats_.widgets;
+bool WidgetRenderer::drawPanel(const Panel& panel, const Box& box, Walk& walk) {
+  walk.draw->AddRectFilled(box.min, box.max, colour(panel.color, walk.alpha));
+  ++stats_.widgets;
+  return true;
+}
+
+bool WidgetRenderer::drawImage(const Image& image, const Box& box, Walk& walk) {
+  if (image.sprite.empty()) return false;
+  WorldRenderer::TextureRegion t = sprites_.SpriteTexture(image.sprite, materialOf(image.sharedMaterial()));
+  if (t.texture != nullptr) {
+    float fill = image.fillAmount();  // fills from the left, like a cooldown or loading bar
+    ImVec2 end{box.min.x + (box.max.x - box.min.x) * fill, box.max.y};
+    walk.draw->AddImage(reinterpret_cast<ImTextureID>(t.texture), box.min, end, {t.u0, t.v0},
+                        {t.u0 + (t.u1 - t.u0) * fill, t.v1}, colour(image.color, walk.alpha));
   }
-  if (const Image* image = object.GetComponent<Image>(); image != nullptr && image->enabled() && !image->sprite.empty()) {
-    WorldRenderer::TextureRegion t = sprites_.SpriteTexture(image->sprite, materialOf(image->sharedMaterial()));
-    if (t.texture != nullptr) {
-      float fill = image->fillAmount();
-      ImVec2 end{min.x + (max.x - min.x) * fill, max.y};
-      walk.draw->AddImage(reinterpret_cast<ImTextureID>(t.texture), min, end, {t.u0, t.v0},
-                          {t.u0 + (t.u1 - t.u0) * fill, t.v1}, colour(image->color, walk.alpha));
-    }
-    framed = true;
-    ++stats_.widgets;
+  ++stats_.widgets;
+  return true;
+}
+
+void WidgetRenderer::drawButton(Button& button, const Box& box, bool framed, Walk& walk) {
+  bool usable = walk.interactable && button.interactable;
+  ImGui::SetCursorScreenPos(box.min);
+  ImGui::BeginDisabled(!usable);
+  bool pressed = ImGui::InvisibleButton("##button", box.size);
+  if (!framed) {  // a button with no picture of its own looks like one
+    ImGuiCol c = ImGui::IsItemActive() ? ImGuiCol_ButtonActive : ImGui::IsItemHovered() ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
+    walk.draw->AddRectFilled(box.min, box.max, ImGui::GetColorU32(c, walk.alpha), 3.0f);
   }
-  if (Button* button = object.GetComponent<Button>(); button != nullptr && button->enabled()) {
-    bool usable = walk.interactable && button->interactable;
-    ImGui::SetCursorScreenPos(min);
-    ImGui::BeginDisabled(!usable);
-    bool pressed = ImGui::InvisibleButton("##button", size);
-    if (!framed) {
-      ImGuiCol c = ImGui::IsItemActive() ? ImGuiCol_ButtonActive : ImGui::IsItemHovered() ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
-      walk.draw->AddRectFilled(min, max, ImGui::GetColorU32(c, walk.alpha), 3.0f);
-    }
-    ImGui::EndDisabled();
-    if (pressed && usable) walk.actions.push_back([ref = Ref<Button>(button)] { if (ref) ref->Click(); });
-    ++stats_.widgets;
+  ImGui::EndDisabled();
+  if (pressed && usable) walk.actions.push_back([ref = Ref<Button>(&button)] { if (ref) ref->Click(); });
+  ++stats_.widgets;
+}
+
+void WidgetRenderer::drawToggle(Toggle& toggle, const Box& box, Walk& walk) {
+  bool usable = walk.interactable && toggle.interactable;
+  bool on = toggle.isOn();
+  ImGui::SetCursorScreenPos(box.min);
+  ImGui::BeginDisabled(!usable);
+  bool clicked = ImGui::Checkbox("##toggle", &on);
+  ImGui::EndDisabled();
+  if (clicked && usable) walk.actions.push_back([ref = Ref<Toggle>(&toggle)] { if (ref) ref->Click(); });
+  ++stats_.widgets;
+}
+
+void WidgetRenderer::drawSlider(Slider& slider, const Box& box, Walk& walk) {
+  float lo = slider.minValue(), hi = slider.maxValue();
+  // ImGui refuses ranges near the float limits; such a slider is shown but cannot be moved.
+  bool sane = std::isfinite(lo) && std::isfinite(hi) && lo < hi && std::fabs(lo) < 1e9f && std::fabs(hi) < 1e9f;
+  bool usable = walk.interactable && slider.interactable && sane;
+  if (!sane) {
+    lo = 0.0f;
+    hi = 1.0f;
   }
-  if (Toggle* toggle = object.GetComponent<Toggle>(); toggle != nullptr && toggle->enabled()) {
-    bool usable = walk.interactable && toggle->interactable;
-    bool on = toggle->isOn();
-    ImGui::SetCursorScreenPos(min);
-    ImGui::BeginDisabled(!usable);
-    bool clicked = ImGui::Checkbox("##toggle", &on);
-    ImGui::EndDisabled();
-    if (clicked && usable) walk.actions.push_back([ref = Ref<Toggle>(toggle)] { if (ref) ref->Click(); });
-    ++stats_.widgets;
+  ImGui::SetCursorScreenPos(box.min);
+  ImGui::SetNextItemWidth(box.size.x);
+  ImGui::BeginDisabled(!usable);
+  bool changed = false;
+  float value = std::isfinite(slider.value()) ? slider.value() : lo;
+  if (slider.wholeNumbers()) {
+    int v = static_cast<int>(std::lround(value));
+    changed = ImGui::SliderInt("##slider", &v, static_cast<int>(lo), static_cast<int>(hi));
+    value = static_cast<float>(v);
+  } else {
+    changed = ImGui::SliderFloat("##slider", &value, lo, hi);
   }
-  if (Slider* slider = object.GetComponent<Slider>(); slider != nullptr && slider->enabled()) {
-    float lo = slider->minValue(), hi = slider->maxValue();
-    bool usable = walk.interactable && slider->interactable && std::isfinite(lo) && std::isfinite(hi) &&
-                  lo < hi && std::fabs(lo) < 1e9f && std::fabs(hi) < 1e9f;
-    ImGui::SetCursorScreenPos(min);
-    ImGui::SetNextItemWidth(size.x);
-    ImGui::BeginDisabled(!usable);
-    bool changed = false;
-    float value = slider->value();
-    if (slider->wholeNumbers()) {
-      int v = static_cast<int>(std::lround(std::isfinite(value) ? value : lo));
-      changed = ImGui::SliderInt("##slider", &v, static_cast<int>(lo), static_cast<int>(hi));
-      value = static_cast<float>(v);
-    } else {
-      changed = ImGui::SliderFloat("##slider", &value, usable ? lo : 0.0f, usable ? hi : 1.0f);
-    }
-    ImGui::EndDisabled();
-    if (changed && usable) {
-      walk.actions.push_back([ref = Ref<Slider>(slider), value] { if (ref) ref->setValue(value); });
-    }
-    ++stats_.widgets;
-  }
-  if (InputField* field = object.GetComponent<InputField>(); field != nullptr && field->enabled()) {
-    std::string text = field->text().substr(0, kMaxEditBytes);
-    std::vector<char> buffer(std::min(text.size() + 1024, kMaxEditBytes + 1), '\0');
-    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), buffer.size() - 1)),
-              buffer.begin());
-    bool usable = walk.interactable && field->interactable;
-    ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | (usable ? 0 : ImGuiInputTextFlags_ReadOnly);
-    ImGui::SetCursorScreenPos(min);
-    ImGui::SetNextItemWidth(size.x);
-    bool entered = ImGui::InputText("##field", buffer.data(), buffer.size(), flags);
-    bool activated = ImGui::IsItemActivated(), deactivated = ImGui::IsItemDeactivated();
-    std::string typed(buffer.data());
-    Ref<InputField> ref(field);
-    if (usable && activated) walk.actions.push_back([ref] { if (ref) ref->ActivateInputField(); });
-    if (usable && typed != text) walk.actions.push_back([ref, typed] { if (ref) ref->setText(typed); });
-    if (usable && entered) walk.actions.push_back([ref] { if (ref) ref->Submit(); });
-    if (deactivated) walk.actions.push_back([ref] { if (ref) ref->DeactivateInputField(); });
-    ++stats_.widgets;
-  }
-  if (const Text* text = object.GetComponent<Text>(); text != nullptr && text->enabled() && !text->text.empty()) {
-    std::string_view shown(text->text);
-    if (shown.size() > kMaxTextBytes) shown = shown.substr(0, kMaxTextBytes);
-    float px = static_cast<float>(std::clamp(text->fontSize, 6, 96));
-    ImVec4 clip{min.x, min.y, max.x, max.y};
-    walk.draw->AddText(ImGui::GetFont(), px, min, colour(text->color, walk.alpha), shown.data(),
-                       shown.data() + shown.size(), max.x - min.x, &clip);
-    ++stats_.widgets;
-  }
+  ImGui::EndDisabled();
+  if (changed && usable) walk.actions.push_back([ref = Ref<Slider>(&slider), value] { if (ref) ref->setValue(value); });
+  ++stats_.widgets;
+}
+
+void WidgetRenderer::drawInputField(InputField& field, const Box& box, Walk& walk) {
+  std::string text = field.text().substr(0, kMaxEditBytes);
+  std::vector<char> buffer(std::min(text.size() + 1024, kMaxEditBytes + 1), '\0');
+  std::copy_n(text.begin(), std::min(text.size(), buffer.size() - 1), buffer.begin());
+  bool usable = walk.interactable && field.interactable;
+  ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | (usable ? 0 : ImGuiInputTextFlags_ReadOnly);
+  ImGui::SetCursorScreenPos(box.min);
+  ImGui::SetNextItemWidth(box.size.x);
+  bool entered = ImGui::InputText("##field", buffer.data(), buffer.size(), flags);
+  bool activated = ImGui::IsItemActivated(), deactivated = ImGui::IsItemDeactivated();
+  std::string typed(buffer.data());
+  Ref<InputField> ref(&field);
+  // In the order a player does them: focus, type, submit, leave.
+  if (usable && activated) walk.actions.push_back([ref] { if (ref) ref->ActivateInputField(); });
+  if (usable && typed != text) walk.actions.push_back([ref, typed] { if (ref) ref->setText(typed); });
+  if (usable && entered) walk.actions.push_back([ref] { if (ref) ref->Submit(); });
+  if (deactivated) walk.actions.push_back([ref] { if (ref) ref->DeactivateInputField(); });
+  ++stats_.widgets;
+}
+
+void WidgetRenderer::drawText(const Text& text, const Box& box, Walk& walk) {
+  if (text.text.empty()) return;
+  std::string_view shown(text.text);
+  if (shown.size() > kMaxTextBytes) shown = shown.substr(0, kMaxTextBytes);
+  float px = static_cast<float>(std::clamp(text.fontSize, 6, 96));
+  ImVec4 clip{box.min.x, box.min.y, box.max.x, box.max.y};
+  walk.draw->AddText(ImGui::GetFont(), px, box.min, colour(text.color, walk.alpha), shown.data(),
+                     shown.data() + shown.size(), box.max.x - box.min.x, &clip);
+  ++stats_.widgets;
 }
 
 }  // namespace tessera

@@ -6,8 +6,15 @@
 
 namespace tessera {
 
+class Button;
 class Game;
 class GameObject;
+class Image;
+class InputField;
+class Panel;
+class Slider;
+class Text;
+class Toggle;
 class WorldRenderer;
 
 // Draws the scene's interface widget trees with ImGui and feeds the player's actions back into
@@ -36,8 +43,16 @@ class WidgetRenderer {
 
  private:
   struct Walk;
+  struct Box;
   void drawNode(GameObject& object, Walk& walk);
   void drawWidgets(GameObject& object, Walk& walk);
+  bool drawPanel(const Panel& panel, const Box& box, Walk& walk);
+  bool drawImage(const Image& image, const Box& box, Walk& walk);
+  void drawButton(Button& button, const Box& box, bool framed, Walk& walk);
+  void drawToggle(Toggle& toggle, const Box& box, Walk& walk);
+  void drawSlider(Slider& slider, const Box& box, Walk& walk);
+  void drawInputField(InputField& field, const Box& box, Walk& walk);
+  void drawText(const Text& text, const Box& box, Walk& walk);
 
   WorldRenderer& sprites_;
   Stats stats_;
