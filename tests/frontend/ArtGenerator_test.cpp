@@ -100,7 +100,7 @@ TEST(ArtGenerator, WritesTheAtlasAsAnArtefact) {
     }
   }
   std::string error;
-  EXPECT_TRUE(Screenshot::SavePng(big, std::string(TESSERA_BINARY_DIR) + "/artefacts/atlas_x4.png", &error)) << error;
+  EXPECT_TRUE(Screenshot::SavePng(big, std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / "atlas_x4.png", &error)) << error;
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(IconArt, EveryContentNameDrawsAndTiersLookApart) {
   for (int y = 0; y < big.height(); ++y) {
     for (int x = 0; x < big.width(); ++x) big.blend(x, y, sheet.at(x / 4, y / 4));
   }
-  Screenshot::SavePng(big, std::string(TESSERA_BINARY_DIR) + "/artefacts/icons_x4.png");
+  Screenshot::SavePng(big, std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / "icons_x4.png");
 
   EXPECT_NE(IconArt::Generate("icons/items/Sword1.png")->image, IconArt::Generate("icons/items/Sword4.png")->image);
   EXPECT_NE(IconArt::Generate("outfits/Warrior1_down.png")->image, IconArt::Generate("outfits/Warrior1_up.png")->image);
