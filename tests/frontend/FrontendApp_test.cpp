@@ -17,6 +17,7 @@
 #include "engine/Text.hpp"
 #include "engine/Toggle.hpp"
 #include "engine/TileMap.hpp"
+#include "frontend/IconArt.hpp"
 #include "frontend/ImGuiLayer.hpp"
 #include "frontend/MaterialShader.hpp"
 #include "frontend/SceneDrawCollector.hpp"
@@ -113,6 +114,10 @@ TEST_F(WindowTest, DrawsFloorCharacterAndMonsterWhereTheCameraPutsThem) {
   bat.flipX = true;
   scene.CreateObject("Name", nullptr, [](GameObject& o) { o.AddComponent<Text>().text = "Slime"; })
       .transform().setPosition({7.5f, 5.5f, 0.0f});
+  // A ground item named the way the catalogue names its icon, drawn on first use, and a name
+  // nothing can draw, which shows as a loud square and one log line.
+  place("icons/items/Sword3.png", {1.5f, 1.5f, 0.0f});
+  place("Nowhere/Nothing", {10.5f, 8.5f, 0.0f});
 
   app_->ShowGame(&game_);
   app_->camera().setZoom(2);
@@ -132,8 +137,9 @@ TEST_F(WindowTest, DrawsFloorCharacterAndMonsterWhereTheCameraPutsThem) {
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(shot.width(), app_->window().pixelWidth());
   EXPECT_GT(app_->world().lastStats().tiles, 100);
-  EXPECT_EQ(app_->world().lastStats().sprites, 3);
-  EXPECT_EQ(app_->world().lastStats().missing, 0);
+  EXPECT_EQ(app_->world().lastStats().sprites, 4);
+  EXPECT_EQ(app_->world().lastStats().missing, 1);
+  EXPECT_EQ(game_.log().count("Sprite 'Nowhere/Nothing' is not in the atlas"), 1u) << "once, not every frame";
   EXPECT_EQ(app_->world().lastStats().texts, 1);
 
   SpriteDraw heroDraw{"Characters/Warrior_Left", {3.5f, 4.5f, 0.0f}, 0, 0, /*flipX=*/true};
@@ -141,6 +147,19 @@ TEST_F(WindowTest, DrawsFloorCharacterAndMonsterWhereTheCameraPutsThem) {
   SpriteDraw batDraw{"Monsters/Bat", {5.5f, 6.5f, 0.0f}, 0, 0, /*flipX=*/true};
   EXPECT_GT(MatchedFraction(shot, heroDraw), 0.97) << "the player, mirrored to face right";
   EXPECT_GT(MatchedFraction(shot, batDraw), 0.97);
+  SpriteDraw iconDraw{"icons/items/Sword3.png", {1.5f, 1.5f, 0.0f}};
+  PixelImage icon = IconArt::Generate("icons/items/Sword3.png")->image;
+  Vector2 iconAt = app_->camera().WorldToScreen({1.5f, 1.5f});
+  int iconMatches = 0, iconPixels = 0;
+  for (int v = 0; v < 16; ++v) {
+    for (int u = 0; u < 16; ++u) {
+      if (icon.at(u, v).a != 255) continue;
+      ++iconPixels;
+      Color32 got = shot.at(static_cast<int>(iconAt.x) - 16 + u * 2 + 1, static_cast<int>(iconAt.y) - 16 + v * 2 + 1);
+      iconMatches += got == icon.at(u, v) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(iconMatches, iconPixels);
   MaterialParams hue = MaterialParams{180.0f}.normalized();
   EXPECT_GT(MatchedFraction(shot, slimeDraw, [&](Color32 c) { return MaterialShader::ApplyToPixel(c, hue); }), 0.97);
   EXPECT_LT(MatchedFraction(shot, slimeDraw), 0.1) << "the hue shift did not reach the screen";
@@ -322,6 +341,30 @@ TEST_F(WindowTest, TypingReachesTheInputFieldAndReturnSubmits) {
 
   click(209, h - 112);  // the right end of the slider
   EXPECT_EQ(volume->value(), 10.0f);
+}
+
+// A font that is not there must not stop the client: the interface falls back to the built-in
+// font and world texts are skipped, each with one log line.
+TEST(WindowFontTest, AMissingFontIsLoggedAndDrawingGoesOn) {
+  const char* enabled = std::getenv("TESSERA_WINDOW_TESTS");
+  if (enabled == nullptr || std::string(enabled) != "1") GTEST_SKIP() << "window tests run in their CTest entries";
+  Game game;
+  FrontendOptions options;
+  options.window.width = 160;
+  options.window.height = 120;
+  options.window.softwareRenderer = true;
+  options.window.keepSignalHandlers = true;
+  options.fontPath = "/nonexistent/font.ttf";
+  FrontendApp app(game.log());
+  std::string error;
+  if (!app.Open(options, &error)) GTEST_SKIP() << "no video: " << error;
+  EXPECT_FALSE(app.ui().fontLoaded());
+  auto update = [](FrameContext& f) { f.draw.texts.push_back({"Name", {0.0f, 0.0f}}); };
+  auto ui = [](FrameContext&) { ImGui::Text("still drawn"); };
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.RunFrame(update, ui));
+  EXPECT_EQ(app.world().lastStats().texts, 0);
+  EXPECT_TRUE(game.log().contains("could not be loaded; using the built-in font"));
+  EXPECT_EQ(game.log().count("could not be opened"), 1u);
 }
 
 TEST_F(WindowTest, AResizedWindowResizesTheView) {
