@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <set>
+
 #include "server/Database.hpp"
 #include "server/Transaction.hpp"
 
@@ -69,10 +72,17 @@ bool CharacterStore::withinLimits(const CharacterRecord& r) {
   if (r.equipment.size() > kMaxSlots || r.inventory.size() > kMaxSlots || r.cooldowns.size() > kMaxCooldowns) {
     return false;
   }
+  // SQLite stores NaN as NULL, so a non-finite value would fail the save half-way or not load back.
+  if (!std::isfinite(r.positionX) || !std::isfinite(r.positionY)) return false;
   for (const auto* slots : {&r.equipment, &r.inventory}) {
     for (const StoredItemSlot& s : *slots) {
       if (s.amount < 0) return false;
     }
+  }
+  // One row per skill: a repeated skill would load back as one entry.
+  std::set<std::int32_t> skills;
+  for (const StoredCooldown& c : r.cooldowns) {
+    if (!std::isfinite(c.remaining) || !skills.insert(c.skillHash).second) return false;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "server/AccountStore.hpp"
@@ -83,6 +84,12 @@ TEST_F(CharacterStoreTest, ARefusedOrFailedSaveLeavesThePreviousSave) {
   EXPECT_FALSE(characters.save(bad, 3));
   bad = Generation(r, 2, CharacterStore::kMaxSlots + 1);
   EXPECT_FALSE(characters.save(bad, 3));
+  bad = Generation(r, 2, 10);
+  bad.positionX = std::nanf("");
+  EXPECT_FALSE(characters.save(bad, 3));
+  bad = Generation(r, 2, 10);
+  bad.cooldowns.push_back(bad.cooldowns.front());
+  EXPECT_FALSE(characters.save(bad, 3)) << "a skill twice";
   CharacterRecord missing = Generation(r, 2, 10);
   missing.id += 1000;
   EXPECT_FALSE(characters.save(missing, 3));
