@@ -233,7 +233,7 @@ void MapLoader::readChunks(const json& chunks, TiledTileLayer& out) {
     chunk.y = integer(c, "y", -kMaxCoordinate, kMaxCoordinate);
     chunk.w = integer(c, "width", 1, 1024);
     chunk.h = integer(c, "height", 1, 1024);
-    countCells(chunk.w * chunk.h);
+    if (chunk.w * chunk.h > kMaxCells) fail("a chunk is too large");
     chunk.gids = readData(c, chunk.w * chunk.h);
     if (read.empty()) {
       minX = chunk.x, minY = chunk.y, maxX = chunk.x + chunk.w, maxY = chunk.y + chunk.h;
@@ -247,6 +247,9 @@ void MapLoader::readChunks(const json& chunks, TiledTileLayer& out) {
     read.push_back(std::move(chunk));
   }
   if (read.empty()) return;
+  // The dense layer is the bounding box, however few chunks it has: count that, so a handful of
+  // tiny chunks far apart cannot make every layer huge.
+  countCells((maxX - minX) * (maxY - minY));
   out.originX = static_cast<std::int32_t>(minX);
   out.originY = static_cast<std::int32_t>(minY);
   out.width = static_cast<std::int32_t>(maxX - minX);

@@ -85,20 +85,24 @@ class WorldMap::Builder {
     out_.min_ = {minX, map_.height - maxY};
     out_.walkable_.assign(static_cast<std::size_t>(out_.width_) * static_cast<std::size_t>(out_.height_), 0);
     out_.flags_.assign(out_.walkable_.size(), 0);
-    minTileX_ = minX;
-    minTileY_ = minY;
   }
 
+  // Each layer is walked over its own extent only, so the work is the sum of the layer sizes.
   void walkability() {
-    for (std::int32_t ty = minTileY_; ty < minTileY_ + out_.height_; ++ty) {
-      for (std::int32_t tx = minTileX_; tx < minTileX_ + out_.width_; ++tx) {
-        bool floor = false, obstacle = false;
-        for (const TiledTileLayer& l : map_.tileLayers) {
-          if (l.at(tx, ty) == 0) continue;
-          floor = floor || IsFloor(l);
-          obstacle = obstacle || IsObstacle(l);
-        }
-        out_.walkable_[out_.index(cellOfTile(tx, ty))] = floor && !obstacle ? 1 : 0;
+    for (const TiledTileLayer& l : map_.tileLayers) {
+      if (IsFloor(l)) mark(l, 1);
+    }
+    for (const TiledTileLayer& l : map_.tileLayers) {
+      if (IsObstacle(l)) mark(l, 0);
+    }
+  }
+
+  void mark(const TiledTileLayer& l, std::uint8_t value) {
+    for (std::int32_t row = 0; row < l.height; ++row) {
+      for (std::int32_t col = 0; col < l.width; ++col) {
+        if (l.gids[static_cast<std::size_t>(row) * static_cast<std::size_t>(l.width) + static_cast<std::size_t>(col)] == 0) continue;
+        Cell c = cellOfTile(l.originX + col, l.originY + row);
+        if (out_.contains(c)) out_.walkable_[out_.index(c)] = value;
       }
     }
   }
@@ -174,7 +178,6 @@ class WorldMap::Builder {
   const TiledMap& map_;
   std::string source_;
   WorldMap out_;
-  std::int32_t minTileX_ = 0, minTileY_ = 0;
 };
 
 WorldMap WorldMap::Build(const TiledMap& map, std::string_view source) { return Builder(map, source).build(); }

@@ -90,6 +90,12 @@ TEST(MapLoader, RejectsBadInputWithTheFileAndTheFault) {
          m["layers"][0]["chunks"] = json::array({json{{"x", -1000000}, {"y", 0}, {"width", 1}, {"height", 1}, {"data", {1}}},
                                                  json{{"x", 1000000}, {"y", 0}, {"width", 1}, {"height", 1}, {"data", {1}}}});
        }, "chunks span"},
+      {"many sparse chunked layers", [](json& m) {
+         json sparse = json{{"type", "tilelayer"}, {"name", "deco"},
+                            {"chunks", json::array({json{{"x", 0}, {"y", 0}, {"width", 1}, {"height", 1}, {"data", {1}}},
+                                                    json{{"x", 2047}, {"y", 2047}, {"width", 1}, {"height", 1}, {"data", {1}}}})}};
+         for (int i = 0; i < 8; ++i) m["layers"].push_back(sparse);
+       }, "the tile layers hold more than"},
   };
   for (const Case& c : cases) {
     json m = MapFixture({"...", "..."});
