@@ -10,14 +10,15 @@
 
 namespace tessera {
 
-// One stored item slot: plain values, so the store needs no item catalogue. Amount 0 is empty.
+// One stored item slot: the values of the wire's Item and ItemSlot records, so the store needs no
+// item catalogue. Amount 0 is empty.
 struct StoredItemSlot {
   std::int32_t itemHash = 0;
   std::int32_t amount = 0;
-  std::int32_t level = 0;
-  std::int32_t rarity = 0;
+  std::uint32_t level = 0;
+  std::uint8_t rarity = 0;
   bool linked = false;
-  std::int32_t classAttribution = 0;
+  std::uint8_t classAttribution = 0;
   std::int64_t sellPrice = 0;
   bool operator==(const StoredItemSlot&) const = default;
 };

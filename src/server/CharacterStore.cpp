@@ -139,8 +139,8 @@ void CharacterStore::saveItems(const CharacterRecord& r) {
     for (std::size_t i = 0; i < slots.size(); ++i) {
       const StoredItemSlot& s = slots[i];
       insert.bind(1, r.id).bind(2, container).bind(3, static_cast<std::int64_t>(i)).bind(4, s.itemHash);
-      insert.bind(5, s.amount).bind(6, s.level).bind(7, s.rarity).bind(8, s.linked);
-      insert.bind(9, s.classAttribution).bind(10, s.sellPrice);
+      insert.bind(5, s.amount).bind(6, s.level).bind(7, static_cast<std::int32_t>(s.rarity)).bind(8, s.linked);
+      insert.bind(9, static_cast<std::int32_t>(s.classAttribution)).bind(10, s.sellPrice);
       insert.run();
     }
   };
@@ -201,8 +201,13 @@ void CharacterStore::loadItems(CharacterRecord& r) {
     auto& slots = query.int32(0) == kEquipment ? r.equipment : r.inventory;
     auto slot = static_cast<std::size_t>(query.int64(1));
     if (slots.size() <= slot) slots.resize(slot + 1);
-    slots[slot] = {query.int32(2), query.int32(3), query.int32(4), query.int32(5), query.int64(6) != 0,
-                   query.int32(7), query.int64(8)};
+    slots[slot] = {query.int32(2),
+                   query.int32(3),
+                   static_cast<std::uint32_t>(query.int64(4)),
+                   static_cast<std::uint8_t>(query.int64(5)),
+                   query.int64(6) != 0,
+                   static_cast<std::uint8_t>(query.int64(7)),
+                   query.int64(8)};
   }
 }
 

@@ -57,10 +57,10 @@ CREATE TABLE character_items (
   slot              INTEGER NOT NULL CHECK (slot >= 0),
   item_hash         INTEGER NOT NULL,
   amount            INTEGER NOT NULL CHECK (amount >= 0),
-  level             INTEGER NOT NULL,
-  rarity            INTEGER NOT NULL,
+  level             INTEGER NOT NULL CHECK (level BETWEEN 0 AND 4294967295),
+  rarity            INTEGER NOT NULL CHECK (rarity BETWEEN 0 AND 255),
   linked            INTEGER NOT NULL CHECK (linked IN (0, 1)),
-  class_attribution INTEGER NOT NULL,
+  class_attribution INTEGER NOT NULL CHECK (class_attribution BETWEEN 0 AND 255),
   sell_price        INTEGER NOT NULL,
   PRIMARY KEY (character_id, container, slot)
 );

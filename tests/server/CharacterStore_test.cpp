@@ -23,7 +23,8 @@ CharacterRecord Generation(CharacterRecord base, std::int32_t g, std::size_t slo
   base.currentClass = static_cast<std::uint8_t>(g % 4);
   for (int c = 0; c < kClassCount; ++c) base.classLevels[c] = g + c;
   for (int t = 0; t < kExperienceTypeCount; ++t) base.experience[t] = {static_cast<std::uint32_t>(g), g * 1000LL + t};
-  base.equipment.assign(9, StoredItemSlot{g, 1, g, 2, true, 3, g * 10LL});
+  auto level = static_cast<std::uint32_t>(g);
+  base.equipment.assign(9, StoredItemSlot{g, 1, level, 2, true, 3, g * 10LL});
   base.inventory.assign(slots, StoredItemSlot{g, g, 1, 1, false, 0, 5});
   base.inventory[0] = {};  // an empty slot keeps its place
   base.gold = g * 7LL;
@@ -55,7 +56,7 @@ TEST_F(CharacterStoreTest, LoadReturnsExactlyWhatWasSaved) {
 
   CharacterRecord r = Generation(*created, 5, 40);
   r.experience[2] = {4294967295u, INT64_MAX};
-  r.inventory[3] = {-123456, 2147483647, -1, 9, true, 3, INT64_MIN};
+  r.inventory[3] = {-123456, 2147483647, 4294967295u, 255, true, 255, INT64_MIN};
   ASSERT_TRUE(characters.save(r, 99));
   EXPECT_EQ(r.saved, 99);
   EXPECT_EQ(characters.load(r.id), r);
