@@ -9,6 +9,7 @@
 #include "server/PathFinder.hpp"
 #include "server/ServerListService.hpp"
 #include "server/ServerSchema.hpp"
+#include "server/SignInService.hpp"
 #include "server/TickLoop.hpp"
 #include "server/TokenStore.hpp"
 #include "server/WorldMap.hpp"
@@ -35,6 +36,11 @@ void GameServer::start() {
   startNetwork();
   game_.setServerActive(true);
   started_ = true;
+  bool loopback = settings_.bindAddress == "127.0.0.1" || settings_.bindAddress == "::1" || settings_.bindAddress == "localhost";
+  if (settings_.allowGuests && !loopback) {
+    game_.log().warnf("Guest sign-in is allowed while listening on {}: anyone who reaches it can play as a guest",
+                      settings_.bindAddress);
+  }
   game_.log().infof("Server '{}' started: {} walkable cells, {} monster spawns, server list on {}:{}",
                     settings_.serverName, world_->walkableCount(), world_->monsterSpawns().size(),
                     settings_.bindAddress, httpPort());
@@ -45,6 +51,8 @@ void GameServer::openStorage() {
   accounts_ = std::make_unique<AccountStore>(*database_);
   tokens_ = std::make_unique<TokenStore>(*database_);
   characters_ = std::make_unique<CharacterStore>(*database_);
+  // Identity tokens are verified by the platform's identity layer, attached with the network.
+  signIn_ = std::make_unique<SignInService>(settings_, *accounts_, *tokens_, settings_.acceptedVersion);
   int purged = tokens_->purgeExpired(UnixNow());
   game_.log().infof("Database {} at schema version {} ({} expired tokens removed)", settings_.databasePath.string(),
                     database_->schemaVersion(), purged);

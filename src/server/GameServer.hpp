@@ -16,6 +16,7 @@ class CharacterStore;
 class Database;
 class PathFinder;
 class ServerListService;
+class SignInService;
 class TokenStore;
 class WorldMap;
 
@@ -52,6 +53,7 @@ class GameServer {
   AccountStore& accounts() { return *accounts_; }
   TokenStore& tokens() { return *tokens_; }
   CharacterStore& characters() { return *characters_; }
+  SignInService& signIn() { return *signIn_; }
   const WorldMap& world() const { return *world_; }
   PathFinder& pathFinder() { return *pathFinder_; }
   int httpPort() const;
@@ -74,6 +76,7 @@ class GameServer {
   std::unique_ptr<AccountStore> accounts_;
   std::unique_ptr<TokenStore> tokens_;
   std::unique_ptr<CharacterStore> characters_;
+  std::unique_ptr<SignInService> signIn_;
   std::unique_ptr<WorldMap> world_;
   std::unique_ptr<PathFinder> pathFinder_;
   std::unique_ptr<ServerListService> serverList_;

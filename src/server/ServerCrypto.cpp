@@ -1,6 +1,7 @@
 #include "server/ServerCrypto.hpp"
 
 #include <openssl/evp.h>
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <limits>
@@ -24,6 +25,28 @@ std::vector<std::uint8_t> ServerCrypto::Sha256(std::string_view data) {
     throw std::runtime_error("SHA-256 failed");
   }
   return out;
+}
+
+std::string ServerCrypto::PasswordProof(std::string_view password, std::string_view salt, std::string_view account) {
+  std::string fullSalt = std::string(salt) + std::string(account);
+  unsigned char out[20];
+  if (password.size() > 4096 || fullSalt.size() > 4096 ||
+      PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()),
+                             reinterpret_cast<const unsigned char*>(fullSalt.data()), static_cast<int>(fullSalt.size()),
+                             10000, sizeof(out), out) != 1) {
+    throw std::runtime_error("PBKDF2 failed");
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char b : out) {
+    hex += kHex[b >> 4];
+    hex += kHex[b & 15];
+  }
+  return hex;
+}
+
+bool ServerCrypto::EqualConstantTime(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string ServerCrypto::Base64Url(const std::vector<std::uint8_t>& bytes) {

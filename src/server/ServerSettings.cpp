@@ -56,6 +56,7 @@ ServerSettings ServerSettings::Defaults() {
   ServerSettings s;
   s.contentDir = ContentRoot();
   s.databasePath = DefaultDatabasePath();
+  s.acceptedVersion = TESSERA_VERSION;
   return s;
 }
 
@@ -95,6 +96,7 @@ void ServerSettings::apply(const json& object, std::string_view source) {
     } else if (key == "saveInterval") saveInterval = Seconds(v, source, key, 1, 86400);
     else if (key == "tickRate") tickRate = Seconds(v, source, key, 1, 1000);
     else if (key == "passwordSalt") passwordSalt = Text(v, source, key);
+    else if (key == "acceptedVersion") acceptedVersion = Text(v, source, key);
     else Fail(source, key, "is not a setting");
   }
 }
@@ -106,6 +108,7 @@ std::string ServerSettings::problem() const {
   if (databasePath.empty()) return "databasePath is empty";
   if (contentDir.empty()) return "contentDir is empty";
   if (mapFile.empty()) return "mapFile is empty";
+  if (acceptedVersion.empty()) return "acceptedVersion is empty";
   if (saveInterval < 1 || tickRate < 1) return "saveInterval and tickRate must be at least 1";
   return {};
 }

@@ -39,6 +39,8 @@ class ServerSettings {
   bool allowGuests = true;
   double saveInterval = 60.0;  // seconds
   double tickRate = 20.0;      // ticks per second
+  // The client version admitted; any other gets "Outdated version". Default: this build's.
+  std::string acceptedVersion;
   // Shared with the clients, which mix it into the password proof; not a secret.
   std::string passwordSalt = "TesseraLocalSalt";
 
