@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/AccountStore.hpp"
+#include "server/CharacterStore.hpp"
 #include "server/Database.hpp"
 #include "server/ServerSchema.hpp"
 #include "server/TempDir.hpp"
@@ -145,4 +147,38 @@ TEST(ServerBinary, RefusesToStartWithoutAUsableMapOrSettings) {
     EXPECT_EQ(server.waitForExit(30s), 2);
     EXPECT_THAT(server.output(), ::testing::HasSubstr("\"httpPort\" must be a port"));
   }
+}
+
+TEST(ServerBinary, RestartsOnItsDatabaseAfterSigkill) {
+  TempDir dir;
+  auto db = dir.file("tessera.db");
+  int http = FreeLoopbackPort(SOCK_STREAM);
+  std::vector<std::string> args = {"--http-port", std::to_string(http), "--database", db.string()};
+  {
+    ServerProcess server(dir, args);
+    ASSERT_TRUE(FetchList(http, 30s)) << server.output();
+    // Another writer on the same file while the server runs: WAL lets both in.
+    Database side(db, ServerSchema::Migrations());
+    AccountStore accounts(side);
+    CharacterStore characters(side);
+    auto account = accounts.create("survivor", AccountKind::Guest, 1);
+    ASSERT_TRUE(account);
+    auto hero = characters.create(account->id, "Survivor", 1);
+    hero->gold = 123456;
+    ASSERT_TRUE(characters.save(*hero, 2));
+    server.signal(SIGKILL);
+    EXPECT_EQ(server.waitForExit(30s), 128 + SIGKILL);
+  }
+  ServerProcess restarted(dir, args);
+  ASSERT_TRUE(FetchList(http, 30s)) << restarted.output();
+  restarted.signal(SIGTERM);
+  EXPECT_EQ(restarted.waitForExit(30s), 0) << restarted.output();
+  Database check(db, ServerSchema::Migrations());
+  auto ok = check.prepare("PRAGMA integrity_check");
+  ASSERT_TRUE(ok.step());
+  EXPECT_EQ(ok.text(0), "ok");
+  CharacterStore characters(check);
+  auto hero = characters.loadByName("Survivor");
+  ASSERT_TRUE(hero);
+  EXPECT_EQ(hero->gold, 123456);
 }
