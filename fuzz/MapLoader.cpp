@@ -1,5 +1,6 @@
 // Any bytes as a map file: the loader and the world builder either accept them or throw
 // MapLoadError; nothing else may happen.
+// fuzz-links: tessera_server
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,5 @@
 // Any bytes as a settings file: accepted, or refused with SettingsError.
+// fuzz-links: tessera_server
 #include <cstddef>
 #include <cstdint>
 
