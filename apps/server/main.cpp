@@ -31,7 +31,7 @@ void InstallSignals() {
 int main(int argc, char** argv) {
   using tessera::ServerSettings;
   CLI::App app{"tessera-server: the Tessera game server"};
-  std::string config, content, database, name, bind, advertised;
+  std::string config, content, database, name, bind, advertised, secrets;
   int tcpPort = 0, enetPort = 0, httpPort = 0;
   auto* configOpt = app.add_option("--config", config, "JSON settings file")->check(CLI::ExistingFile);
   auto* tcpOpt = app.add_option("--tcp-port", tcpPort, "TCP port of the game")->check(CLI::Range(0, 65535));
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   auto* databaseOpt = app.add_option("--database", database, "SQLite database file");
   auto* nameOpt = app.add_option("--name", name, "server name shown in the server list");
   auto* bindOpt = app.add_option("--bind", bind, "address to listen on (default 127.0.0.1)");
+  auto* secretsOpt = app.add_option("--secrets", secrets, "shared secrets file (identity key), created if missing");
   auto* advertisedOpt = app.add_option("--advertise", advertised, "address listed for clients to connect to");
   CLI11_PARSE(app, argc, argv);
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   if (*nameOpt) settings.serverName = name;
   if (*bindOpt) settings.bindAddress = bind;
   if (*advertisedOpt) settings.advertisedAddress = advertised;
+  if (*secretsOpt) settings.sharedSecretsFile = secrets;
 
   InstallSignals();
   try {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/IdentityTokenVerifier.hpp"
 #include "server/Database.hpp"
 
 namespace tessera {
@@ -19,6 +20,10 @@ bool AccountStore::IsValidName(std::string_view name) {
   return true;
 }
 
+bool AccountStore::IsValidNameFor(AccountKind kind, std::string_view name) {
+  return kind == AccountKind::Identity ? IdentityTokenVerifier::IsValidAccountEmail(name) : IsValidName(name);
+}
+
 Account AccountStore::readRow(const Statement& row) {
   Account a;
   a.id = row.int64(0);
@@ -32,7 +37,7 @@ Account AccountStore::readRow(const Statement& row) {
 }
 
 std::optional<Account> AccountStore::create(std::string_view name, AccountKind kind, std::int64_t now) {
-  if (!IsValidName(name) || findByName(name)) return std::nullopt;
+  if (!IsValidNameFor(kind, name) || findByName(name)) return std::nullopt;
   auto insert = db_.prepare("INSERT INTO accounts (name, kind, created) VALUES (?, ?, ?)");
   insert.bind(1, name).bind(2, static_cast<std::int64_t>(kind)).bind(3, now);
   insert.run();
@@ -40,7 +45,7 @@ std::optional<Account> AccountStore::create(std::string_view name, AccountKind k
 }
 
 std::optional<Account> AccountStore::findByName(std::string_view name) {
-  if (!IsValidName(name)) return std::nullopt;
+  if (!IsValidName(name) && !IsValidNameFor(AccountKind::Identity, name)) return std::nullopt;
   auto query = db_.prepare(std::string("SELECT ") + std::string(kColumns) + " FROM accounts WHERE name = ?");
   query.bind(1, name);
   if (!query.step()) return std::nullopt;

@@ -18,8 +18,12 @@ class AccountStore {
 
   explicit AccountStore(Database& db) : db_(db) {}
 
-  // At most 16 characters, only ASCII letters, digits and underscore, not empty.
+  // The account-name rule: at most 16 characters, only ASCII letters, digits and underscore, not
+  // empty.
   static bool IsValidName(std::string_view name);
+  // An identity account is named by the verified e-mail of its identity token; the others follow
+  // the account-name rule.
+  static bool IsValidNameFor(AccountKind kind, std::string_view name);
 
   // Empty when the name is invalid or already taken.
   std::optional<Account> create(std::string_view name, AccountKind kind, std::int64_t now);

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/IdentityTokenVerifier.hpp"
+#include "platform/SharedSecrets.hpp"
 #include "server/AccountStore.hpp"
 #include "server/CharacterStore.hpp"
 #include "server/Database.hpp"
@@ -31,6 +33,7 @@ void GameServer::start() {
   if (started_) return;
   if (std::string problem = settings_.problem(); !problem.empty()) throw std::runtime_error("settings: " + problem);
   openStorage();
+  startSignIn();
   loadWorld();
   startServerList();
   startNetwork();
@@ -51,11 +54,25 @@ void GameServer::openStorage() {
   accounts_ = std::make_unique<AccountStore>(*database_);
   tokens_ = std::make_unique<TokenStore>(*database_);
   characters_ = std::make_unique<CharacterStore>(*database_);
-  // Identity tokens are verified by the platform's identity layer, attached with the network.
-  signIn_ = std::make_unique<SignInService>(settings_, *accounts_, *tokens_, settings_.acceptedVersion);
   int purged = tokens_->purgeExpired(UnixNow());
   game_.log().infof("Database {} at schema version {} ({} expired tokens removed)", settings_.databasePath.string(),
                     database_->schemaVersion(), purged);
+}
+
+void GameServer::startSignIn() {
+  SignInService::IdentityVerifier verify;
+  auto secrets = SharedSecrets::LoadOrCreate(settings_.sharedSecretsFile, game_.log());
+  if (secrets && secrets->IsValid()) {
+    auto verifier = std::make_shared<IdentityTokenVerifier>(secrets->identityKey);
+    verify = [verifier](std::string_view token, std::int64_t now) -> std::optional<std::string> {
+      auto result = verifier->Verify(token, now);
+      if (!result.ok()) return std::nullopt;
+      return result.token->email;
+    };
+  } else {
+    game_.log().warnf("No usable shared secrets in {}: identity sign-in is off", settings_.sharedSecretsFile.string());
+  }
+  signIn_ = std::make_unique<SignInService>(settings_, *accounts_, *tokens_, settings_.acceptedVersion, std::move(verify));
 }
 
 void GameServer::loadWorld() {

@@ -64,6 +64,7 @@ class GameServer {
 
  private:
   void openStorage();
+  void startSignIn();
   void loadWorld();
   void startServerList();
   // The transports (TCP, ENet) and the sign-in handler attach here once the network layer exists.

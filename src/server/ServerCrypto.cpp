@@ -1,53 +1,21 @@
 #include "server/ServerCrypto.hpp"
 
-#include <openssl/evp.h>
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
-
-#include <limits>
-#include <stdexcept>
+#include "platform/Crypto.hpp"
 
 namespace tessera {
 
-std::vector<std::uint8_t> ServerCrypto::RandomBytes(std::size_t count) {
-  if (count > static_cast<std::size_t>(std::numeric_limits<int>::max())) throw std::length_error("too many bytes");
-  std::vector<std::uint8_t> out(count);
-  if (count > 0 && RAND_bytes(out.data(), static_cast<int>(count)) != 1) {
-    throw std::runtime_error("the cryptographic random source failed");
-  }
-  return out;
-}
+std::vector<std::uint8_t> ServerCrypto::RandomBytes(std::size_t count) { return Crypto::RandomBytes(count); }
 
 std::vector<std::uint8_t> ServerCrypto::Sha256(std::string_view data) {
-  std::vector<std::uint8_t> out(32);
-  unsigned int size = 0;
-  if (EVP_Digest(data.data(), data.size(), out.data(), &size, EVP_sha256(), nullptr) != 1 || size != 32) {
-    throw std::runtime_error("SHA-256 failed");
-  }
-  return out;
+  Crypto::Digest digest = Crypto::Sha256(data);
+  return {digest.begin(), digest.end()};
 }
 
 std::string ServerCrypto::PasswordProof(std::string_view password, std::string_view salt, std::string_view account) {
-  std::string fullSalt = std::string(salt) + std::string(account);
-  unsigned char out[20];
-  if (password.size() > 4096 || fullSalt.size() > 4096 ||
-      PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()),
-                             reinterpret_cast<const unsigned char*>(fullSalt.data()), static_cast<int>(fullSalt.size()),
-                             10000, sizeof(out), out) != 1) {
-    throw std::runtime_error("PBKDF2 failed");
-  }
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char b : out) {
-    hex += kHex[b >> 4];
-    hex += kHex[b & 15];
-  }
-  return hex;
+  return Crypto::PasswordProof(password, salt, account);
 }
 
-bool ServerCrypto::EqualConstantTime(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
+bool ServerCrypto::EqualConstantTime(std::string_view a, std::string_view b) { return Crypto::ConstantTimeEquals(a, b); }
 
 std::string ServerCrypto::Base64Url(const std::vector<std::uint8_t>& bytes) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";

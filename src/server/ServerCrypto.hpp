@@ -8,8 +8,8 @@
 
 namespace tessera {
 
-// The few primitives the server's stores need, in one place so they can later be pointed at the
-// platform layer's crypto without touching the stores.
+// The few primitives the server's stores need, over the platform layer's Crypto, in the shapes
+// the stores use.
 class ServerCrypto {
  public:
   // Bytes from the operating system's cryptographic random source; throws when it fails, because

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/ContentPaths.hpp"
+#include "platform/SharedSecrets.hpp"
 
 namespace tessera {
 
@@ -57,6 +58,7 @@ ServerSettings ServerSettings::Defaults() {
   s.contentDir = ContentRoot();
   s.databasePath = DefaultDatabasePath();
   s.acceptedVersion = TESSERA_VERSION;
+  s.sharedSecretsFile = SharedSecrets::DefaultFile();
   return s;
 }
 
@@ -96,6 +98,7 @@ void ServerSettings::apply(const json& object, std::string_view source) {
     } else if (key == "saveInterval") saveInterval = Seconds(v, source, key, 1, 86400);
     else if (key == "tickRate") tickRate = Seconds(v, source, key, 1, 1000);
     else if (key == "passwordSalt") passwordSalt = Text(v, source, key);
+    else if (key == "sharedSecretsFile") sharedSecretsFile = Text(v, source, key, 4096);
     else if (key == "acceptedVersion") acceptedVersion = Text(v, source, key);
     else Fail(source, key, "is not a setting");
   }

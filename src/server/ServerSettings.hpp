@@ -41,6 +41,8 @@ class ServerSettings {
   double tickRate = 20.0;      // ticks per second
   // The client version admitted; any other gets "Outdated version". Default: this build's.
   std::string acceptedVersion;
+  // The deployment's shared secrets (the identity key), created on first use; never logged.
+  std::filesystem::path sharedSecretsFile;
   // Shared with the clients, which mix it into the password proof; not a secret.
   std::string passwordSalt = "TesseraLocalSalt";
 

@@ -41,9 +41,9 @@ SignInDecision SignInService::withToken(const LoginRequest& r, std::int64_t now)
 }
 
 SignInDecision SignInService::withIdentity(const LoginRequest& r, std::int64_t now) {
-  std::optional<std::string> name = verifier_ ? verifier_(r.idToken) : std::nullopt;
+  std::optional<std::string> name = verifier_ ? verifier_(r.idToken, now) : std::nullopt;
   if (!name) return Refuse(kIdentityRefused);
-  if (!AccountStore::IsValidName(*name)) return Refuse(kInvalidAccount);
+  if (!AccountStore::IsValidNameFor(AccountKind::Identity, *name)) return Refuse(kInvalidAccount);
   auto account = accounts_.findByName(*name);
   if (!account) account = accounts_.create(*name, AccountKind::Identity, now);
   if (!account) return Refuse(kInvalidAccount);

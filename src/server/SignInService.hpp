@@ -41,15 +41,15 @@ struct SignInDecision {
 // Decides who may enter, from the login message alone; the network layer only carries the answer.
 // - A sign-in token (43 base64url characters) is checked and rotated; the account is the token's,
 //   whatever the message's account field says. A bad or expired one gets the forget-token answer.
-// - Any other idToken goes to the identity verifier, and the account is the verified identity's.
+// - Any other idToken goes to the identity verifier, and the account is the verified e-mail's.
 // - With no token, only a guest may enter, and only where guests are allowed: the password proof
 //   is computable from the account name, so it is checked as a sanity check but never admits alone.
 // An admitted account is held until release(), and a held account is refused a second time.
 class SignInService {
  public:
   static constexpr std::size_t kMaxFieldBytes = 4096;
-  // Returns the verified account name of an identity token, or nothing.
-  using IdentityVerifier = std::function<std::optional<std::string>(std::string_view idToken)>;
+  // Returns the verified e-mail of an identity token, or nothing.
+  using IdentityVerifier = std::function<std::optional<std::string>(std::string_view idToken, std::int64_t now)>;
 
   SignInService(const ServerSettings& settings, AccountStore& accounts, TokenStore& tokens, std::string version,
                 IdentityVerifier verifier = nullptr);

@@ -53,6 +53,8 @@ class ServerProcess {
  public:
   ServerProcess(const TempDir& dir, std::vector<std::string> args) : dir_(dir) {
     args.insert(args.begin(), kBinary);
+    args.push_back("--secrets");
+    args.push_back(dir.file("config/shared-secrets.json").string());
     pid_ = fork();
     if (pid_ == 0) {
       int out = open(dir.file("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

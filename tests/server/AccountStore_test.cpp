@@ -31,10 +31,15 @@ TEST(AccountName, Rule) {
 }
 
 TEST_F(AccountStoreTest, CreateFindAndUpdate) {
-  auto created = accounts.create("alice", AccountKind::Identity, 1000);
+  auto created = accounts.create("alice", AccountKind::Password, 1000);
   ASSERT_TRUE(created);
   EXPECT_EQ(created->created, 1000);
-  EXPECT_EQ(created->kind, AccountKind::Identity);
+  EXPECT_EQ(created->kind, AccountKind::Password);
+  EXPECT_FALSE(accounts.create("alice@example.com", AccountKind::Guest, 1000)) << "only identities are e-mails";
+  EXPECT_FALSE(accounts.create("alice", AccountKind::Identity, 1000)) << "an identity is an e-mail";
+  auto identity = accounts.create("alice@example.com", AccountKind::Identity, 1000);
+  ASSERT_TRUE(identity);
+  EXPECT_EQ(accounts.findByName("alice@example.com")->id, identity->id);
   EXPECT_FALSE(accounts.create("alice", AccountKind::Guest, 1001)) << "names are unique";
   EXPECT_FALSE(accounts.create("bad name", AccountKind::Guest, 1001));
 

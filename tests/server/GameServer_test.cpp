@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/IdentityToken.hpp"
+#include "platform/IdentityTokenVerifier.hpp"
+#include "platform/SharedSecrets.hpp"
 #include "server/AccountStore.hpp"
+#include "server/SignInService.hpp"
 #include "server/Database.hpp"
 #include "server/MapLoadError.hpp"
 #include "server/WorldMap.hpp"
@@ -17,6 +21,7 @@ ServerSettings TestSettings(const TempDir& dir) {
   s.httpPort = 0;
   s.databasePath = dir.file("data/server.db");
   s.saveInterval = 1.0;
+  s.sharedSecretsFile = dir.file("config/shared-secrets.json");
   return s;
 }
 
@@ -57,4 +62,31 @@ TEST(GameServer, AMissingOrBrokenMapStopsTheStartWithItsName) {
   } catch (const MapLoadError& e) {
     EXPECT_THAT(e.what(), ::testing::HasSubstr("world.tmj"));
   }
+}
+
+TEST(GameServer, IdentitySignInUsesTheDeploymentsSharedKey) {
+  TempDir dir;
+  ServerSettings s = TestSettings(dir);
+  GameServer server(s);
+  server.start();
+  auto secrets = SharedSecrets::LoadOrCreate(s.sharedSecretsFile, server.game().log());
+  ASSERT_TRUE(secrets) << "the server created the shared secrets file";
+  IdentityTokenVerifier verifier(secrets->identityKey);
+
+  std::int64_t now = GameServer::UnixNow();
+  IdentityToken game{"player@example.com", std::string(IdentityToken::kGoogle), std::string(IdentityToken::kGameAudience), "", now + 600};
+  IdentityToken provider = game;
+  provider.audience = IdentityToken::kAuthAudience;
+  LoginRequest request{game.Encode(verifier.key()), "someone_else", "", s.acceptedVersion};
+  SignInDecision d = server.signIn().signIn(request, now);
+  ASSERT_EQ(d.outcome, SignInOutcome::Admitted) << d.errorText;
+  EXPECT_EQ(d.accountName, "player@example.com");
+
+  request.idToken = provider.Encode(verifier.key());
+  EXPECT_EQ(server.signIn().signIn(request, now).errorText, SignInService::kIdentityRefused)
+      << "a provider token is not a game token";
+  IdentityToken forged = game;
+  forged.email = "other@example.com";
+  request.idToken = forged.Encode("not the key");
+  EXPECT_EQ(server.signIn().signIn(request, now).errorText, SignInService::kIdentityRefused);
 }

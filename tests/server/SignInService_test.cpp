@@ -19,8 +19,8 @@ struct SignInTest : ::testing::Test {
   AccountStore accounts{db};
   TokenStore tokens{db};
   ServerSettings settings = ServerSettings::Defaults();
-  // The local identity layer: "id:<name>" verifies as <name>.
-  SignInService service{settings, accounts, tokens, "1.2.3", [](std::string_view t) -> std::optional<std::string> {
+  // A stand-in identity layer: "id:<e-mail>" verifies as <e-mail>.
+  SignInService service{settings, accounts, tokens, "1.2.3", [](std::string_view t, std::int64_t) -> std::optional<std::string> {
                           if (t.starts_with("id:")) return std::string(t.substr(3));
                           return std::nullopt;
                         }};
@@ -55,7 +55,7 @@ TEST_F(SignInTest, GuestIsAdmittedOnceWithAToken) {
 }
 
 TEST_F(SignInTest, RefusalsTable) {
-  accounts.create("idperson", AccountKind::Identity, 0);
+  ASSERT_TRUE(accounts.create("pwuser", AccountKind::Password, 0));
   auto banned = accounts.create("villain", AccountKind::Guest, 0);
   accounts.setBanned(banned->id, true);
   LoginRequest wrongProof = guest("someone");
@@ -73,10 +73,10 @@ TEST_F(SignInTest, RefusalsTable) {
       {"name breaks the rule", guest("bad name!"), SignInService::kInvalidAccount},
       {"name too long", guest("seventeen_chars__"), SignInService::kInvalidAccount},
       {"proof of another salt", wrongProof, SignInService::kIdentityRefused},
-      {"guest takes an identity account", guest("idperson"), SignInService::kKindMismatch},
+      {"guest takes a password account", guest("pwuser"), SignInService::kKindMismatch},
       {"banned", guest("villain"), SignInService::kBanned},
-      {"identity not verified", withToken("forged.jwt.token", "idperson"), SignInService::kIdentityRefused},
-      {"identity with a bad name", withToken("id:no way"), SignInService::kInvalidAccount},
+      {"identity not verified", withToken("forged.jwt.token", "pwuser"), SignInService::kIdentityRefused},
+      {"identity with a bad name", withToken("id:not an e-mail"), SignInService::kInvalidAccount},
       {"oversized field", huge, SignInService::kIdentityRefused},
   };
   for (const Case& c : cases) {
@@ -89,11 +89,12 @@ TEST_F(SignInTest, RefusalsTable) {
 }
 
 TEST_F(SignInTest, IdentityAccountComesFromTheVerifiedTokenNotTheMessage) {
-  accounts.create("victim", AccountKind::Identity, 0);
-  SignInDecision d = service.signIn(withToken("id:mallory", "victim"), 10);
+  ASSERT_TRUE(accounts.create("victim@example.com", AccountKind::Identity, 0));
+  SignInDecision d = service.signIn(withToken("id:mallory@example.com", "victim@example.com"), 10);
   ASSERT_EQ(d.outcome, SignInOutcome::Admitted);
-  EXPECT_EQ(d.accountName, "mallory");
-  EXPECT_FALSE(service.isHeld(accounts.findByName("victim")->id));
+  EXPECT_EQ(d.accountName, "mallory@example.com");
+  EXPECT_EQ(accounts.findByName("mallory@example.com")->kind, AccountKind::Identity);
+  EXPECT_FALSE(service.isHeld(accounts.findByName("victim@example.com")->id));
 }
 
 TEST_F(SignInTest, ReconnectionRotatesTheTokenAndABadTokenIsForgotten) {

@@ -17,7 +17,7 @@ struct TokenStoreTest : ::testing::Test {
   Database db{dir.file("s.db"), ServerSchema::Migrations()};
   AccountStore accounts{db};
   TokenStore tokens{db};
-  std::int64_t account = accounts.create("alice", AccountKind::Identity, 0)->id;
+  std::int64_t account = accounts.create("alice", AccountKind::Guest, 0)->id;
 };
 
 }  // namespace
