@@ -87,20 +87,36 @@ bool CharacterStore::withinLimits(const CharacterRecord& r) {
   return true;
 }
 
-bool CharacterStore::save(CharacterRecord& record, std::int64_t now) {
-  if (!withinLimits(record)) return false;
-  Transaction tx(db_);
-  auto exists = db_.prepare("SELECT 1 FROM characters WHERE id = ?");
-  if (!exists.bind(1, record.id).step()) return false;
+bool CharacterStore::exists(std::int64_t id) {
+  auto query = db_.prepare("SELECT 1 FROM characters WHERE id = ?");
+  return query.bind(1, id).step();
+}
+
+void CharacterStore::write(const CharacterRecord& record, std::int64_t now) {
   CharacterRecord stamped = record;
   stamped.saved = now;
   saveMain(stamped);
   saveProgress(stamped);
   saveItems(stamped);
   saveCooldowns(stamped);
+}
+
+bool CharacterStore::save(CharacterRecord& record, std::int64_t now) {
+  return saveMany({&record}, now) == 1;
+}
+
+int CharacterStore::saveMany(const std::vector<CharacterRecord*>& records, std::int64_t now) {
+  std::vector<CharacterRecord*> saved;
+  Transaction tx(db_);
+  for (CharacterRecord* record : records) {
+    if (record == nullptr || !withinLimits(*record) || !exists(record->id)) continue;
+    write(*record, now);
+    saved.push_back(record);
+  }
   tx.commit();
-  record.saved = now;
-  return true;
+  // Only once the commit holds do the records say they are saved.
+  for (CharacterRecord* record : saved) record->saved = now;
+  return static_cast<int>(saved.size());
 }
 
 void CharacterStore::saveMain(const CharacterRecord& r) {

@@ -30,6 +30,10 @@ class CharacterStore {
   // False when the record's character does not exist or the record breaks a limit; the stored
   // character is then unchanged. Sets record.saved.
   bool save(CharacterRecord& record, std::int64_t now);
+  // Saves many characters in one transaction, the periodic save of everyone online: one commit
+  // (one disk sync) instead of one per character. A record that breaks a limit or whose
+  // character is gone is skipped, the others are saved; returns how many were saved.
+  int saveMany(const std::vector<CharacterRecord*>& records, std::int64_t now);
   std::optional<CharacterRecord> load(std::int64_t id);
   std::optional<CharacterRecord> loadByName(std::string_view name);
   std::vector<std::int64_t> listForAccount(std::int64_t accountId);
@@ -37,6 +41,8 @@ class CharacterStore {
 
  private:
   static bool withinLimits(const CharacterRecord& record);
+  bool exists(std::int64_t id);
+  void write(const CharacterRecord& record, std::int64_t now);
   void saveMain(const CharacterRecord& record);
   void saveProgress(const CharacterRecord& record);
   void saveItems(const CharacterRecord& record);

@@ -103,12 +103,28 @@ TEST_F(CharacterStoreTest, ARefusedOrFailedSaveLeavesThePreviousSave) {
   EXPECT_EQ(characters.load(r.id), r);
 }
 
+TEST_F(CharacterStoreTest, SaveManySkipsBadRecordsAndSavesTheRest) {
+  CharacterRecord a = Generation(*characters.create(account, "A", 1), 1, 5);
+  CharacterRecord b = Generation(*characters.create(account, "B", 1), 1, 5);
+  CharacterRecord gone = Generation(*characters.create(account, "C", 1), 1, 5);
+  ASSERT_TRUE(characters.remove(gone.id));
+  b.gold = -5;
+  a = Generation(a, 2, 5);
+  EXPECT_EQ(characters.saveMany({&a, &b, &gone, nullptr}, 50), 1);
+  EXPECT_EQ(a.saved, 50);
+  EXPECT_EQ(b.saved, 0) << "a refused record is not marked saved";
+  EXPECT_EQ(characters.load(a.id), a);
+  EXPECT_EQ(characters.load(b.id)->gold, 0);
+  EXPECT_FALSE(characters.load(gone.id));
+}
+
 TEST_F(CharacterStoreTest, SigkillMidSaveNeverLeavesAHalfWrittenCharacter) {
   CharacterRecord r = Generation(*characters.create(account, "Hero", 1), 1, 200);
   ASSERT_TRUE(characters.save(r, 1));
   const std::int64_t id = r.id;
   db.reset();
 
+  std::int32_t lastGeneration = 1;
   for (int round = 0; round < 4; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -137,5 +153,7 @@ TEST_F(CharacterStoreTest, SigkillMidSaveNeverLeavesAHalfWrittenCharacter) {
     ASSERT_TRUE(loaded);
     CharacterRecord expected = Generation(*loaded, GenerationOf(*loaded), 200);
     EXPECT_EQ(*loaded, expected) << "round " << round << " generation " << GenerationOf(*loaded);
+    lastGeneration = GenerationOf(*loaded);
   }
+  EXPECT_GT(lastGeneration, 1) << "the children saved before they were killed";
 }
