@@ -88,8 +88,10 @@ bool CharacterStore::withinLimits(const CharacterRecord& r) {
 }
 
 bool CharacterStore::exists(std::int64_t id) {
-  auto query = db_.prepare("SELECT 1 FROM characters WHERE id = ?");
-  return query.bind(1, id).step();
+  auto& query = db_.cached("SELECT 1 FROM characters WHERE id = ?");
+  bool found = query.bind(1, id).step();
+  query.reset();  // a cached query left on a row would hold its read snapshot open
+  return found;
 }
 
 void CharacterStore::write(const CharacterRecord& record, std::int64_t now) {
@@ -120,7 +122,7 @@ int CharacterStore::saveMany(const std::vector<CharacterRecord*>& records, std::
 }
 
 void CharacterStore::saveMain(const CharacterRecord& r) {
-  auto stmt = db_.prepare(
+  auto& stmt = db_.cached(
       "UPDATE characters SET current_class = ?, gold = ?, coins = ?, zone = ?, pos_x = ?, pos_y = ?, "
       "saved = ? WHERE id = ?");
   stmt.bind(1, static_cast<std::int32_t>(r.currentClass)).bind(2, r.gold).bind(3, r.coins).bind(4, r.zone);
@@ -130,14 +132,14 @@ void CharacterStore::saveMain(const CharacterRecord& r) {
 }
 
 void CharacterStore::saveProgress(const CharacterRecord& r) {
-  auto classes = db_.prepare(
+  auto& classes = db_.cached(
       "INSERT INTO character_classes (character_id, class_index, level) VALUES (?, ?, ?) "
       "ON CONFLICT (character_id, class_index) DO UPDATE SET level = excluded.level");
   for (int c = 0; c < kClassCount; ++c) {
     classes.bind(1, r.id).bind(2, c).bind(3, r.classLevels[c]);
     classes.run();
   }
-  auto tracks = db_.prepare(
+  auto& tracks = db_.cached(
       "INSERT INTO character_experience (character_id, track, level, experience) VALUES (?, ?, ?, ?) "
       "ON CONFLICT (character_id, track) DO UPDATE SET level = excluded.level, experience = excluded.experience");
   for (int t = 0; t < kExperienceTypeCount; ++t) {
@@ -147,8 +149,8 @@ void CharacterStore::saveProgress(const CharacterRecord& r) {
 }
 
 void CharacterStore::saveItems(const CharacterRecord& r) {
-  db_.prepare("DELETE FROM character_items WHERE character_id = ?").bind(1, r.id).run();
-  auto insert = db_.prepare(
+  db_.cached("DELETE FROM character_items WHERE character_id = ?").bind(1, r.id).run();
+  auto& insert = db_.cached(
       "INSERT INTO character_items (character_id, container, slot, item_hash, amount, level, rarity, linked, "
       "class_attribution, sell_price) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   auto write = [&](int container, const std::vector<StoredItemSlot>& slots) {
@@ -165,8 +167,8 @@ void CharacterStore::saveItems(const CharacterRecord& r) {
 }
 
 void CharacterStore::saveCooldowns(const CharacterRecord& r) {
-  db_.prepare("DELETE FROM character_cooldowns WHERE character_id = ?").bind(1, r.id).run();
-  auto insert = db_.prepare(
+  db_.cached("DELETE FROM character_cooldowns WHERE character_id = ?").bind(1, r.id).run();
+  auto& insert = db_.cached(
       "INSERT INTO character_cooldowns (character_id, skill_hash, remaining) VALUES (?, ?, ?) "
       "ON CONFLICT (character_id, skill_hash) DO UPDATE SET remaining = excluded.remaining");
   for (const StoredCooldown& c : r.cooldowns) {

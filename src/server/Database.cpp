@@ -30,9 +30,19 @@ Database::Database(const std::filesystem::path& path, const std::vector<Migratio
   }
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  cache_.clear();  // statements are finalised before the handle closes
+  sqlite3_close(db_);
+}
 
 Statement Database::prepare(std::string_view sql) { return Statement(db_, sql); }
+
+Statement& Database::cached(std::string_view sql) {
+  auto it = cache_.find(std::string(sql));
+  if (it == cache_.end()) it = cache_.emplace(std::string(sql), std::make_unique<Statement>(db_, sql)).first;
+  it->second->reset();
+  return *it->second;
+}
 
 void Database::executeFixed(std::string_view sql) {
   std::string text(sql);

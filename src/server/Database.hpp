@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +31,9 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   Statement prepare(std::string_view sql);
+  // A statement prepared once and kept, reset and with no bindings, for SQL fixed in the program
+  // text that runs often (saves). One use at a time per text: finish with it before asking again.
+  Statement& cached(std::string_view sql);
   // For SQL fixed in the program text only (schema, pragmas); input goes through prepare + bind.
   void executeFixed(std::string_view sql);
 
@@ -41,6 +47,8 @@ class Database {
   void migrate(const std::vector<Migration>& migrations);
 
   sqlite3* db_ = nullptr;
+  // Cleared in the destructor before the handle closes.
+  std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
 };
 
 }  // namespace tessera
