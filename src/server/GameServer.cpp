@@ -99,6 +99,7 @@ void GameServer::tick(double seconds) {
   if (sinceSave_ >= settings_.saveInterval) {
     sinceSave_ = 0.0;
     saveAll();
+    tokens_->purgeExpired(UnixNow());
   }
 }
 

@@ -25,6 +25,10 @@ IssuedToken TokenStore::insert(std::int64_t accountId, std::int64_t now, std::in
   auto stmt = db_.prepare("INSERT INTO tokens (hash, account_id, created, expires) VALUES (?, ?, ?, ?)");
   stmt.bindBlob(1, ServerCrypto::Sha256(issued.token)).bind(2, accountId).bind(3, now).bind(4, issued.expires);
   stmt.run();
+  auto trim = db_.prepare(
+      "DELETE FROM tokens WHERE account_id = ? AND rowid NOT IN "
+      "(SELECT rowid FROM tokens WHERE account_id = ? ORDER BY created DESC, rowid DESC LIMIT ?)");
+  trim.bind(1, accountId).bind(2, accountId).bind(3, kMaxPerAccount).run();
   return issued;
 }
 

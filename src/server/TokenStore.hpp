@@ -24,6 +24,9 @@ class TokenStore {
   static constexpr std::size_t kTokenBytes = 32;
   static constexpr std::size_t kTokenLength = 43;
   static constexpr std::int64_t kDefaultLifetime = 30LL * 24 * 3600;
+  // Tokens kept per account (one per device, say); issuing one more drops the oldest, so
+  // repeated sign-ins that never reuse their token cannot grow the table without end.
+  static constexpr int kMaxPerAccount = 8;
 
   explicit TokenStore(Database& db) : db_(db) {}
 

@@ -66,6 +66,18 @@ TEST_F(TokenStoreTest, RotationReplacesTheOldToken) {
   EXPECT_FALSE(tokens.check(second->token, 121));
 }
 
+TEST_F(TokenStoreTest, AnAccountKeepsOnlyItsNewestTokens) {
+  std::vector<IssuedToken> issued;
+  for (int i = 0; i < TokenStore::kMaxPerAccount + 2; ++i) issued.push_back(tokens.issue(account, 100 + i, 1000));
+  EXPECT_FALSE(tokens.check(issued[0].token, 200));
+  EXPECT_FALSE(tokens.check(issued[1].token, 200));
+  for (std::size_t i = 2; i < issued.size(); ++i) EXPECT_EQ(tokens.check(issued[i].token, 200), account) << i;
+  std::int64_t other = accounts.create("bob", AccountKind::Guest, 0)->id;
+  IssuedToken bobs = tokens.issue(other, 300, 1000);
+  EXPECT_EQ(tokens.check(issued.back().token, 301), account) << "another account's tokens do not count";
+  EXPECT_EQ(tokens.check(bobs.token, 301), other);
+}
+
 TEST_F(TokenStoreTest, MalformedTokensAreRefused) {
   IssuedToken t = tokens.issue(account, 100, 50);
   for (std::string bad : {std::string(), t.token + "A", t.token.substr(1), std::string(43, '='),
