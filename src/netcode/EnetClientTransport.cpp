@@ -26,6 +26,8 @@ bool EnetClientTransport::Connect(std::string_view address, std::uint16_t port) 
     Close();
     return false;
   }
+  // A server that is not there should be reported within seconds, not half a minute.
+  enet_peer_timeout(peer_, 4, 2000, 4000);
   return true;
 }
 
@@ -66,6 +68,7 @@ void EnetClientTransport::Poll() {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         connected_ = true;
+        enet_peer_timeout(peer_, 0, 0, 0);  // ENet's defaults once connected
         if (events.onConnected) events.onConnected();
         break;
       case ENET_EVENT_TYPE_RECEIVE:
