@@ -86,9 +86,12 @@ struct NetworkTestWorld {
   std::unique_ptr<Game> server;
   std::vector<std::unique_ptr<Game>> clients;
   ClientTransportFactory makeClientTransport;
+  std::function<void(NetworkClient&)> configureClient;
 
-  NetworkTestWorld(const ServerTransportFactory& makeServer, ClientTransportFactory makeClient, int clientCount)
-      : makeClientTransport(std::move(makeClient)) {
+  NetworkTestWorld(const ServerTransportFactory& makeServer, ClientTransportFactory makeClient, int clientCount,
+                   const std::function<void(NetworkServer&)>& configureServer = {},
+                   std::function<void(NetworkClient&)> configureClient_ = {})
+      : makeClientTransport(std::move(makeClient)), configureClient(std::move(configureClient_)) {
     TestEntity::RegisterCalls();
     server = std::make_unique<Game>(GameOptions{"server"});
     RegisterTestTemplates(*server);
@@ -98,6 +101,7 @@ struct NetworkTestWorld {
       NetworkServer::Of(*this->server).AddPlayerForConnection(c, *player);
     };
     Game::Scope scope(*server);
+    if (configureServer) configureServer(s);
     EXPECT_TRUE(s.Listen(makeServer(), "127.0.0.1", 0));
     for (int i = 0; i < clientCount; ++i) AddClient();
   }
@@ -114,6 +118,7 @@ struct NetworkTestWorld {
     auto game = std::make_unique<Game>(GameOptions{"client" + std::to_string(clients.size())});
     RegisterTestTemplates(*game);
     Game::Scope scope(*game);
+    if (configureClient) configureClient(NetworkClient::Of(*game));
     EXPECT_TRUE(NetworkClient::Of(*game).Connect(makeClientTransport(), "127.0.0.1", NetworkServer::Of(*server).port()));
     clients.push_back(std::move(game));
     return *clients.back();
