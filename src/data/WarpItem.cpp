@@ -1,0 +1,20 @@
+#include "data/WarpItem.hpp"
+
+#include "data/ContentReader.hpp"
+#include "data/ItemUser.hpp"
+
+namespace tessera {
+
+void WarpItem::Read(ContentReader& r) {
+  UsableItem::Read(r);
+  position = r.Vec2("position");
+}
+
+void WarpItem::Use(ItemUser& player, int inventoryIndex) const {
+  if (!ValidIndex(player, inventoryIndex)) return;
+  UsableItem::Use(player, inventoryIndex);
+  player.Warp(position);
+  player.ClearTarget();
+}
+
+}  // namespace tessera
