@@ -151,10 +151,14 @@ bool Entity::isFreeze() const {
 bool Entity::isInlineOfSight(Vector2 point) const {
   GridManager* grid = WorldRegistry::of(game()).gridManager.get();
   Vector2 self = position2D();
+  Cell pointCell = Cell::Of(point), ownCell = Cell::Of(self);
   Vector2 p = Mathf::MoveTowards(point, self, 0.25f);
-  // Steps of a quarter cell toward the entity; the point's own cell is never tested.
+  // Steps of a quarter cell toward the entity. Only the cells in between can block: a
+  // target standing on a decorated cell, or a viewer beside its own, stays visible.
   while (!Mathf::PositionsEqual(p, self)) {
-    if (grid != nullptr && grid->ObstacleAt(Cell::Of(p))) return false;
+    Cell c = Cell::Of(p);
+    if (c == ownCell) break;
+    if (grid != nullptr && c != pointCell && grid->ObstacleAt(c)) return false;
     p = Mathf::MoveTowards(p, self, 0.25f);
   }
   return true;

@@ -23,6 +23,7 @@ class TestEntity : public Entity {
   std::vector<Vector2> indicators;
   std::vector<Vector2> sentIndicators;
   std::vector<std::pair<std::int32_t, DamageType>> damageCalls;
+  std::uint8_t classIndex = 0;
 
   bool isPlayer() const override { return kind == Kind::Player; }
   bool isMonster() const override { return kind == Kind::Monster; }
@@ -32,6 +33,7 @@ class TestEntity : public Entity {
   void SetZoneFlags(eZoneType flags) override { zone = flags; }
   void ShowIndicatorAt(Vector2 p) override { indicators.push_back(p); }
   void SendTargetIndicatorAt(Vector2 p) override { sentIndicators.push_back(p); }
+  std::uint8_t currentClassIndex() const override { return classIndex; }
   void RpcOnDamageReceived(std::int32_t amount, DamageType type) override { damageCalls.emplace_back(amount, type); }
 
  protected:
