@@ -12,6 +12,8 @@
 #include "engine/Scene.hpp"
 #include "engine/SideGuard.hpp"
 #include "engine/StableHash.hpp"
+#include "data/Skill.hpp"
+#include "netcode/NetworkIdentity.hpp"
 #include "world/GridManager.hpp"
 #include "world/MovementManager.hpp"
 #include "world/Utils.hpp"
@@ -43,6 +45,12 @@ std::optional<BuffTraits> traitsOf(const Entity& e, const Buff& buff) {
 }
 }  // namespace
 
+Entity::Entity() {
+  static const bool registered = RegisterRemoteCalls();
+  (void)registered;
+  target_.onChange([this](Entity* oldTarget, Entity* newTarget) { OnTargetChanged(oldTarget, newTarget); });
+}
+
 HookSet<Entity>& Entity::EntityHooks() {
   static HookSet<Entity> hooks;
   return hooks;
@@ -57,7 +65,7 @@ void Entity::setTarget(Entity* newTarget) {
   if (newTarget != nullptr && newTarget == target() && newTarget->isNpc() && isPlayer()) {
     SendTargetIndicatorAt(newTarget->position2D());
   }
-  target_.reset(newTarget);
+  target_.set(newTarget);
 }
 
 void Entity::OnTargetChanged(Entity* /*oldTarget*/, Entity* newTarget) {
@@ -66,19 +74,19 @@ void Entity::OnTargetChanged(Entity* /*oldTarget*/, Entity* newTarget) {
   }
 }
 
-std::int32_t Entity::health() const { return std::min(health_, healthMax()); }
-std::int32_t Entity::mana() const { return std::min(mana_, manaMax()); }
+std::int32_t Entity::health() const { return std::min(health_.get(), healthMax()); }
+std::int32_t Entity::mana() const { return std::min(mana_.get(), manaMax()); }
 
 void Entity::setHealth(std::int32_t value) {
   std::int32_t max = healthMax();
-  health_ = clampTo(value, max);
-  healthPct_ = percentOf(health_, max);
+  health_.set(clampTo(value, max));
+  healthPct_.set(percentOf(health_.get(), max));
 }
 
 void Entity::setMana(std::int32_t value) {
   std::int32_t max = manaMax();
-  mana_ = clampTo(value, max);
-  manaPct_ = percentOf(mana_, max);
+  mana_.set(clampTo(value, max));
+  manaPct_.set(percentOf(mana_.get(), max));
 }
 
 float Entity::HealthPercent() const {
@@ -114,9 +122,15 @@ std::int32_t Entity::manaRecoveryRate() const {
 }
 
 bool Entity::IsWorthUpdating() const {
-  // Without an observer set (always so on a client) or with an observer, the entity is
-  // updated; the observer set arrives with the networked identity.
-  return true;
+  // Only the server keeps observer sets; everywhere else every entity is updated.
+  NetworkIdentity* id = netIdentity();
+  if (id == nullptr || !isServer()) return true;
+  return !id->observers().empty() || id->visibility == NetworkVisibility::ForceHidden;
+}
+
+bool Entity::IsHidden() const {
+  NetworkIdentity* id = netIdentity();
+  return id != nullptr ? id->visibility == NetworkVisibility::ForceHidden : forceHidden_;
 }
 
 bool Entity::IsMoving() const {
@@ -130,7 +144,7 @@ bool Entity::InRespawnTimer() const { return networkTime() < lastRespawnTime + k
 bool Entity::IsTargeted() const {
   for (const Ref<Entity>& r : WorldRegistry::of(game()).onlineMonsters) {
     const Entity* m = r.get();
-    if (m == nullptr || m->state_ == "DEAD" || m->IsHidden() || m->health() <= 0) continue;
+    if (m == nullptr || m->state() == "DEAD" || m->IsHidden() || m->health() <= 0) continue;
     if (m->target() == this) return true;
   }
   return false;
@@ -178,18 +192,22 @@ double Entity::GetAngleWith(Vector2 p) const {
   return angle <= 0.0 ? angle + 360.0 : angle;
 }
 
-bool Entity::isLocalPlayer() const { return WorldRegistry::of(game()).localPlayer.get() == this; }
+bool Entity::isLocalPlayer() const {
+  return NetworkBehaviour::isLocalPlayer() || WorldRegistry::of(game()).localPlayer.get() == this;
+}
 
 Vector2 Entity::position2D() const { return transform().position().xy(); }
 
 void Entity::Show() {
   if (!RequireServer("System.Void Entity::Show()")) return;
   forceHidden_ = false;
+  if (NetworkIdentity* id = netIdentity()) id->visibility = NetworkVisibility::Default;
 }
 
 void Entity::Hide() {
   if (!RequireServer("System.Void Entity::Hide()")) return;
   forceHidden_ = true;
+  if (NetworkIdentity* id = netIdentity()) id->visibility = NetworkVisibility::ForceHidden;
 }
 
 void Entity::Revive(float healthFraction) {
@@ -216,10 +234,14 @@ void Entity::OnDeath() {
   if (!RequireServer("System.Void Entity::OnDeath()")) return;
   if (MovementManager* m = movementManager.get()) m->ResetMovement();
   setTarget(nullptr);
-  std::erase_if(buffs, [this](const Buff& b) {
-    auto traits = traitsOf(*this, b);
-    return !(traits && traits->remainAfterDeath);
-  });
+  for (std::size_t i = 0; i < buffs.size();) {
+    auto traits = traitsOf(*this, buffs[i]);
+    if (traits && traits->remainAfterDeath) {
+      ++i;
+    } else {
+      buffs.RemoveAt(i);
+    }
+  }
   RunHooks("OnDeath_");
 }
 
@@ -238,12 +260,21 @@ std::int32_t Entity::DealDamageAt(Entity* /*target*/, std::int32_t /*amount*/, f
 void Entity::CleanupBuffs() {
   double now = networkTime();
   // A permanent buff (end -1) stays; one whose end has come is dropped.
-  std::erase_if(buffs, [now](const Buff& b) { return b.buffTimeEnd != -1.0 && now >= b.buffTimeEnd; });
+  for (std::size_t i = 0; i < buffs.size();) {
+    const Buff& b = buffs[i];
+    if (b.buffTimeEnd != -1.0 && now >= b.buffTimeEnd) {
+      buffs.RemoveAt(i);
+    } else {
+      ++i;
+    }
+  }
 }
 
 void Entity::RemoveBuff(std::string_view name) {
   std::int32_t hash = GetStableHashCode(name);
-  std::erase_if(buffs, [hash](const Buff& b) { return b.hash == hash; });
+  for (std::size_t i = buffs.size(); i-- > 0;) {
+    if (buffs[i].hash == hash) buffs.RemoveAt(i);
+  }
 }
 
 void Entity::Awake() { RunHooks("Awake_"); }
@@ -263,8 +294,65 @@ void Entity::Update() {
   setState(UpdateServer());
 }
 
+// Remote calls. The class name is given explicitly: a call made on a player or a monster
+// keeps the Entity hash.
+bool Entity::RegisterRemoteCalls() {
+  bool ok = true;
+  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcShowUpPopup", &Entity::HandleRpcShowUpPopup);
+  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcOnDamageReceived", &Entity::HandleRpcOnDamageReceived);
+  ok &= RemoteCallRegistry::RegisterTargetRpc("Entity", "TargetOnDamageReceived", &Entity::HandleTargetOnDamageReceived);
+  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcTriggerAttack", &Entity::HandleRpcTriggerAttack);
+  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcTriggerSound", &Entity::HandleRpcTriggerSound);
+  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcSpawnEffect", &Entity::HandleRpcSpawnEffect);
+  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcPlayTriggerAnim", &Entity::HandleRpcPlayTriggerAnim);
+  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcSpawnEffectTarget", &Entity::HandleRpcSpawnEffectTarget);
+  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcSkillCast", &Entity::HandleRpcSkillCast);
+  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcDeadObject", &Entity::HandleRpcDeadObject);
+  return ok;
+}
+
+void Entity::RpcShowUpPopup(const std::string& text, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  SendClientRpc("Entity", "RpcShowUpPopup", text, r, g, b);
+}
+void Entity::RpcOnDamageReceived(std::int32_t amount, DamageType damageType) {
+  SendClientRpc("Entity", "RpcOnDamageReceived", amount, damageType);
+}
+void Entity::TargetOnDamageReceived(NetworkConnection* connection, std::int32_t amount, DamageType damageType) {
+  // Without a named connection the call would fall back to the owner: not who was meant.
+  if (connection == nullptr) return;
+  SendTargetRpc(connection, "Entity", "TargetOnDamageReceived", amount, damageType);
+}
+void Entity::RpcTriggerAttack(const std::string& animationTrigger) {
+  SendClientRpc("Entity", "RpcTriggerAttack", animationTrigger);
+}
+void Entity::RpcTriggerSound(const std::string& spellName) { SendClientRpc("Entity", "RpcTriggerSound", spellName); }
+void Entity::RpcSpawnEffect(std::int32_t indexSpell, Vector2 position) {
+  SendClientRpc("Entity", "RpcSpawnEffect", indexSpell, position);
+}
+void Entity::RpcPlayTriggerAnim(const std::string& nameAnim) { SendClientRpc("Entity", "RpcPlayTriggerAnim", nameAnim); }
+void Entity::RpcSpawnEffectTarget(std::int32_t indexSpell, Entity* entityTarget) {
+  SendClientRpc("Entity", "RpcSpawnEffectTarget", indexSpell, entityTarget);
+}
+void Entity::RpcSkillCast(const Skill& skill) { SendClientRpc("Entity", "RpcSkillCast", skill); }
+void Entity::RpcDeadObject(Vector2 position) { SendClientRpc("Entity", "RpcDeadObject", position); }
+
+// The client feedback of these calls belongs to the combat feedback; the base reads and drops.
+void Entity::HandleRpcShowUpPopup(std::string, std::uint8_t, std::uint8_t, std::uint8_t) {}
+void Entity::HandleRpcOnDamageReceived(std::int32_t, DamageType) {}
+void Entity::HandleTargetOnDamageReceived(std::int32_t, DamageType) {}
+void Entity::HandleRpcTriggerAttack(std::string) {}
+void Entity::HandleRpcTriggerSound(std::string) {}
+void Entity::HandleRpcSpawnEffect(std::int32_t, Vector2) {}
+void Entity::HandleRpcPlayTriggerAnim(std::string) {}
+void Entity::HandleRpcSpawnEffectTarget(std::int32_t, Entity*) {}
+void Entity::HandleRpcSkillCast(Skill) {}
+void Entity::HandleRpcDeadObject(Vector2) {}
+
 bool Entity::onServer() const { return game().serverActive(); }
 bool Entity::onClient() const { return game().clientActive(); }
-double Entity::networkTime() const { return game().clock().time(); }
+double Entity::networkTime() const {
+  // The server clock is the Game's unscaled time; a client reads its estimate of it.
+  return game().clock().unscaledTime();
+}
 
 }  // namespace tessera

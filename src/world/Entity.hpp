@@ -9,17 +9,19 @@
 #include "data/DamageType.hpp"
 #include "data/ItemSlot.hpp"
 #include "data/ZoneFlags.hpp"
-#include "engine/Component.hpp"
 #include "engine/HookSet.hpp"
 #include "engine/Quaternion.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
 #include "engine/Vector3.hpp"
+#include "netcode/NetworkBehaviour.hpp"
 
 namespace tessera {
 
 class MovementManager;
+class NetworkConnection;
 struct ObjectTemplate;
+struct Skill;
 class WorldDrop;
 class WorldTile;
 
@@ -27,8 +29,10 @@ class WorldTile;
 // a client applies the state, advances the entity each frame and shows the feedback of the
 // remote calls. The shared server rules (health bookkeeping, recovery, death, targeting,
 // attack permission) live here and are inert on a client.
-class Entity : public Component {
+class Entity : public NetworkBehaviour {
  public:
+  Entity();
+
   static constexpr double kCombatSeconds = 10.0;
   static constexpr double kRespawnSeconds = 10.0;
   static const Quaternion quaterionDamage;  // the hit tilt
@@ -44,36 +48,34 @@ class Entity : public Component {
   const std::string& name();
 
   // Replicated state, in replication order.
-  const std::string& state() const { return state_; }
-  void setState(std::string state) { state_ = std::move(state); }
-  double lastCombatTime() const { return lastCombatTime_; }
-  void setLastCombatTime(double t) { lastCombatTime_ = t; }
+  const std::string& state() const { return state_.get(); }
+  void setState(const std::string& state) { state_.set(state); }
+  double lastCombatTime() const { return lastCombatTime_.get(); }
+  void setLastCombatTime(double t) { lastCombatTime_.set(t); }
   Entity* target() const { return target_.get(); }
   void setTarget(Entity* target);
-  bool adminHide() const { return adminHide_; }
-  void setAdminHide(bool hide) { adminHide_ = hide; }
-  std::int32_t level() const { return level_; }
-  void setLevel(std::int32_t level) { level_ = level; }
+  bool adminHide() const { return adminHide_.get(); }
+  void setAdminHide(bool hide) { adminHide_.set(hide); }
+  std::int32_t level() const { return level_.get(); }
+  void setLevel(std::int32_t level) { level_.set(level); }
   // Reads never exceed the maximum, even after the maximum dropped.
   std::int32_t health() const;
   void setHealth(std::int32_t value);
-  std::int32_t rawHealth() const { return health_; }
-  std::uint8_t healthPct() const { return healthPct_; }
-  std::uint8_t manaPct() const { return manaPct_; }
+  std::int32_t rawHealth() const { return health_.get(); }
+  std::uint8_t healthPct() const { return healthPct_.get(); }
+  std::uint8_t manaPct() const { return manaPct_.get(); }
   std::int32_t mana() const;
   void setMana(std::int32_t value);
-  float speed() const { return speed_; }
-  void setSpeed(float speed) { speed_ = speed; }
-  std::int64_t gold() const { return gold_; }
-  void setGold(std::int64_t value) { gold_ = value < 0 ? 0 : value; }
+  float speed() const { return speed_.get(); }
+  void setSpeed(float speed) { speed_.set(speed); }
+  std::int64_t gold() const { return gold_.get(); }
+  void setGold(std::int64_t value) { gold_.set(value < 0 ? 0 : value); }
 
-  std::vector<Buff> buffs;
-  std::vector<ItemSlot> inventory;
 
   // Stats; the concrete classes override them.
-  virtual std::int32_t healthMax() const { return level_ * 15 + 100; }
+  virtual std::int32_t healthMax() const { return level() * 15 + 100; }
   virtual std::int32_t healthRecoveryRate();
-  virtual std::int32_t manaMax() const { return manaMaxForLevel(level_); }
+  virtual std::int32_t manaMax() const { return manaMaxForLevel(level()); }
   static std::int32_t manaMaxForLevel(std::int32_t level) { return level * 10 + 100; }
   virtual std::int32_t attack() const { return 0; }
   virtual std::int32_t armor() const { return 0; }
@@ -86,7 +88,7 @@ class Entity : public Component {
 
   // Queries.
   virtual bool IsWorthUpdating() const;
-  bool IsHidden() const { return forceHidden_; }
+  bool IsHidden() const;
   bool IsMoving() const;
   bool InCombatTimer() const;
   bool InRespawnTimer() const;
@@ -99,8 +101,6 @@ class Entity : public Component {
   float GetRadianWith(Vector2 p) const;
   double GetAngleWith(Vector2 p) const;
   bool isLocalPlayer() const;
-  std::uint32_t netId() const { return netId_; }
-  void setNetIdForTests(std::uint32_t id) { netId_ = id; }
   Vector2 position2D() const;
 
   // Server only: each logs the server-only warning and does nothing on a client.
@@ -124,9 +124,31 @@ class Entity : public Component {
   virtual void ShowIndicatorAt(Vector2 cellCenter) { (void)cellCenter; }
   virtual std::uint8_t currentClassIndex() const { return 0; }
 
-  // Remote calls to clients declared here; their client behaviour comes with the combat
-  // feedback. The server side sends them; the client side receives them.
-  virtual void RpcOnDamageReceived(std::int32_t amount, DamageType damageType) { (void)amount; (void)damageType; }
+  // Remote calls to clients declared here. The server sends them with Rpc.../Target...; the
+  // client's Handle... receives them (their feedback comes with the combat feedback code).
+  void RpcShowUpPopup(const std::string& text, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+  virtual void RpcOnDamageReceived(std::int32_t amount, DamageType damageType);
+  void TargetOnDamageReceived(NetworkConnection* connection, std::int32_t amount, DamageType damageType);
+  void RpcTriggerAttack(const std::string& animationTrigger);
+  void RpcTriggerSound(const std::string& spellName);
+  void RpcSpawnEffect(std::int32_t indexSpell, Vector2 position);
+  void RpcPlayTriggerAnim(const std::string& nameAnim);
+  void RpcSpawnEffectTarget(std::int32_t indexSpell, Entity* entityTarget);
+  void RpcSkillCast(const Skill& skill);
+  void RpcDeadObject(Vector2 position);
+
+  virtual void HandleRpcShowUpPopup(std::string text, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+  virtual void HandleRpcOnDamageReceived(std::int32_t amount, DamageType damageType);
+  virtual void HandleTargetOnDamageReceived(std::int32_t amount, DamageType damageType);
+  virtual void HandleRpcTriggerAttack(std::string animationTrigger);
+  virtual void HandleRpcTriggerSound(std::string spellName);
+  virtual void HandleRpcSpawnEffect(std::int32_t indexSpell, Vector2 position);
+  virtual void HandleRpcPlayTriggerAnim(std::string nameAnim);
+  virtual void HandleRpcSpawnEffectTarget(std::int32_t indexSpell, Entity* entityTarget);
+  virtual void HandleRpcSkillCast(Skill skill);
+  virtual void HandleRpcDeadObject(Vector2 position);
+  // Registers the calls above once per process; true when they are in the table.
+  static bool RegisterRemoteCalls();
 
   // Client hook of the replicated target.
   void OnTargetChanged(Entity* oldTarget, Entity* newTarget);
@@ -159,7 +181,7 @@ class Entity : public Component {
   virtual std::string UpdateServer() = 0;
   // Runs the hooks of a prefix; a subclass runs the base's and then its own.
   virtual void RunHooks(std::string_view prefix);
-  virtual void OnStartClient();
+  void OnStartClient() override;
 
   bool onServer() const;
   bool onClient() const;
@@ -167,19 +189,25 @@ class Entity : public Component {
 
  private:
   std::string cachedName_;
-  std::string state_ = "IDLE";
-  double lastCombatTime_ = 0.0;
-  Ref<Entity> target_;
-  bool adminHide_ = false;
-  std::int32_t level_ = 1;
-  std::int32_t health_ = 1;
-  std::uint8_t healthPct_ = 100;
-  std::uint8_t manaPct_ = 100;
-  std::int32_t mana_ = 1;
-  float speed_ = 1.0f;
-  std::int64_t gold_ = 0;
-  bool forceHidden_ = false;
-  std::uint32_t netId_ = 0;
+  bool forceHidden_ = false;  // for an entity without a networked identity
+
+  // Replicated, in this order: the bit numbers are the wire's.
+  SyncLevel syncLevel_{this};
+  SyncVar<std::string> state_{this, "IDLE"};
+  SyncVar<double> lastCombatTime_{this, 0.0};
+  SyncRef<Entity> target_{this};
+  SyncVar<bool> adminHide_{this, false};
+  SyncVar<std::int32_t> level_{this, 1};
+  SyncVar<std::int32_t> health_{this, 1};
+  SyncVar<std::uint8_t> healthPct_{this, 100};
+  SyncVar<std::uint8_t> manaPct_{this, 100};
+  SyncVar<std::int32_t> mana_{this, 1};
+  SyncVar<float> speed_{this, 1.0f};
+  SyncVar<std::int64_t> gold_{this, 0};
+
+ public:
+  SyncList<Buff> buffs{this};
+  SyncList<ItemSlot> inventory{this};
 };
 
 }  // namespace tessera

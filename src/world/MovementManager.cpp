@@ -17,6 +17,17 @@ bool beyondSnap(Vector2 a, Vector2 b) { return Vector2::Distance(a, b) > Movemen
 Vector2 toward(Vector2 a, Vector2 b) { return Mathf::PositionsEqual(a, b) ? Vector2::zero() : (b - a).normalized(); }
 }  // namespace
 
+MovementManager::MovementManager() {
+  static const bool registered = RegisterRemoteCalls();
+  (void)registered;
+  nextPosition_.onChange([this](const Vector2& o, const Vector2& n) { OnNextPositionhanged(o, n); });
+  actualDestination_.onChange([this](const Vector2& o, const Vector2& n) { OnDestinationChanged(o, n); });
+}
+
+bool MovementManager::RegisterRemoteCalls() {
+  return RemoteCallRegistry::RegisterClientRpc("MovementManager", "RpcWrap", &MovementManager::RpcWrap);
+}
+
 void MovementManager::Start() {
   if (!entity) entity = Ref<Entity>(GetComponent<Entity>());
 }
@@ -41,7 +52,7 @@ void MovementManager::ResetDestination() {
 
 void MovementManager::Warp(Vector2 position) {
   place(position);
-  RpcWrap(position);
+  SendClientRpc("MovementManager", "RpcWrap", position);
 }
 
 void MovementManager::RpcWrap(Vector2 position) {
@@ -58,7 +69,8 @@ void MovementManager::OnNextPositionhanged(Vector2 /*oldValue*/, Vector2 newValu
 }
 
 void MovementManager::OnDestinationChanged(Vector2 /*oldValue*/, Vector2 newValue) {
-  actualDestination_ = newValue;
+  // The replicated value is already stored; a direct call (host, tests) stores it here.
+  actualDestination_.set(newValue);
   Entity* self = entity.get();
   if (self == nullptr || !self->isLocalPlayer() || none(newValue)) return;
   // A warrior walking at a target gets no marker: the target marker says enough.

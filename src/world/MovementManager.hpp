@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <deque>
 
-#include "engine/Component.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
+#include "netcode/NetworkBehaviour.hpp"
 
 namespace tessera {
 
@@ -14,17 +14,19 @@ class Entity;
 // Turns the server's sparse cell-by-cell updates into smooth motion on a client: walks toward
 // the pending position at the entity's speed, chains into the next one with the unspent
 // budget, snaps when it has fallen more than 1.1 units behind, and keeps a facing.
-class MovementManager : public Component {
+class MovementManager : public NetworkBehaviour {
  public:
+  MovementManager();
+
   // Farther than this from where it should walk from or to, the entity is placed there. The
   // server's paths step to 4-neighbours (1 unit), so a step is always walked.
   static constexpr float kSnapDistance = 1.1f;
 
   // Replicated.
-  Vector2 nextPosition() const { return nextPosition_; }
-  void setNextPosition(Vector2 p) { nextPosition_ = p; }
-  Vector2 actualDestination() const { return actualDestination_; }
-  void setActualDestination(Vector2 p) { actualDestination_ = p; }
+  Vector2 nextPosition() const { return nextPosition_.get(); }
+  void setNextPosition(Vector2 p) { nextPosition_.set(p); }
+  Vector2 actualDestination() const { return actualDestination_.get(); }
+  void setActualDestination(Vector2 p) { actualDestination_.set(p); }
 
   Ref<Entity> entity;
   std::deque<Vector2> nextPositionQueue;
@@ -39,10 +41,13 @@ class MovementManager : public Component {
 
   bool IsMoving() const { return pathInProgress; }
   void ResetMovement() { setNextPosition(Vector2::zero()); }
-  void FinishAndResetMovement() { setActualDestination(nextPosition_); }
+  void FinishAndResetMovement() { setActualDestination(nextPosition_.get()); }
   void ResetDestination();
+  // Server: teleports the entity and tells the observers with RpcWrap.
   void Warp(Vector2 position);
+  // Client: the teleport as it arrives.
   void RpcWrap(Vector2 position);
+  static bool RegisterRemoteCalls();
 
   // Client hooks of the replicated positions.
   void OnNextPositionhanged(Vector2 oldValue, Vector2 newValue);
@@ -61,8 +66,9 @@ class MovementManager : public Component {
   void endLeg();
   void faceTarget();
 
-  Vector2 nextPosition_;
-  Vector2 actualDestination_;
+  SyncLevel syncLevel_{this};
+  SyncVar<Vector2> nextPosition_{this};
+  SyncVar<Vector2> actualDestination_{this};
 };
 
 }  // namespace tessera

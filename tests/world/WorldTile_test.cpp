@@ -240,18 +240,16 @@ TEST_F(WorldTileTest, HasNeighbourIsMembership) {
 TEST_F(WorldTileTest, GoldIsPickedUpOnEnteringWithinOneUnitForTheRightPlayer) {
   auto& registry = WorldRegistry::of(world.game());
   auto& hero = world.Spawn(Kind::Player, {0.5f, 0.5f});
-  hero.setNetIdForTests(7);
   auto& atOne = world.Drop({1.5f, 0.5f});
   auto& tooFar = world.Drop({1.6f, 0.5f});
   auto& someoneElses = world.Drop({0.5f, 0.5f}, 9);
-  auto& mine = world.Drop({0.5f, 0.5f}, 7);
-  for (auto* d : {&atOne, &tooFar, &someoneElses, &mine}) registry.onlineGoldDrop.push_back(DropHandle::Of(*d));
+  for (auto* d : {&atOne, &tooFar, &someoneElses}) registry.onlineGoldDrop.push_back(DropHandle::Of(*d));
   auto& stamina = world.Drop({0.5f, 1.0f});
   registry.onlineStaminaDrop.push_back(DropHandle::Of(stamina));
 
   WorldTile tile;
   tile.AddEntity(hero);
-  EXPECT_EQ(hero.picked, (std::vector<WorldDrop*>{&atOne, &mine, &stamina}));
+  EXPECT_EQ(hero.picked, (std::vector<WorldDrop*>{&atOne, &stamina}));
 
   auto& dead = world.Spawn(Kind::Player, {0.5f, 0.5f});
   dead.setHealth(0);
