@@ -24,6 +24,25 @@ class TestEntity : public Entity {
   std::vector<Vector2> sentIndicators;
   std::vector<std::pair<std::int32_t, DamageType>> damageCalls;
   std::uint8_t classIndex = 0;
+  std::int32_t healthMaxOverride = -1;
+  std::int32_t regenHealth = 0;
+  std::int32_t regenMana = 0;
+  std::vector<std::string> hookLog;
+
+  static HookSet<TestEntity>& Hooks() {
+    static HookSet<TestEntity>& hooks = (new HookSet<TestEntity>())
+        ->add("Awake_Mark", &TestEntity::Awake_Mark)
+        .add("OnDeath_DropLoot", &TestEntity::OnDeath_DropLoot)
+        .add("OnDeath_Say", &TestEntity::OnDeath_Say);
+    return hooks;
+  }
+  void Awake_Mark() { hookLog.push_back("Awake_Mark"); }
+  void OnDeath_DropLoot() { hookLog.push_back("OnDeath_DropLoot"); }
+  void OnDeath_Say() { hookLog.push_back("OnDeath_Say"); }
+
+  std::int32_t healthMax() const override { return healthMaxOverride >= 0 ? healthMaxOverride : Entity::healthMax(); }
+  std::int32_t regenHealthBonus() const override { return regenHealth; }
+  std::int32_t regenManaBonus() const override { return regenMana; }
 
   bool isPlayer() const override { return kind == Kind::Player; }
   bool isMonster() const override { return kind == Kind::Monster; }
@@ -37,6 +56,10 @@ class TestEntity : public Entity {
   void RpcOnDamageReceived(std::int32_t amount, DamageType type) override { damageCalls.emplace_back(amount, type); }
 
  protected:
+  void RunHooks(std::string_view prefix) override {
+    Entity::RunHooks(prefix);
+    Hooks().Run(*this, prefix);
+  }
   void UpdateClient() override { ++clientUpdates; }
   std::string UpdateServer() override {
     ++serverUpdates;
