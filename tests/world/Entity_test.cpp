@@ -319,3 +319,55 @@ TEST(EntityRemoteCalls, RegisteredUnderTheDeclaringClassAndReadInFull) {
 
 }  // namespace
 }  // namespace tessera
+
+namespace tessera {
+namespace {
+
+TEST(EntityReplication, FullStateHoldsTheCollectionsThenTheFieldsInOrder) {
+  testing::WorldFixture world;
+  auto& e = world.Spawn(TestEntity::Kind::Monster);
+  e.setState("CASTING");
+  e.setLastCombatTime(12.5);
+  e.setAdminHide(true);
+  e.setLevel(3);
+  e.setHealth(100);
+  e.setMana(20);
+  e.setSpeed(2.5f);
+  e.setGold(99);
+  NetworkWriter w;
+  e.OnSerialize(w, true);
+  NetworkReader r(w.data());
+  for (int list = 0; list < 2; ++list) {
+    EXPECT_EQ(r.ReadUInt(), 0u);  // buffs, then inventory: no items
+    EXPECT_EQ(r.ReadUInt(), 0u);  // and no changes to skip
+  }
+  EXPECT_EQ(r.ReadString(), "CASTING");
+  EXPECT_EQ(r.ReadDouble(), 12.5);
+  EXPECT_EQ(r.ReadUInt(), 0u);  // no target
+  EXPECT_TRUE(r.ReadBool());
+  EXPECT_EQ(r.ReadInt(), 3);
+  EXPECT_EQ(r.ReadInt(), 100);
+  EXPECT_EQ(r.ReadByte(), 68);  // 100 / 145
+  EXPECT_EQ(r.ReadByte(), 15);  // 20 / 130
+  EXPECT_EQ(r.ReadInt(), 20);
+  EXPECT_EQ(r.ReadFloat(), 2.5f);
+  EXPECT_EQ(r.ReadLong(), 99);
+  EXPECT_EQ(r.remaining(), 0u);
+}
+
+TEST(EntityReplication, AGoldChangeCarriesBitTenAndTheValueOnly) {
+  testing::WorldFixture world;
+  auto& e = world.Spawn(TestEntity::Kind::Monster);
+  e.ClearAllDirtyBits(0.0);
+  e.setGold(500);
+  NetworkWriter w;
+  e.OnSerialize(w, false);
+  NetworkReader r(w.data());
+  EXPECT_EQ(r.ReadULong(), 0u);
+  EXPECT_EQ(r.ReadULong(), std::uint64_t{1} << 10);
+  EXPECT_EQ(r.ReadLong(), 500);
+  EXPECT_EQ(r.remaining(), 0u);
+}
+
+}  // namespace
+}  // namespace tessera

@@ -214,3 +214,103 @@ TEST(FollowAndCopy, FollowTheLivingAndCopyFlaggedAxes) {
 
 }  // namespace
 }  // namespace tessera
+
+namespace tessera {
+namespace {
+
+// A server entity walking cell by cell, its change states handed to a client copy every frame
+// (what the networking library does each send stage), the client drawing at 20 frames a second.
+class ReplicatedWalk {
+ public:
+  ReplicatedWalk() : server(true, "server"), client(false, "client") {
+    Game::Scope s(server.game());
+    serverEntity = &server.Spawn(TestEntity::Kind::Monster, {0.5f, 0.5f});
+    serverMove = &serverEntity->gameObject().AddComponent<MovementManager>();
+    Game::Scope c(client.game());
+    clientEntity = &client.Spawn(TestEntity::Kind::Monster, {0.5f, 0.5f});
+    clientMove = &clientEntity->gameObject().AddComponent<MovementManager>();
+    clientMove->entity = Ref<Entity>(clientEntity);
+  }
+
+  // Full state for the first appearance, change states after.
+  void Transfer(bool initial) {
+    for (auto [from, to] : {std::pair<NetworkBehaviour*, NetworkBehaviour*>{serverEntity, clientEntity},
+                            std::pair<NetworkBehaviour*, NetworkBehaviour*>{serverMove, clientMove}}) {
+      if (!initial && !from->IsDirty()) continue;
+      NetworkWriter w;
+      from->OnSerialize(w, initial);
+      from->ClearAllDirtyBits(0.0);
+      Game::Scope scope(client.game());
+      NetworkReader r(w.data());
+      to->OnDeserialize(r, initial);
+      ASSERT_EQ(r.remaining(), 0u);
+    }
+  }
+  void ClientFrame(double dt) {
+    Game::Scope scope(client.game());
+    client.game().Frame(dt);
+  }
+
+  testing::WorldFixture server;
+  testing::WorldFixture client;
+  TestEntity* serverEntity = nullptr;
+  MovementManager* serverMove = nullptr;
+  TestEntity* clientEntity = nullptr;
+  MovementManager* clientMove = nullptr;
+};
+
+TEST(MovementReplication, TheClientCopyFollowsAServerPathSmoothlyWithTheRightFacing) {
+  ReplicatedWalk walk;
+  walk.serverEntity->setSpeed(4.0f);  // a cell every 0.25 s
+  walk.Transfer(true);
+  EXPECT_EQ(walk.clientEntity->speed(), 4.0f);
+
+  const Vector2 path[] = {{1.5f, 0.5f}, {2.5f, 0.5f}, {2.5f, 1.5f}, {2.5f, 2.5f}, {1.5f, 2.5f}};
+  const Vector2 facing[] = {Vector2::right(), Vector2::right(), Vector2::up(), Vector2::up(), Vector2::left()};
+  walk.serverMove->setActualDestination(path[4]);
+  const double frame = 0.05;
+  Vector2 last = walk.clientEntity->position2D();
+  int movingFrames = 0;
+  for (int step = 0; step < 5; ++step) {
+    walk.serverMove->setNextPosition(path[step]);
+    for (int f = 0; f < 5; ++f) {
+      walk.Transfer(false);
+      walk.ClientFrame(frame);
+      Vector2 now = walk.clientEntity->position2D();
+      EXPECT_LE(Vector2::Distance(last, now), 4.0f * frame + 1e-4f) << "a jump at step " << step << " frame " << f;
+      if (walk.clientMove->IsMoving()) {
+        ++movingFrames;
+        Vector2 d = walk.clientMove->direction;
+        bool legOfThisStep = d == facing[step];
+        bool legOfPreviousStep = step > 0 && d == facing[step - 1];
+        EXPECT_TRUE(legOfThisStep || legOfPreviousStep) << "step " << step << " frame " << f;
+      }
+      last = now;
+    }
+  }
+  for (int f = 0; f < 10; ++f) walk.ClientFrame(frame);
+  Vector2 end = walk.clientEntity->position2D();
+  EXPECT_NEAR(end.x, 1.5f, 1e-4f);
+  EXPECT_NEAR(end.y, 2.5f, 1e-4f);
+  EXPECT_EQ(walk.clientMove->direction, Vector2::left());
+  EXPECT_FALSE(walk.clientMove->IsMoving());
+  EXPECT_GE(movingFrames, 24);
+  EXPECT_EQ(walk.clientMove->actualDestination(), path[4]);
+}
+
+TEST(MovementReplication, ChangeStatesCarryOneMaskAndTheChangedPositionsOnly) {
+  ReplicatedWalk walk;
+  walk.Transfer(true);
+  walk.serverMove->setActualDestination({7.5f, 0.5f});
+  NetworkWriter w;
+  walk.serverMove->OnSerialize(w, false);
+  NetworkReader r(w.data());
+  EXPECT_EQ(r.ReadULong(), 0u) << "no collections";
+  EXPECT_EQ(r.ReadULong(), 0b10u) << "bit 1: actualDestination";
+  EXPECT_EQ(r.ReadFloat(), 7.5f);
+  EXPECT_EQ(r.ReadFloat(), 0.5f);
+  EXPECT_EQ(r.remaining(), 0u);
+}
+
+}  // namespace
+}  // namespace tessera
