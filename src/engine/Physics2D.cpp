@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "engine/Collider2D.hpp"
 #include "engine/GameObject.hpp"
@@ -97,17 +99,91 @@ bool Physics2D::InContact(const Collider2D& a, const Collider2D& b) const {
   return contactKeys_.contains({a.serial_, b.serial_}) || contactKeys_.contains({b.serial_, a.serial_});
 }
 
+namespace {
+
+// Broad phase of the trigger evaluation: colliders bucketed by square cells of this size, so a
+// trigger only meets what stands near it. Colliders that span too many buckets (large zones) or
+// stand nowhere sensible are checked against everything instead.
+constexpr float kBucketSize = 4.0f;
+constexpr std::int64_t kMaxBucketsPerCollider = 64;
+
+struct BucketRange {
+  std::int64_t x0, y0, x1, y1;
+  bool ok;
+};
+
+BucketRange bucketsOf(const Rect& r) {
+  const double lo[2] = {std::floor(r.xMin() / kBucketSize), std::floor(r.yMin() / kBucketSize)};
+  const double hi[2] = {std::floor(r.xMax() / kBucketSize), std::floor(r.yMax() / kBucketSize)};
+  for (int i = 0; i < 2; ++i) {
+    if (!std::isfinite(lo[i]) || !std::isfinite(hi[i]) || std::fabs(lo[i]) > 1e9 || std::fabs(hi[i]) > 1e9) {
+      return {0, 0, 0, 0, false};
+    }
+  }
+  BucketRange b{static_cast<std::int64_t>(lo[0]), static_cast<std::int64_t>(lo[1]), static_cast<std::int64_t>(hi[0]),
+                static_cast<std::int64_t>(hi[1]), true};
+  b.ok = (b.x1 - b.x0 + 1) * (b.y1 - b.y0 + 1) <= kMaxBucketsPerCollider;
+  return b;
+}
+
+std::uint64_t bucketKey(std::int64_t x, std::int64_t y) {
+  return (static_cast<std::uint64_t>(x) << 32) ^ static_cast<std::uint32_t>(y);
+}
+
+}  // namespace
+
 void Physics2D::UpdateTriggers() {
+  const std::size_t n = colliders_.size();
+  std::vector<Rect> bounds(n);
+  std::vector<BucketRange> ranges(n);
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets;
+  std::vector<std::size_t> everywhere;  // oversized or unplaceable: candidates of every trigger
+  for (std::size_t i = 0; i < n; ++i) {
+    bounds[i] = colliders_[i]->bounds();
+    ranges[i] = bucketsOf(bounds[i]);
+    if (!ranges[i].ok) {
+      everywhere.push_back(i);
+      continue;
+    }
+    for (std::int64_t x = ranges[i].x0; x <= ranges[i].x1; ++x) {
+      for (std::int64_t y = ranges[i].y0; y <= ranges[i].y1; ++y) buckets[bucketKey(x, y)].push_back(i);
+    }
+  }
+
   std::vector<Contact> now;
   std::vector<Contact> entered;
   std::vector<Contact> stayed;
   decltype(contactKeys_) keys;
-  for (Collider2D* t : colliders_) {
+  std::vector<std::size_t> candidates;
+  std::vector<std::size_t> seenBy(n, SIZE_MAX);
+  for (std::size_t ti = 0; ti < n; ++ti) {
+    Collider2D* t = colliders_[ti];
     if (!t->isTrigger) continue;
-    for (Collider2D* o : colliders_) {
+    candidates.clear();
+    auto consider = [&](std::size_t j) {
+      if (seenBy[j] != ti) {
+        seenBy[j] = ti;
+        candidates.push_back(j);
+      }
+    };
+    if (!ranges[ti].ok) {
+      for (std::size_t j = 0; j < n; ++j) consider(j);
+    } else {
+      for (std::size_t j : everywhere) consider(j);
+      for (std::int64_t x = ranges[ti].x0; x <= ranges[ti].x1; ++x) {
+        for (std::int64_t y = ranges[ti].y0; y <= ranges[ti].y1; ++y) {
+          auto it = buckets.find(bucketKey(x, y));
+          if (it != buckets.end()) for (std::size_t j : it->second) consider(j);
+        }
+      }
+    }
+    // Registration order, so that callbacks come in the same order whatever the buckets.
+    std::sort(candidates.begin(), candidates.end());
+    for (std::size_t oj : candidates) {
+      Collider2D* o = colliders_[oj];
       // A pair of triggers is one contact, kept under the earlier registered one.
       if (o == t || (o->isTrigger && o->serial_ < t->serial_) || !mayTouch(*t, *o)) continue;
-      if (!t->Overlaps(*o)) continue;
+      if (!bounds[ti].Overlaps(bounds[oj]) || !t->Overlaps(*o)) continue;
       Contact c{t, o, t->serial_, o->serial_};
       now.push_back(c);
       keys.insert({c.serialA, c.serialB});

@@ -186,6 +186,21 @@ TEST_F(Physics2DTest, StaticPairsAndOwnCollidersNeverTouch) {
   EXPECT_EQ(take(), (Strings{"zone:enter:wall", "wall:enter:zone"}));
 }
 
+TEST_F(Physics2DTest, LargeZonesDistantAndBrokenPositionsAllMeetTheirNeighbours) {
+  box("zone", {50, 50}, {100, 100}, /*trigger=*/true);  // spans far more buckets than a unit does
+  box("inside", {97.5f, 3.5f});
+  box("aura", {-3.9f, -3.9f}, {1, 1}, true);  // straddles bucket edges below zero
+  box("neighbour", {-4.2f, -4.2f});
+  box("far", {1.0e10f, 1.0e10f}, {1.0e8f, 1.0e8f});  // beyond the bucket range
+  box("broken", {std::numeric_limits<float>::quiet_NaN(), 0});
+  box("farTrigger", {1.0e10f, 1.0e10f}, {1.0e8f, 1.0e8f}, true);
+  game.Frame(0.1);
+  Strings j = take();
+  std::sort(j.begin(), j.end());
+  EXPECT_EQ(j, (Strings{"aura:enter:neighbour", "far:enter:farTrigger", "farTrigger:enter:far", "inside:enter:zone",
+                        "neighbour:enter:aura", "zone:enter:inside"}));
+}
+
 TEST_F(Physics2DTest, TwoTriggersMakeOneContact) {
   box("a", {0.5f, 0.5f}, {1, 1}, true);
   box("b", {0.8f, 0.5f}, {1, 1}, true);
