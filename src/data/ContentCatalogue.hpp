@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +70,14 @@ class ContentCatalogue {
   std::filesystem::path folder() const {
     return folderOverride_.empty() ? ContentRoot() / folderName_ : folderOverride_;
   }
+  // Builds the catalogue from one JSON text instead of the folder (fuzzing, tools); the next
+  // Reset or UseFolder returns to the folder.
+  void LoadFromText(const std::string& displayName, const std::string& text) {
+    std::vector<std::string> errors;
+    auto entries = ContentFolder::ParseEntries(displayName, text, "", errors);
+    BuildFrom(entries, std::move(errors));
+  }
+
   // Problems found by the last load, each also logged as an error.
   const std::vector<std::string>& errors() const { return errors_; }
 
@@ -82,9 +89,13 @@ class ContentCatalogue {
 
   void EnsureLoaded() {
     if (built_) return;
-    Reset();
     std::vector<std::string> errors;
     auto entries = ContentFolder(folder()).LoadEntries(errors);
+    BuildFrom(entries, std::move(errors));
+  }
+
+  void BuildFrom(const std::vector<ContentEntry>& entries, std::vector<std::string> errors) {
+    Reset();
     std::vector<Loaded> loaded = Create(entries, errors);
     if (!ReportDuplicates(loaded, errors)) Validate(Build(loaded, errors), errors);
     for (const auto& e : errors) Log::current().error(e);

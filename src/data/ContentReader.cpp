@@ -180,6 +180,20 @@ void ContentReader::Objects(std::string_view field, const std::function<void(Con
   }
 }
 
+bool ContentReader::Object(std::string_view field, const std::function<void(ContentReader&)>& read) {
+  const nlohmann::json* v = Find(field);
+  if (v == nullptr) return false;
+  if (!v->is_object()) {
+    Error(field, "expected an object");
+    return false;
+  }
+  ContentReader inner(*v, file_, name_, prefix_ + std::string(field) + ".", errors_);
+  inner.seen_.clear();
+  read(inner);
+  inner.ReportUnknownFields();
+  return true;
+}
+
 int ContentReader::Enum(std::string_view field, const std::vector<std::string_view>& names, int fallback) {
   const nlohmann::json* v = Find(field);
   if (v == nullptr) return fallback;

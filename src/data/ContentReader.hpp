@@ -45,6 +45,9 @@ class ContentReader {
   // An array of objects: `each` reads one element through a reader whose error lines name the
   // element as "<field>[i].<inner field>".
   void Objects(std::string_view field, const std::function<void(ContentReader&)>& each);
+  // One nested object, read through a reader that names its fields "<field>.<inner field>";
+  // false when the field is absent or not an object (the latter reported).
+  bool Object(std::string_view field, const std::function<void(ContentReader&)>& read);
   // An enumeration written as one of `names` (its index is the value); unknown text is an error.
   int Enum(std::string_view field, const std::vector<std::string_view>& names, int fallback);
 

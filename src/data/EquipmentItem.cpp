@@ -79,6 +79,8 @@ std::int32_t EquipmentItem::GetAttackBonus(std::uint8_t rarety, std::uint32_t le
       std::clamp<std::int64_t>(attack, 1, std::numeric_limits<std::int32_t>::max()));
 }
 
+// The fraction bonuses stay in single precision like the fields they come from; the tooltip's
+// "x 100" lines depend on it (0.29 speed shows as 29, a double product would give 28).
 float EquipmentItem::GetCriticalBonus(std::uint8_t rarety, std::uint32_t) const {
   return critPercent <= 0.0f ? 0.0f : static_cast<float>(rarety) * 0.01f + critPercent;
 }

@@ -12,7 +12,7 @@ void ItemReference::ReportMissing(ContentReader& reader, const std::string& fiel
 }
 
 void ItemReference::ReportWrongKind(ContentReader& reader, const std::string& field, const char* kindName) const {
-  reader.Error(field, "item '" + name + "' is not a " + kindName);
+  reader.Error(field, "item '" + name + "' is not of kind " + kindName);
 }
 
 }  // namespace tessera
