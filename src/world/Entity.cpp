@@ -12,6 +12,8 @@
 #include "engine/Scene.hpp"
 #include "engine/SideGuard.hpp"
 #include "engine/StableHash.hpp"
+#include "data/BuffList.hpp"
+#include "data/BuffSkill.hpp"
 #include "data/Skill.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "world/GridManager.hpp"
@@ -39,10 +41,23 @@ std::uint8_t percentOf(std::int32_t value, std::int32_t max) {
 
 std::int32_t clampTo(std::int32_t value, std::int32_t max) { return std::clamp(value, 0, std::max(max, 0)); }
 
-std::optional<BuffTraits> traitsOf(const Entity& e, const Buff& buff) {
-  const BuffTraitsLookup& lookup = WorldRegistry::of(e.game()).buffTraits;
-  return lookup ? lookup(buff) : std::nullopt;
-}
+// The buff's template, or nullptr when the catalogue has none of that name.
+const BuffSkill* templateOf(const Buff& buff) { return dynamic_cast<const BuffSkill*>(ScriptableSkill::Find(buff.hash)); }
+
+// The list rules of the buff catalogue edit the replicated list through this view, so that
+// every removal travels as a list operation.
+struct SyncedBuffs {
+  struct Position {
+    std::size_t index;
+    Position operator+(std::ptrdiff_t d) const { return {index + static_cast<std::size_t>(d)}; }
+  };
+  SyncList<Buff>& list;
+  std::size_t size() const { return list.size(); }
+  const Buff& operator[](std::size_t i) const { return list[i]; }
+  Position begin() const { return {0}; }
+  void erase(Position p) { list.RemoveAt(p.index); }
+  void push_back(const Buff& b) { list.Add(b); }
+};
 }  // namespace
 
 Entity::Entity() {
@@ -103,9 +118,9 @@ std::int32_t Entity::healthRecoveryRate() {
   float sum = 0.0f;
   std::int32_t max = healthMax();
   for (const Buff& buff : buffs) {
-    auto traits = traitsOf(*this, buff);
-    if (!traits) continue;
-    float bonus = traits->healthPercentPerSecondBonus;
+    const BuffSkill* data = templateOf(buff);
+    if (data == nullptr) continue;
+    float bonus = data->BonusesAt(buff.level).healthPercentPerSecondBonus;
     sum += bonus;
     // Clients show the heal of each regenerating buff.
     if (bonus > 0.0f) RpcOnDamageReceived(Mathf::RoundToInt(bonus * static_cast<float>(max)), DamageType::Heal);
@@ -116,7 +131,7 @@ std::int32_t Entity::healthRecoveryRate() {
 std::int32_t Entity::manaRecoveryRate() const {
   float sum = 0.0f;
   for (const Buff& buff : buffs) {
-    if (auto traits = traitsOf(*this, buff)) sum += traits->manaPercentPerSecondBonus;
+    if (const BuffSkill* data = templateOf(buff)) sum += data->BonusesAt(buff.level).manaPercentPerSecondBonus;
   }
   return Mathf::RoundToInt(sum * static_cast<float>(manaMax())) + 1;
 }
@@ -154,13 +169,7 @@ bool Entity::CanAttack(const Entity& other) const {
   return &other != this && health() > 0 && other.health() > 0 && !other.isChest();
 }
 
-bool Entity::isFreeze() const {
-  for (const Buff& buff : buffs) {
-    auto traits = traitsOf(*this, buff);
-    if (traits && traits->freeze) return true;
-  }
-  return false;
-}
+bool Entity::isFreeze() const { return BuffList::IsFreeze(buffs); }
 
 bool Entity::isInlineOfSight(Vector2 point) const {
   GridManager* grid = WorldRegistry::of(game()).gridManager.get();
@@ -234,14 +243,8 @@ void Entity::OnDeath() {
   if (!RequireServer("System.Void Entity::OnDeath()")) return;
   if (MovementManager* m = movementManager.get()) m->ResetMovement();
   setTarget(nullptr);
-  for (std::size_t i = 0; i < buffs.size();) {
-    auto traits = traitsOf(*this, buffs[i]);
-    if (traits && traits->remainAfterDeath) {
-      ++i;
-    } else {
-      buffs.RemoveAt(i);
-    }
-  }
+  SyncedBuffs view{buffs};
+  BuffList::RemoveOnDeath(view);
   RunHooks("OnDeath_");
 }
 
@@ -258,23 +261,13 @@ std::int32_t Entity::DealDamageAt(Entity* /*target*/, std::int32_t /*amount*/, f
 }
 
 void Entity::CleanupBuffs() {
-  double now = networkTime();
-  // A permanent buff (end -1) stays; one whose end has come is dropped.
-  for (std::size_t i = 0; i < buffs.size();) {
-    const Buff& b = buffs[i];
-    if (b.buffTimeEnd != -1.0 && now >= b.buffTimeEnd) {
-      buffs.RemoveAt(i);
-    } else {
-      ++i;
-    }
-  }
+  SyncedBuffs view{buffs};
+  BuffList::CleanupBuffs(view, networkTime());
 }
 
 void Entity::RemoveBuff(std::string_view name) {
-  std::int32_t hash = GetStableHashCode(name);
-  for (std::size_t i = buffs.size(); i-- > 0;) {
-    if (buffs[i].hash == hash) buffs.RemoveAt(i);
-  }
+  SyncedBuffs view{buffs};
+  BuffList::RemoveBuff(view, name);
 }
 
 void Entity::Awake() { RunHooks("Awake_"); }

@@ -7,6 +7,7 @@
 
 #include "data/Buff.hpp"
 #include "data/DamageType.hpp"
+#include "data/EntityStats.hpp"
 #include "data/ItemSlot.hpp"
 #include "data/ZoneFlags.hpp"
 #include "engine/HookSet.hpp"
@@ -73,15 +74,16 @@ class Entity : public NetworkBehaviour {
 
 
   // Stats; the concrete classes override them.
-  virtual std::int32_t healthMax() const { return level() * 15 + 100; }
+  virtual std::int32_t healthMax() const { return EntityStats::HealthMax(level()); }
   virtual std::int32_t healthRecoveryRate();
   virtual std::int32_t manaMax() const { return manaMaxForLevel(level()); }
-  static std::int32_t manaMaxForLevel(std::int32_t level) { return level * 10 + 100; }
-  virtual std::int32_t attack() const { return 0; }
-  virtual std::int32_t armor() const { return 0; }
-  virtual float crit() const { return 0.0f; }
-  virtual std::int32_t regenManaBonus() const { return 0; }
-  virtual std::int32_t regenHealthBonus() const { return 0; }
+  static std::int32_t manaMaxForLevel(std::int32_t level) { return EntityStats::ManaMaxForLevel(level); }
+  virtual std::int32_t actualClassStat() const { return EntityStats::kBaseActualClassStat; }
+  virtual std::int32_t attack() const { return EntityStats::kBaseAttack; }
+  virtual std::int32_t armor() const { return EntityStats::kBaseArmor; }
+  virtual float crit() const { return EntityStats::kBaseCrit; }
+  virtual std::int32_t regenManaBonus() const { return EntityStats::kBaseRegenManaBonus; }
+  virtual std::int32_t regenHealthBonus() const { return EntityStats::kBaseRegenHealthBonus; }
   virtual std::int32_t manaRecoveryRate() const;
   float HealthPercent() const;
   float ManaPercent() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.hpp"
+#include "data/ScriptableSkill.hpp"
 #include "data/Skill.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Mathf.hpp"
@@ -159,16 +160,18 @@ TEST_F(EntityTest, ReviveRoundsHalvesToEven) {
   EXPECT_EQ(e.health(), 125);
 }
 
-TEST_F(EntityTest, BuffRulesReadTheTemplateTraits) {
-  auto& registry = WorldRegistry::of(world.game());
+TEST_F(EntityTest, BuffRulesReadTheTemplates) {
+  ScriptableSkill::catalogue().LoadFromText("buffs.json", R"([
+    {"name": "Blessing", "kind": "BuffSkill", "remainAfterDeath": true,
+     "healthPercentPerSecondBonus": {"baseValue": 0.1}, "manaPercentPerSecondBonus": {"baseValue": 0.05}},
+    {"name": "Rage", "kind": "BuffSkill", "healthPercentPerSecondBonus": {"baseValue": 0.025}},
+    {"name": "Frost", "kind": "BuffSkill", "freeze": true}
+  ])");
+  struct Reset {
+    ~Reset() { ScriptableSkill::catalogue().UseFolder({}); }
+  } reset;
   const std::int32_t stays = GetStableHashCode("Blessing"), goes = GetStableHashCode("Rage"),
                      ice = GetStableHashCode("Frost");
-  registry.buffTraits = [=](const Buff& b) -> std::optional<BuffTraits> {
-    if (b.hash == stays) return BuffTraits{.remainAfterDeath = true, .healthPercentPerSecondBonus = 0.1f, .manaPercentPerSecondBonus = 0.05f};
-    if (b.hash == goes) return BuffTraits{.healthPercentPerSecondBonus = 0.025f};
-    if (b.hash == ice) return BuffTraits{.freeze = true};
-    return std::nullopt;
-  };
   auto& e = spawn();
   e.healthMaxOverride = 100;
   e.buffs.Add(Buff{goes, 1, -1, 0});
