@@ -5,7 +5,10 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/Animator.hpp"
+#include "engine/AudioSource.hpp"
 #include "engine/Game.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Mathf.hpp"
 #include "engine/ObjectTemplate.hpp"
@@ -245,6 +248,8 @@ void Entity::OnDeath() {
   setTarget(nullptr);
   SyncedBuffs view{buffs};
   BuffList::RemoveOnDeath(view);
+  AudioSource* source = audioSource.get();
+  if (source != nullptr && !audioOnDead.empty()) source->PlayOneShot(audioOnDead);
   RunHooks("OnDeath_");
 }
 
@@ -271,6 +276,43 @@ void Entity::RemoveBuff(std::string_view name) {
 }
 
 void Entity::Awake() { RunHooks("Awake_"); }
+
+void Entity::Start() {
+  // Nothing is drawn where no client runs.
+  if (Animator* a = animator.get(); a != nullptr && !game().clientActive()) a->setEnabled(false);
+}
+
+bool Entity::HasAnimatorParameterNamed(std::string_view name) {
+  if (!RequireClient("System.Boolean Entity::HasAnimatorParameterNamed(System.String)")) return false;
+  Animator* a = animator.get();
+  if (a == nullptr) return false;
+  if (!animatorParametersCached_) {
+    for (const Animator::Parameter& p : a->parameters()) m_AnimatorParameterCache.emplace(p.name, static_cast<int>(p.type));
+    animatorParametersCached_ = true;
+  }
+  return m_AnimatorParameterCache.contains(std::string(name));
+}
+
+namespace {
+void colourTree(GameObject& object, Color color) {
+  for (SpriteRenderer* r : object.GetComponents<SpriteRenderer>()) r->color = color;
+  for (Transform* child : object.transform().children()) colourTree(child->gameObject(), color);
+}
+}  // namespace
+
+void Entity::SetSpriteColor(Color32 color) { colourTree(gameObject(), color.toColor()); }
+
+SpriteRenderer* Entity::spritEntityRO() {
+  if (!spriteEntity) {
+    if (Animator* a = animator.get()) spriteEntity = Ref<SpriteRenderer>(a->GetComponent<SpriteRenderer>());
+  }
+  return spriteEntity.get();
+}
+
+GameObject& Entity::effectMount() {
+  GameObject* mount = _effectMount.get();
+  return mount != nullptr ? *mount : gameObject();
+}
 
 void Entity::RunHooks(std::string_view prefix) { EntityHooks().Run(*this, prefix); }
 

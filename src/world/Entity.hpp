@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/Buff.hpp"
@@ -10,6 +11,8 @@
 #include "data/EntityStats.hpp"
 #include "data/ItemSlot.hpp"
 #include "data/ZoneFlags.hpp"
+#include "engine/Color32.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/HookSet.hpp"
 #include "engine/Quaternion.hpp"
 #include "engine/Ref.hpp"
@@ -19,8 +22,11 @@
 
 namespace tessera {
 
+class Animator;
+class AudioSource;
 class MovementManager;
 class NetworkConnection;
+class SpriteRenderer;
 struct ObjectTemplate;
 struct Skill;
 class WorldDrop;
@@ -100,6 +106,12 @@ class Entity : public NetworkBehaviour {
   bool isInsensible() const { return isFreeze(); }
   bool isInlineOfSight(Vector2 point) const;
   Entity* GetAttackableEntityInRange(std::uint8_t range);
+  // Client only: whether the animator declares the parameter (false without an animator).
+  bool HasAnimatorParameterNamed(std::string_view name);
+  void SetSpriteColor(Color32 color);
+  SpriteRenderer* spritEntityRO();
+  // Where skill effects attach: the mount when set, else the entity itself.
+  virtual GameObject& effectMount();
   float GetRadianWith(Vector2 p) const;
   double GetAngleWith(Vector2 p) const;
   bool isLocalPlayer() const;
@@ -156,6 +168,12 @@ class Entity : public NetworkBehaviour {
   void OnTargetChanged(Entity* oldTarget, Entity* newTarget);
 
   Ref<MovementManager> movementManager;
+  Ref<Animator> animator;
+  Ref<AudioSource> audioSource;
+  std::string audioOnDead, hitSound, coinsSound;  // clips
+  Ref<GameObject> anchorSkillAnim;
+  Ref<GameObject> _effectMount;
+  Ref<SpriteRenderer> spriteEntity;
   const ObjectTemplate* deadPrefab = nullptr;
   const ObjectTemplate* spawnPrefab = nullptr;
   const ObjectTemplate* damagePopupPrefab = nullptr;
@@ -176,6 +194,7 @@ class Entity : public NetworkBehaviour {
 
  protected:
   void Awake() override;
+  void Start() override;
   void Update() override;
   // A concrete class's frame: the client's reactions, the server's state machine (whose
   // result becomes the new state).
@@ -191,6 +210,8 @@ class Entity : public NetworkBehaviour {
 
  private:
   std::string cachedName_;
+  std::unordered_map<std::string, int> m_AnimatorParameterCache;  // name -> parameter type
+  bool animatorParametersCached_ = false;
   bool forceHidden_ = false;  // for an entity without a networked identity
 
   // Replicated, in this order: the bit numbers are the wire's.

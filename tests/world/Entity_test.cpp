@@ -6,7 +6,12 @@
 #include "data/ScriptableSkill.hpp"
 #include "data/Skill.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Animator.hpp"
+#include "engine/Audio.hpp"
+#include "engine/AudioSource.hpp"
 #include "engine/Mathf.hpp"
+#include "engine/RecordingAudioBackend.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "engine/StableHash.hpp"
 #include "netcode/NetworkReader.hpp"
 #include "netcode/NetworkWriter.hpp"
@@ -251,6 +256,53 @@ TEST_F(EntityTest, ServerOnlyOperationsWarnOnAClientAndDoNothing) {
     EXPECT_TRUE(log.contains(std::string("[Server] function '") + sig + "' called when server was not active")) << sig;
   }
   EXPECT_EQ(e.hookLog, (std::vector<std::string>{"Awake_Mark"})) << "no death hooks on a client";
+}
+
+TEST_F(EntityTest, DeathPlaysItsSoundOnceWhenBothAreSet) {
+  auto& backend = static_cast<RecordingAudioBackend&>(
+      Audio::of(world.game()).setBackend(std::make_unique<RecordingAudioBackend>()));
+  auto& e = spawn();
+  e.OnDeath();  // no source, no clip
+  e.audioSource = Ref<AudioSource>(e.gameObject().AddComponent<AudioSource>());
+  e.OnDeath();  // no clip
+  e.audioOnDead = "wolf-death";
+  e.OnDeath();
+  ASSERT_EQ(backend.count(RecordingAudioBackend::Kind::PlayOneShot), 1u);
+  EXPECT_EQ(backend.events.back().clip, "wolf-death");
+}
+
+TEST_F(EntityTest, AnimatorLookupIsClientOnlyAndCachedOnFirstUse) {
+  auto& e = spawn();
+  auto& body = world.game().scene().CreateObject("body", &e.transform());
+  auto& anim = body.AddComponent<Animator>();
+  auto& sprite = body.AddComponent<SpriteRenderer>();
+  anim.AddParameter("DEAD", Animator::ParameterType::Bool);
+  e.animator = Ref<Animator>(anim);
+  EXPECT_FALSE(e.HasAnimatorParameterNamed("DEAD"));
+  EXPECT_TRUE(world.game().log().contains(
+      "[Client] function 'System.Boolean Entity::HasAnimatorParameterNamed(System.String)' called when client was not active"));
+  world.game().setClientActive(true);
+  EXPECT_TRUE(e.HasAnimatorParameterNamed("DEAD"));
+  anim.AddParameter("STUNNED", Animator::ParameterType::Bool);
+  EXPECT_FALSE(e.HasAnimatorParameterNamed("STUNNED")) << "the dictionary is built once";
+  EXPECT_FALSE(e.HasAnimatorParameterNamed("MOVING"));
+  EXPECT_EQ(e.spritEntityRO(), &sprite) << "the sprite comes from the animator's object";
+
+  auto& hat = world.game().scene().CreateObject("hat", &body.transform()).AddComponent<SpriteRenderer>();
+  e.SetSpriteColor(Color32{255, 0, 0, 255});
+  EXPECT_EQ(hat.color, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(sprite.color, (Color{1, 0, 0, 1}));
+}
+
+TEST(EntityStart, TheAnimatorIsOffWhereNoClientRuns) {
+  for (bool client : {false, true}) {
+    testing::WorldFixture world(!client);
+    auto& e = world.Spawn(Kind::Monster);
+    auto& anim = e.gameObject().AddComponent<Animator>();
+    e.animator = Ref<Animator>(anim);
+    world.game().Frame(0.0);
+    EXPECT_EQ(anim.enabled(), client);
+  }
 }
 
 TEST_F(EntityTest, HideAndShowOnTheServer) {
