@@ -18,7 +18,9 @@
 #include "data/BuffList.hpp"
 #include "data/BuffSkill.hpp"
 #include "data/Skill.hpp"
+#include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
+#include "netcode/NetworkServer.hpp"
 #include "world/GridManager.hpp"
 #include "world/MovementManager.hpp"
 #include "world/Utils.hpp"
@@ -386,8 +388,14 @@ void Entity::HandleRpcDeadObject(Vector2) {}
 bool Entity::onServer() const { return game().serverActive(); }
 bool Entity::onClient() const { return game().clientActive(); }
 double Entity::networkTime() const {
-  // The server clock is the Game's unscaled time; a client reads its estimate of it.
-  return game().clock().unscaledTime();
+  Game& g = game();
+  if (g.serverActive()) {
+    if (NetworkServer* server = g.findService<NetworkServer>()) return server->time();
+  } else if (g.clientActive()) {
+    // A client reads its estimate of the server clock.
+    if (NetworkClient* client = g.findService<NetworkClient>()) return client->serverTime();
+  }
+  return g.clock().unscaledTime();
 }
 
 }  // namespace tessera
