@@ -336,8 +336,8 @@ void Entity::Update() {
 bool Entity::RegisterRemoteCalls() {
   bool ok = true;
   ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcShowUpPopup", &Entity::HandleRpcShowUpPopup);
-  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcOnDamageReceived", &Entity::HandleRpcOnDamageReceived);
-  ok &= RemoteCallRegistry::RegisterTargetRpc("Entity", "TargetOnDamageReceived", &Entity::HandleTargetOnDamageReceived);
+  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcOnDamageReceived", &Entity::ReceiveRpcOnDamageReceived);
+  ok &= RemoteCallRegistry::RegisterTargetRpc("Entity", "TargetOnDamageReceived", &Entity::ReceiveTargetOnDamageReceived);
   ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcTriggerAttack", &Entity::HandleRpcTriggerAttack);
   ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcTriggerSound", &Entity::HandleRpcTriggerSound);
   ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcSpawnEffect", &Entity::HandleRpcSpawnEffect);
@@ -372,6 +372,20 @@ void Entity::RpcSpawnEffectTarget(std::int32_t indexSpell, Entity* entityTarget)
 }
 void Entity::RpcSkillCast(const Skill& skill) { SendClientRpc("Entity", "RpcSkillCast", skill); }
 void Entity::RpcDeadObject(Vector2 position) { SendClientRpc("Entity", "RpcDeadObject", position); }
+
+bool Entity::ValidDamageType(DamageType damageType, std::string_view call) {
+  if (IsValidDamageType(static_cast<std::uint8_t>(damageType))) return true;
+  game().log().warnf("{} dropped: unknown damage type {}", call, static_cast<int>(damageType));
+  return false;
+}
+
+void Entity::ReceiveRpcOnDamageReceived(std::int32_t amount, DamageType damageType) {
+  if (ValidDamageType(damageType, "RpcOnDamageReceived")) HandleRpcOnDamageReceived(amount, damageType);
+}
+
+void Entity::ReceiveTargetOnDamageReceived(std::int32_t amount, DamageType damageType) {
+  if (ValidDamageType(damageType, "TargetOnDamageReceived")) HandleTargetOnDamageReceived(amount, damageType);
+}
 
 // The client feedback of these calls belongs to the combat feedback; the base reads and drops.
 void Entity::HandleRpcShowUpPopup(std::string, std::uint8_t, std::uint8_t, std::uint8_t) {}

@@ -164,6 +164,14 @@ class Entity : public NetworkBehaviour {
   // Registers the calls above once per process; true when they are in the table.
   static bool RegisterRemoteCalls();
 
+ private:
+  // The damage calls check the damage type that arrived before anything shows it.
+  void ReceiveRpcOnDamageReceived(std::int32_t amount, DamageType damageType);
+  void ReceiveTargetOnDamageReceived(std::int32_t amount, DamageType damageType);
+  bool ValidDamageType(DamageType damageType, std::string_view call);
+
+ public:
+
   // Client hook of the replicated target.
   void OnTargetChanged(Entity* oldTarget, Entity* newTarget);
 

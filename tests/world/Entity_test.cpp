@@ -372,6 +372,15 @@ TEST(EntityRemoteCalls, RegisteredUnderTheDeclaringClassAndReadInFull) {
     EXPECT_EQ(r.remaining(), 0u) << c.call;
   }
   EXPECT_NE(RemoteCallRegistry::Find(RemoteCallHash("Entity", "RpcSkillCast")), nullptr);
+  auto& shown = static_cast<TestEntity&>(e).damageShown;
+  ASSERT_EQ(shown.size(), 2u);
+  NetworkWriter bad;
+  bad.Write<std::int32_t>(5);
+  bad.Write<std::uint8_t>(8);  // no such damage type
+  NetworkReader r(bad.data());
+  EXPECT_TRUE(RemoteCallRegistry::Invoke(RemoteCallHash("Entity", "RpcOnDamageReceived"), e, r, nullptr));
+  EXPECT_EQ(shown.size(), 2u) << "an unknown damage type is dropped";
+  EXPECT_TRUE(world.game().log().contains("RpcOnDamageReceived dropped: unknown damage type 8"));
   EXPECT_EQ(e.transform().position(), (Vector3{8.5f, 9.5f, 0})) << "the wrap arrived";
 }
 
@@ -547,6 +556,11 @@ TEST_F(EntityOverTheNetwork, EffectCallsReachTheObserversAndTheNamedConnection) 
   using Shown = std::pair<std::int32_t, DamageType>;
   EXPECT_EQ(copy->damageShown, (std::vector<Shown>{{12, DamageType::Crit}, {-5, DamageType::Miss}}));
   EXPECT_EQ(copy->deadObjects, (std::vector<Vector2>{{2.5f, 0.5f}}));
+}
+
+TEST_F(EntityOverTheNetwork, TheSpawnEffectAppearsOnClientsOnly) {
+  EXPECT_NE(net.client().scene().Find("Puff"), nullptr);
+  EXPECT_EQ(net.server().scene().Find("Puff"), nullptr);
 }
 
 TEST_F(EntityOverTheNetwork, ReplicatedFieldsArriveAndTheClientUpdatesWithoutWriting) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ObjectTemplate.hpp"
 #include "engine/Scene.hpp"
 #include "netcode/Guid.hpp"
 #include "netcode/MemoryClientTransport.hpp"
@@ -13,6 +14,8 @@
 namespace tessera::testing {
 
 namespace {
+const ObjectTemplate kPuff{"Puff", "", [](GameObject&) {}};
+
 void RegisterTemplates(Game& game) {
   struct Kind {
     const char* name;
@@ -28,6 +31,7 @@ void RegisterTemplates(Game& game) {
                                          o.AddComponent<NetworkIdentity>().setAssetId(*Guid::Parse(asset));
                                          auto& e = o.AddComponent<TestEntity>();
                                          e.kind = kind;
+                                         e.spawnPrefab = &kPuff;
                                          auto& move = o.AddComponent<MovementManager>();
                                          e.movementManager = Ref<MovementManager>(move);
                                        }});
