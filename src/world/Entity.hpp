@@ -16,6 +16,7 @@
 #include "engine/HookSet.hpp"
 #include "engine/Quaternion.hpp"
 #include "engine/Ref.hpp"
+#include "engine/TriggerListener2D.hpp"
 #include "engine/Vector2.hpp"
 #include "engine/Vector3.hpp"
 #include "netcode/NetworkBehaviour.hpp"
@@ -36,7 +37,7 @@ class WorldTile;
 // a client applies the state, advances the entity each frame and shows the feedback of the
 // remote calls. The shared server rules (health bookkeeping, recovery, death, targeting,
 // attack permission) live here and are inert on a client.
-class Entity : public NetworkBehaviour {
+class Entity : public NetworkBehaviour, public TriggerListener2D {
  public:
   Entity();
 
