@@ -19,6 +19,7 @@
 
 namespace tessera {
 
+class AudioSource;
 class MovementManager;
 class NetworkConnection;
 struct ObjectTemplate;
@@ -156,6 +157,8 @@ class Entity : public NetworkBehaviour {
   void OnTargetChanged(Entity* oldTarget, Entity* newTarget);
 
   Ref<MovementManager> movementManager;
+  Ref<AudioSource> audioSource;
+  std::string audioOnDead, hitSound, coinsSound;
   const ObjectTemplate* deadPrefab = nullptr;
   const ObjectTemplate* spawnPrefab = nullptr;
   const ObjectTemplate* damagePopupPrefab = nullptr;

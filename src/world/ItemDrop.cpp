@@ -8,10 +8,9 @@
 #include "engine/SpriteRenderer.hpp"
 #include "engine/StableHash.hpp"
 #include "engine/Text.hpp"
-#include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
-#include "world/Entity.hpp"
+#include "world/LocalPlayer.hpp"
 #include "world/WorldRegistry.hpp"
 
 namespace tessera {
@@ -73,17 +72,9 @@ void ItemDrop::OnStartClient() {
   if (Text* t = text.get()) t->text = amountText();
 }
 
-std::uint32_t ItemDrop::localPlayerId() const {
-  Game& g = game();
-  if (Entity* player = WorldRegistry::of(g).localPlayer.get()) return player->netId();
-  NetworkClient* client = g.findService<NetworkClient>();
-  NetworkIdentity* id = client != nullptr ? client->localPlayer() : nullptr;
-  return id != nullptr ? id->netId() : 0;
-}
-
 void ItemDrop::Update() {
   if (!game().clientActive()) return;
-  std::uint32_t local = localPlayerId();
+  std::uint32_t local = LocalPlayer::NetId(game());
   SpriteRenderer* s = itemSprite.get();
   if (local == 0 || s == nullptr) return;
   std::uint32_t owner = playerAttribution();

@@ -61,8 +61,6 @@ class ItemDrop : public NetworkBehaviour, public WorldDrop {
   void JoinLists(bool currencyLists);
   void DestroySelf();
   std::string amountText() const;
-  // Net id of this client's player; 0 while there is none.
-  std::uint32_t localPlayerId() const;
 
   SyncLevel syncLevel_{this};
   SyncVar<std::uint8_t> classAttribution_{this, 0};
