@@ -7,7 +7,9 @@
 #include "data/ScriptableSkill.hpp"
 #include "data/Skill.hpp"
 #include "engine/Audio.hpp"
+#include "netcode/MemoryServerTransport.hpp"
 #include "netcode/NetworkReader.hpp"
+#include "netcode/NetworkServer.hpp"
 #include "netcode/NetworkType.hpp"
 #include "netcode/NetworkWriter.hpp"
 #include "netcode/RemoteCallRegistry.hpp"
@@ -112,6 +114,16 @@ CreatureWorld::CreatureWorld(bool server)
   audio_ = backend.get();
   Audio::of(*game_).setBackend(std::move(backend));
   WorldTemplates::Register(game_->scene());
+}
+
+CreatureWorld::~CreatureWorld() {
+  if (NetworkServer* s = game_->findService<NetworkServer>()) s->Shutdown();
+}
+
+void CreatureWorld::Spawn(Component& component) {
+  NetworkServer& s = NetworkServer::Of(*game_);
+  if (!s.active()) s.Listen(std::make_unique<MemoryServerTransport>(), "127.0.0.1", 0);
+  s.Spawn(component.gameObject());
 }
 
 void CreatureWorld::Frames(int frames, double dt) {

@@ -8,6 +8,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/RecordingAudioBackend.hpp"
 #include "engine/Scene.hpp"
+#include "netcode/NetworkIdentity.hpp"
 #include "world/Entity.hpp"
 
 namespace tessera::testing {
@@ -52,6 +53,21 @@ class CreatureWorld {
   }
   // Runs `frames` frames of `dt` seconds.
   void Frames(int frames, double dt = 0.05);
+
+  // Server: spawns the object (listening on the in-memory transport first), so that the
+  // replicated references to it resolve.
+  void Spawn(Component& component);
+  // A spawned object with a network identity and component T.
+  template <class T>
+  T& MakeSpawned(Vector2 at = {}, std::string name = "object") {
+    GameObject& o = scene().CreateObject(std::move(name));
+    o.transform().setPosition(at);
+    o.AddComponent<NetworkIdentity>();
+    T& t = o.AddComponent<T>();
+    Spawn(t);
+    return t;
+  }
+  ~CreatureWorld();
 
  private:
   std::unique_ptr<Game> game_;
