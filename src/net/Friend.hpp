@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tessera {
+
+// One entry of the friends and ignore list. Field order is the wire order.
+struct Friend {
+  std::uint32_t id = 0;
+  bool online = false;
+  std::string name;
+  std::int32_t level = 0;
+  bool ignored = false;
+  bool operator==(const Friend&) const = default;
+};
+
+}  // namespace tessera

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "data/Item.hpp"
+
+namespace tessera {
+
+// One offer of a player's stall. Field order is the wire order.
+struct ItemMerchant {
+  Item item;
+  std::int32_t amount = 0;
+  std::int64_t gold = 0;
+  std::int64_t coins = 0;
+  bool operator==(const ItemMerchant&) const = default;
+};
+
+}  // namespace tessera
