@@ -81,6 +81,9 @@ class NetworkClient {
   void ReceiveStage();
   void SendStage();
 
+  // The identity's object is being destroyed: forget it (and tell its observers).
+  void OnIdentityDestroyed(NetworkIdentity& identity);
+
  private:
   void RegisterLibraryHandlers();
   void OnTransportConnected();
@@ -94,12 +97,15 @@ class NetworkClient {
   void StartSpawned(NetworkIdentity& identity);
   void DropConnection(const std::string& reason);
   void DestroyAllSpawned();
+  void Teardown();
   GameObject* FindSceneObject(std::uint64_t sceneId) const;
 
   Game* game_;
   bool active_ = false;
   bool connected_ = false;
-  bool spawning_ = false;  // between ObjectSpawnStarted and ObjectSpawnFinished
+  bool spawning_ = false;
+  bool polling_ = false;         // inside the transport's Poll
+  bool stopRequested_ = false;   // stop at the end of the receive stage  // between ObjectSpawnStarted and ObjectSpawnFinished
   std::vector<std::uint32_t> pendingStarts_;
   std::unique_ptr<ClientTransport> transport_;
   std::unique_ptr<NetworkAuthenticator> authenticator_;

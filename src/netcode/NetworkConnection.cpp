@@ -17,7 +17,10 @@ void NetworkConnection::Flush(double localTime) {
   }
 }
 
-void NetworkConnection::Disconnect() {
+void NetworkConnection::Disconnect(double localTime) {
+  if (isClosing_) return;
+  Flush(localTime);  // an error message queued just before must still reach the peer
+  isClosing_ = true;
   if (disconnect_) disconnect_();
 }
 

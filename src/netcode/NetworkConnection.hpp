@@ -31,6 +31,8 @@ class NetworkConnection {
   void setAuthenticated(bool v) { isAuthenticated_ = v; }
   bool isReady() const { return isReady_; }
   void setReady(bool v) { isReady_ = v; }
+  // Set once a disconnect was asked for: nothing more is read from this peer.
+  bool isClosing() const { return isClosing_; }
 
   // The player object of this connection (server) or nullptr.
   NetworkIdentity* identity() const { return identity_; }
@@ -56,8 +58,9 @@ class NetworkConnection {
   void SendRaw(std::span<const std::uint8_t> message) { batcher_.Add(message); }
   // Hands the queued batches to the transport, stamped with `localTime`.
   void Flush(double localTime);
-  // Asks the transport to close the link; the disconnect event follows.
-  void Disconnect();
+  // Sends what is queued, then asks the transport to close the link; the disconnect event
+  // follows from the transport.
+  void Disconnect(double localTime);
 
   Batcher& batcher() { return batcher_; }
 
@@ -66,6 +69,7 @@ class NetworkConnection {
   std::string address_;
   bool isAuthenticated_ = false;
   bool isReady_ = false;
+  bool isClosing_ = false;
   NetworkIdentity* identity_ = nullptr;
   std::set<NetworkIdentity*> observing_;
   std::set<NetworkIdentity*> owned_;

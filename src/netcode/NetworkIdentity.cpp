@@ -4,6 +4,8 @@
 #include "engine/Game.hpp"
 #include "engine/Log.hpp"
 #include "netcode/NetworkBehaviour.hpp"
+#include "netcode/NetworkClient.hpp"
+#include "netcode/NetworkServer.hpp"
 
 namespace tessera {
 
@@ -22,6 +24,15 @@ const std::vector<NetworkBehaviour*>& NetworkIdentity::behaviours() const {
     behaviours_.push_back(b);
   }
   return behaviours_;
+}
+
+void NetworkIdentity::OnDestroy() {
+  if (isServer_) {
+    if (NetworkServer* server = game().findService<NetworkServer>()) server->OnIdentityDestroyed(*this);
+  }
+  if (isClient_) {
+    if (NetworkClient* client = game().findService<NetworkClient>()) client->OnIdentityDestroyed(*this);
+  }
 }
 
 void NetworkIdentity::WriteComponent(NetworkWriter& writer, NetworkBehaviour& behaviour, bool initialState) const {

@@ -56,6 +56,10 @@ class NetworkIdentity : public Component {
   // length is logged and resumed at its end.
   void Deserialize(NetworkReader& reader, bool initialState, Log& log);
 
+ protected:
+  // An object destroyed without the server's Destroy still leaves its observers and tables.
+  void OnDestroy() override;
+
  private:
   friend class NetworkServer;
   friend class NetworkClient;

@@ -75,7 +75,7 @@ class NetworkServer {
   bool AddPlayerForConnection(NetworkConnection& connection, GameObject& player);
   // Tells the observers to drop the object and destroys it at the end of the frame.
   void Destroy(GameObject& object);
-  // Tells the observers to hide the object, which stays alive on the server.
+  // Tells the observers to drop the object, which stays alive (unspawned) on the server.
   void UnSpawn(GameObject& object);
   void RebuildObservers(NetworkIdentity& identity);
   NetworkObjects& spawned();
@@ -89,6 +89,9 @@ class NetworkServer {
   // Frame stages (public for tests that drive a server without a frame).
   void ReceiveStage();
   void SendStage();
+
+  // The identity's object is being destroyed: forget it (and tell its observers).
+  void OnIdentityDestroyed(NetworkIdentity& identity);
 
  private:
   void RegisterLibraryHandlers();
@@ -104,6 +107,7 @@ class NetworkServer {
   void SpawnObserversFor(NetworkConnection& connection);
   void ReplicateDirtyState();
   void DestroyOwnedObjects(NetworkConnection& connection);
+  void Forget(NetworkIdentity& identity);  // sends destroy to observers, leaves every table
   std::set<NetworkConnection*> ReadyConnections() const;
   bool Visible(NetworkIdentity& identity, NetworkConnection& connection) const;
 

@@ -20,10 +20,10 @@
 #include "engine/Collider2D.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SideGuard.hpp"
+#include "net/GameSerializers.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "player/CameraMMO2D.hpp"
 #include "player/PlayerPresentation.hpp"
-#include "player/PlayerRecordTypes.hpp"
 #include "player/PlayerRegistry.hpp"
 #include "player/PlayerSkillCaster.hpp"
 #include "player/PlayerSyncToOwner.hpp"
@@ -57,6 +57,10 @@ std::int64_t powerOfThree(std::int32_t n) {
 
 // A template whose hash the catalogue lacks reads as no skill: nothing to cast, no range.
 const ScriptableSkill* templateOf(const Skill& skill) { return ScriptableSkill::Find(skill.hash); }
+
+bool partyHas(const Party& party, std::uint32_t playerId) {
+  return party.members && std::find(party.members->begin(), party.members->end(), playerId) != party.members->end();
+}
 
 NetworkIdentity* identityOf(WorldDrop* drop) {
   auto* component = dynamic_cast<Component*>(drop);
@@ -175,7 +179,7 @@ bool Player::CanAttack(const Entity& other) const {
   if (const auto* p = dynamic_cast<const Player*>(&other)) {
     if (p == this) return false;
     if (!p->inPvpArea() && !p->inFriendlyPvp()) return false;
-    if (party.get().partyId > 0 && p->party.get().partyId > 0 && party.get().Contains(p->id.get())) return false;
+    if (party.get().partyId > 0 && p->party.get().partyId > 0 && partyHas(party.get(), p->id.get())) return false;
   }
   return Entity::CanAttack(other) && (other.isMonster() || other.isPlayer());
 }
@@ -485,7 +489,7 @@ void Player::HandleCmdNpcTeleport() {
 // ---- remote calls ----
 
 bool Player::RegisterRemoteCalls() {
-  PlayerRecordTypes::RegisterMissing();
+  GameSerializers::Register();
   using R = RemoteCallRegistry;
   bool ok = true;
   ok &= R::RegisterCommand("Player", "CmdPlayerInit", &Player::HandleCmdPlayerInit);

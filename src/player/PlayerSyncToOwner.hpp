@@ -5,8 +5,8 @@
 
 #include "data/Experience.hpp"
 #include "data/ItemSlot.hpp"
-#include "net/Friend.hpp"
-#include "net/ItemDelivery.hpp"
+#include "social/Friend.hpp"
+#include "economy/ItemDelivery.hpp"
 #include "netcode/NetworkBehaviour.hpp"
 
 namespace tessera {
