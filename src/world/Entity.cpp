@@ -5,15 +5,22 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/Animator.hpp"
+#include "engine/AudioSource.hpp"
 #include "engine/Game.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Mathf.hpp"
 #include "engine/ObjectTemplate.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SideGuard.hpp"
 #include "engine/StableHash.hpp"
+#include "data/BuffList.hpp"
+#include "data/BuffSkill.hpp"
 #include "data/Skill.hpp"
+#include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
+#include "netcode/NetworkServer.hpp"
 #include "world/GridManager.hpp"
 #include "world/MovementManager.hpp"
 #include "world/Utils.hpp"
@@ -39,10 +46,23 @@ std::uint8_t percentOf(std::int32_t value, std::int32_t max) {
 
 std::int32_t clampTo(std::int32_t value, std::int32_t max) { return std::clamp(value, 0, std::max(max, 0)); }
 
-std::optional<BuffTraits> traitsOf(const Entity& e, const Buff& buff) {
-  const BuffTraitsLookup& lookup = WorldRegistry::of(e.game()).buffTraits;
-  return lookup ? lookup(buff) : std::nullopt;
-}
+// The buff's template, or nullptr when the catalogue has none of that name.
+const BuffSkill* templateOf(const Buff& buff) { return dynamic_cast<const BuffSkill*>(ScriptableSkill::Find(buff.hash)); }
+
+// The list rules of the buff catalogue edit the replicated list through this view, so that
+// every removal travels as a list operation.
+struct SyncedBuffs {
+  struct Position {
+    std::size_t index;
+    Position operator+(std::ptrdiff_t d) const { return {index + static_cast<std::size_t>(d)}; }
+  };
+  SyncList<Buff>& list;
+  std::size_t size() const { return list.size(); }
+  const Buff& operator[](std::size_t i) const { return list[i]; }
+  Position begin() const { return {0}; }
+  void erase(Position p) { list.RemoveAt(p.index); }
+  void push_back(const Buff& b) { list.Add(b); }
+};
 }  // namespace
 
 Entity::Entity() {
@@ -103,9 +123,9 @@ std::int32_t Entity::healthRecoveryRate() {
   float sum = 0.0f;
   std::int32_t max = healthMax();
   for (const Buff& buff : buffs) {
-    auto traits = traitsOf(*this, buff);
-    if (!traits) continue;
-    float bonus = traits->healthPercentPerSecondBonus;
+    const BuffSkill* data = templateOf(buff);
+    if (data == nullptr) continue;
+    float bonus = data->BonusesAt(buff.level).healthPercentPerSecondBonus;
     sum += bonus;
     // Clients show the heal of each regenerating buff.
     if (bonus > 0.0f) RpcOnDamageReceived(Mathf::RoundToInt(bonus * static_cast<float>(max)), DamageType::Heal);
@@ -116,7 +136,7 @@ std::int32_t Entity::healthRecoveryRate() {
 std::int32_t Entity::manaRecoveryRate() const {
   float sum = 0.0f;
   for (const Buff& buff : buffs) {
-    if (auto traits = traitsOf(*this, buff)) sum += traits->manaPercentPerSecondBonus;
+    if (const BuffSkill* data = templateOf(buff)) sum += data->BonusesAt(buff.level).manaPercentPerSecondBonus;
   }
   return Mathf::RoundToInt(sum * static_cast<float>(manaMax())) + 1;
 }
@@ -154,13 +174,7 @@ bool Entity::CanAttack(const Entity& other) const {
   return &other != this && health() > 0 && other.health() > 0 && !other.isChest();
 }
 
-bool Entity::isFreeze() const {
-  for (const Buff& buff : buffs) {
-    auto traits = traitsOf(*this, buff);
-    if (traits && traits->freeze) return true;
-  }
-  return false;
-}
+bool Entity::isFreeze() const { return BuffList::IsFreeze(buffs); }
 
 bool Entity::isInlineOfSight(Vector2 point) const {
   GridManager* grid = WorldRegistry::of(game()).gridManager.get();
@@ -234,14 +248,10 @@ void Entity::OnDeath() {
   if (!RequireServer("System.Void Entity::OnDeath()")) return;
   if (MovementManager* m = movementManager.get()) m->ResetMovement();
   setTarget(nullptr);
-  for (std::size_t i = 0; i < buffs.size();) {
-    auto traits = traitsOf(*this, buffs[i]);
-    if (traits && traits->remainAfterDeath) {
-      ++i;
-    } else {
-      buffs.RemoveAt(i);
-    }
-  }
+  SyncedBuffs view{buffs};
+  BuffList::RemoveOnDeath(view);
+  AudioSource* source = audioSource.get();
+  if (source != nullptr && !audioOnDead.empty()) source->PlayOneShot(audioOnDead);
   RunHooks("OnDeath_");
 }
 
@@ -258,26 +268,53 @@ std::int32_t Entity::DealDamageAt(Entity* /*target*/, std::int32_t /*amount*/, f
 }
 
 void Entity::CleanupBuffs() {
-  double now = networkTime();
-  // A permanent buff (end -1) stays; one whose end has come is dropped.
-  for (std::size_t i = 0; i < buffs.size();) {
-    const Buff& b = buffs[i];
-    if (b.buffTimeEnd != -1.0 && now >= b.buffTimeEnd) {
-      buffs.RemoveAt(i);
-    } else {
-      ++i;
-    }
-  }
+  SyncedBuffs view{buffs};
+  BuffList::CleanupBuffs(view, networkTime());
 }
 
 void Entity::RemoveBuff(std::string_view name) {
-  std::int32_t hash = GetStableHashCode(name);
-  for (std::size_t i = buffs.size(); i-- > 0;) {
-    if (buffs[i].hash == hash) buffs.RemoveAt(i);
-  }
+  SyncedBuffs view{buffs};
+  BuffList::RemoveBuff(view, name);
 }
 
 void Entity::Awake() { RunHooks("Awake_"); }
+
+void Entity::Start() {
+  // Nothing is drawn where no client runs.
+  if (Animator* a = animator.get(); a != nullptr && !game().clientActive()) a->setEnabled(false);
+}
+
+bool Entity::HasAnimatorParameterNamed(std::string_view name) {
+  if (!RequireClient("System.Boolean Entity::HasAnimatorParameterNamed(System.String)")) return false;
+  Animator* a = animator.get();
+  if (a == nullptr) return false;
+  if (!animatorParametersCached_) {
+    for (const Animator::Parameter& p : a->parameters()) m_AnimatorParameterCache.emplace(p.name, static_cast<int>(p.type));
+    animatorParametersCached_ = true;
+  }
+  return m_AnimatorParameterCache.contains(std::string(name));
+}
+
+namespace {
+void colourTree(GameObject& object, Color color) {
+  for (SpriteRenderer* r : object.GetComponents<SpriteRenderer>()) r->color = color;
+  for (Transform* child : object.transform().children()) colourTree(child->gameObject(), color);
+}
+}  // namespace
+
+void Entity::SetSpriteColor(Color32 color) { colourTree(gameObject(), color.toColor()); }
+
+SpriteRenderer* Entity::spritEntityRO() {
+  if (!spriteEntity) {
+    if (Animator* a = animator.get()) spriteEntity = Ref<SpriteRenderer>(a->GetComponent<SpriteRenderer>());
+  }
+  return spriteEntity.get();
+}
+
+GameObject& Entity::effectMount() {
+  GameObject* mount = _effectMount.get();
+  return mount != nullptr ? *mount : gameObject();
+}
 
 void Entity::RunHooks(std::string_view prefix) { EntityHooks().Run(*this, prefix); }
 
@@ -299,8 +336,8 @@ void Entity::Update() {
 bool Entity::RegisterRemoteCalls() {
   bool ok = true;
   ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcShowUpPopup", &Entity::HandleRpcShowUpPopup);
-  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcOnDamageReceived", &Entity::HandleRpcOnDamageReceived);
-  ok &= RemoteCallRegistry::RegisterTargetRpc("Entity", "TargetOnDamageReceived", &Entity::HandleTargetOnDamageReceived);
+  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcOnDamageReceived", &Entity::ReceiveRpcOnDamageReceived);
+  ok &= RemoteCallRegistry::RegisterTargetRpc("Entity", "TargetOnDamageReceived", &Entity::ReceiveTargetOnDamageReceived);
   ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcTriggerAttack", &Entity::HandleRpcTriggerAttack);
   ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcTriggerSound", &Entity::HandleRpcTriggerSound);
   ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcSpawnEffect", &Entity::HandleRpcSpawnEffect);
@@ -336,6 +373,20 @@ void Entity::RpcSpawnEffectTarget(std::int32_t indexSpell, Entity* entityTarget)
 void Entity::RpcSkillCast(const Skill& skill) { SendClientRpc("Entity", "RpcSkillCast", skill); }
 void Entity::RpcDeadObject(Vector2 position) { SendClientRpc("Entity", "RpcDeadObject", position); }
 
+bool Entity::ValidDamageType(DamageType damageType, std::string_view call) {
+  if (IsValidDamageType(static_cast<std::uint8_t>(damageType))) return true;
+  game().log().warnf("{} dropped: unknown damage type {}", call, static_cast<int>(damageType));
+  return false;
+}
+
+void Entity::ReceiveRpcOnDamageReceived(std::int32_t amount, DamageType damageType) {
+  if (ValidDamageType(damageType, "RpcOnDamageReceived")) HandleRpcOnDamageReceived(amount, damageType);
+}
+
+void Entity::ReceiveTargetOnDamageReceived(std::int32_t amount, DamageType damageType) {
+  if (ValidDamageType(damageType, "TargetOnDamageReceived")) HandleTargetOnDamageReceived(amount, damageType);
+}
+
 // The client feedback of these calls belongs to the combat feedback; the base reads and drops.
 void Entity::HandleRpcShowUpPopup(std::string, std::uint8_t, std::uint8_t, std::uint8_t) {}
 void Entity::HandleRpcOnDamageReceived(std::int32_t, DamageType) {}
@@ -351,8 +402,14 @@ void Entity::HandleRpcDeadObject(Vector2) {}
 bool Entity::onServer() const { return game().serverActive(); }
 bool Entity::onClient() const { return game().clientActive(); }
 double Entity::networkTime() const {
-  // The server clock is the Game's unscaled time; a client reads its estimate of it.
-  return game().clock().unscaledTime();
+  Game& g = game();
+  if (g.serverActive()) {
+    if (NetworkServer* server = g.findService<NetworkServer>()) return server->time();
+  } else if (g.clientActive()) {
+    // A client reads its estimate of the server clock.
+    if (NetworkClient* client = g.findService<NetworkClient>()) return client->serverTime();
+  }
+  return g.clock().unscaledTime();
 }
 
 }  // namespace tessera

@@ -3,23 +3,31 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/Buff.hpp"
 #include "data/DamageType.hpp"
+#include "data/EntityStats.hpp"
 #include "data/ItemSlot.hpp"
 #include "data/ZoneFlags.hpp"
+#include "engine/Color32.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/HookSet.hpp"
 #include "engine/Quaternion.hpp"
 #include "engine/Ref.hpp"
+#include "engine/TriggerListener2D.hpp"
 #include "engine/Vector2.hpp"
 #include "engine/Vector3.hpp"
 #include "netcode/NetworkBehaviour.hpp"
 
 namespace tessera {
 
+class Animator;
+class AudioSource;
 class MovementManager;
 class NetworkConnection;
+class SpriteRenderer;
 struct ObjectTemplate;
 struct Skill;
 class WorldDrop;
@@ -29,7 +37,7 @@ class WorldTile;
 // a client applies the state, advances the entity each frame and shows the feedback of the
 // remote calls. The shared server rules (health bookkeeping, recovery, death, targeting,
 // attack permission) live here and are inert on a client.
-class Entity : public NetworkBehaviour {
+class Entity : public NetworkBehaviour, public TriggerListener2D {
  public:
   Entity();
 
@@ -73,15 +81,16 @@ class Entity : public NetworkBehaviour {
 
 
   // Stats; the concrete classes override them.
-  virtual std::int32_t healthMax() const { return level() * 15 + 100; }
+  virtual std::int32_t healthMax() const { return EntityStats::HealthMax(level()); }
   virtual std::int32_t healthRecoveryRate();
   virtual std::int32_t manaMax() const { return manaMaxForLevel(level()); }
-  static std::int32_t manaMaxForLevel(std::int32_t level) { return level * 10 + 100; }
-  virtual std::int32_t attack() const { return 0; }
-  virtual std::int32_t armor() const { return 0; }
-  virtual float crit() const { return 0.0f; }
-  virtual std::int32_t regenManaBonus() const { return 0; }
-  virtual std::int32_t regenHealthBonus() const { return 0; }
+  static std::int32_t manaMaxForLevel(std::int32_t level) { return EntityStats::ManaMaxForLevel(level); }
+  virtual std::int32_t actualClassStat() const { return EntityStats::kBaseActualClassStat; }
+  virtual std::int32_t attack() const { return EntityStats::kBaseAttack; }
+  virtual std::int32_t armor() const { return EntityStats::kBaseArmor; }
+  virtual float crit() const { return EntityStats::kBaseCrit; }
+  virtual std::int32_t regenManaBonus() const { return EntityStats::kBaseRegenManaBonus; }
+  virtual std::int32_t regenHealthBonus() const { return EntityStats::kBaseRegenHealthBonus; }
   virtual std::int32_t manaRecoveryRate() const;
   float HealthPercent() const;
   float ManaPercent() const;
@@ -98,6 +107,12 @@ class Entity : public NetworkBehaviour {
   bool isInsensible() const { return isFreeze(); }
   bool isInlineOfSight(Vector2 point) const;
   Entity* GetAttackableEntityInRange(std::uint8_t range);
+  // Client only: whether the animator declares the parameter (false without an animator).
+  bool HasAnimatorParameterNamed(std::string_view name);
+  void SetSpriteColor(Color32 color);
+  SpriteRenderer* spritEntityRO();
+  // Where skill effects attach: the mount when set, else the entity itself.
+  virtual GameObject& effectMount();
   float GetRadianWith(Vector2 p) const;
   double GetAngleWith(Vector2 p) const;
   bool isLocalPlayer() const;
@@ -150,10 +165,24 @@ class Entity : public NetworkBehaviour {
   // Registers the calls above once per process; true when they are in the table.
   static bool RegisterRemoteCalls();
 
+ private:
+  // The damage calls check the damage type that arrived before anything shows it.
+  void ReceiveRpcOnDamageReceived(std::int32_t amount, DamageType damageType);
+  void ReceiveTargetOnDamageReceived(std::int32_t amount, DamageType damageType);
+  bool ValidDamageType(DamageType damageType, std::string_view call);
+
+ public:
+
   // Client hook of the replicated target.
   void OnTargetChanged(Entity* oldTarget, Entity* newTarget);
 
   Ref<MovementManager> movementManager;
+  Ref<Animator> animator;
+  Ref<AudioSource> audioSource;
+  std::string audioOnDead, hitSound, coinsSound;  // clips
+  Ref<GameObject> anchorSkillAnim;
+  Ref<GameObject> _effectMount;
+  Ref<SpriteRenderer> spriteEntity;
   const ObjectTemplate* deadPrefab = nullptr;
   const ObjectTemplate* spawnPrefab = nullptr;
   const ObjectTemplate* damagePopupPrefab = nullptr;
@@ -174,6 +203,7 @@ class Entity : public NetworkBehaviour {
 
  protected:
   void Awake() override;
+  void Start() override;
   void Update() override;
   // A concrete class's frame: the client's reactions, the server's state machine (whose
   // result becomes the new state).
@@ -189,6 +219,8 @@ class Entity : public NetworkBehaviour {
 
  private:
   std::string cachedName_;
+  std::unordered_map<std::string, int> m_AnimatorParameterCache;  // name -> parameter type
+  bool animatorParametersCached_ = false;
   bool forceHidden_ = false;  // for an entity without a networked identity
 
   // Replicated, in this order: the bit numbers are the wire's.

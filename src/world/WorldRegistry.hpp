@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/Ref.hpp"
-#include "world/BuffTraits.hpp"
 #include "world/WorldDrop.hpp"
 
 namespace tessera {
@@ -28,7 +27,6 @@ class WorldRegistry {
   std::vector<DropHandle> onlineItemDrop;
   std::vector<DropHandle> onlineGoldDrop;
   std::vector<DropHandle> onlineStaminaDrop;
-  BuffTraitsLookup buffTraits;  // empty: buffs have no known template
 
   // Online players by player id, in the order they came online.
   void AddOnlinePlayer(std::uint32_t playerId, Entity& player);
