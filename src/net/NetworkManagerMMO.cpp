@@ -13,6 +13,7 @@
 #include "netcode/NetworkServer.hpp"
 #include "netcode/TcpClientTransport.hpp"
 #include "platform/CredentialStore.hpp"
+#include "platform/PlatformServices.hpp"
 
 namespace tessera {
 
@@ -32,6 +33,11 @@ void NetworkManagerMMO::Awake() {
   client().SetAuthenticator(std::move(authenticator));
   client().onDisconnected = [this] { OnClientDisconnect(nullptr); };
   if (!makeTransport) makeTransport = [] { return std::make_unique<TcpClientTransport>(); };
+  if (const PlatformServices* services = PlatformServices::Find(game())) {
+    authenticator_->passwordSalt = services->settings().passwordSalt;
+    isIOS = services->settings().IsIOS();
+    isAndroid = services->settings().IsAndroid();
+  }
 }
 
 void NetworkManagerMMO::OnDestroy() {

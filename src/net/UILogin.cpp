@@ -59,9 +59,10 @@ UILogin& UILogin::Create(Scene& scene, NetworkManagerMMO& manager, Transform* pa
   ui.errorText = TextChild(scene, "ErrorText", p.transform());
   ui.versionText = TextChild(scene, "VersionText", p.transform());
   ui.guestButton = ButtonChild(scene, "ButtonGuest", ui.mainCanvas->transform());
-  ui.googleButton = ButtonChild(scene, "ButtonGoogleSignIn", ui.mainCanvas->transform());
+  // The provider buttons are the phone's; the guest button sits with the server choice.
+  ui.googleButton = ButtonChild(scene, "ButtonGoogleSignIn", p.transform());
   ui.buttonGoogleSignIn = ui.googleButton->gameObject();
-  ui.appleButton = ButtonChild(scene, "ButtonAppleSignIn", ui.mainCanvas->transform());
+  ui.appleButton = ButtonChild(scene, "ButtonAppleSignIn", p.transform());
   ui.panelSignIn->SetActive(false);
   ui.serverPanel->SetActive(false);
   return ui;
