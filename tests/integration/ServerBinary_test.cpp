@@ -154,8 +154,9 @@ TEST(ServerBinary, RefusesToStartWithoutAUsableMapOrSettings) {
 TEST(ServerBinary, RestartsOnItsDatabaseAfterSigkill) {
   TempDir dir;
   auto db = dir.file("tessera.db");
-  int http = FreeLoopbackPort(SOCK_STREAM);
-  std::vector<std::string> args = {"--http-port", std::to_string(http), "--database", db.string()};
+  int http = FreeLoopbackPort(SOCK_STREAM), tcp = FreeLoopbackPort(SOCK_STREAM), enet = FreeLoopbackPort(SOCK_DGRAM);
+  std::vector<std::string> args = {"--http-port", std::to_string(http), "--tcp-port", std::to_string(tcp),
+                                   "--enet-port", std::to_string(enet), "--database", db.string()};
   {
     ServerProcess server(dir, args);
     ASSERT_TRUE(FetchList(http, 30s)) << server.output();
