@@ -171,6 +171,11 @@ std::string ServerMonster::updateWithTarget(double now, double dt) {
 std::string ServerMonster::updateIdle(double dt) {
   ServerWorld* world = ServerWorld::of(game());
   if (world == nullptr) return "IDLE";
+  // A player coming within the aggro distance is taken as target, as the aggro trigger would.
+  if (Entity* near = GetAttackableEntityInRange(aggroDistance)) {
+    OnAggro(near);
+    if (target() != nullptr) return "IDLE";
+  }
   if (!walker_.walking() && startTile != nullptr && EventMoveRandomly()) {
     Cell home{startTile->cellX, startTile->cellY};
     Cell to = world->randomWalkableNear(home, std::max(1, static_cast<int>(moveDistance)));
