@@ -201,7 +201,8 @@ void ServerPlayer::HandleCmdItemPickup(NetworkIdentity* item) {
 
 void ServerPlayer::HandleCmdSetClass(std::uint8_t chooseClass) {
   if (chooseClass >= kClassCount || chooseClass == currentClass.get() || health() <= 0) return;
-  if (InCombatTimer() || !PassesRiskyThrottle()) return;
+  // No switching in the middle of a fight (a player never hit has no combat time).
+  if ((lastCombatTime() > 0.0 && InCombatTimer()) || !PassesRiskyThrottle()) return;
   record_.classLevels[currentClass.get()] = level();
   currentClass.set(chooseClass);
   applyClassLevel();
