@@ -196,6 +196,10 @@ std::string ServerMonster::UpdateServer() {
     }
     return "DEAD";
   }
+  if (now >= nextRecover_) {
+    nextRecover_ = now + kRecoverSeconds;
+    Recover();
+  }
   if (target() != nullptr) return updateWithTarget(now, dt);
   return updateIdle(dt);
 }

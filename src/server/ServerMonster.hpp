@@ -15,6 +15,7 @@ class ServerPlayer;
 // rewards experience, hides and respawns at its spawn.
 class ServerMonster : public Monster {
  public:
+  static constexpr double kRecoverSeconds = 5.0;
   static constexpr double kRepathSeconds = 0.5;
 
   // Level-derived stats of the bundled monsters, which the map only names and levels.
@@ -42,6 +43,7 @@ class ServerMonster : public Monster {
   double nextAttack_ = 0.0;
   double nextRepath_ = 0.0;
   bool deathHandled_ = false;
+  double nextRecover_ = 0.0;
 };
 
 }  // namespace tessera

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/EntityStats.hpp"
 #include "data/ExperienceRules.hpp"
+#include "data/PlayerStats.hpp"
 #include "data/ScriptableItem.hpp"
 #include "data/ScriptableSkill.hpp"
 #include "engine/Game.hpp"
@@ -228,6 +230,29 @@ void ServerPlayer::HandleCmdRespawn() {
   if (health() <= 0) cmdEvents.insert("Respawn");
 }
 
+namespace {
+std::span<const Experience> tracksOf(const Player& p) {
+  PlayerSyncToOwner* owner = p.syncToOwner();
+  if (owner == nullptr || owner->experienceSkillList.size() == 0) return {};
+  return {&owner->experienceSkillList[0], owner->experienceSkillList.size()};
+}
+std::span<const ItemSlot> equipmentOf(const Player& p) {
+  if (p.equipment.size() == 0) return {};
+  return {&p.equipment[0], p.equipment.size()};
+}
+}  // namespace
+
+std::int32_t ServerPlayer::actualClassStat() const {
+  return std::max(1, PlayerStats::ActualClassStat(currentClass.get(), tracksOf(*this)));
+}
+std::int32_t ServerPlayer::attack() const {
+  return std::max(PlayerStats::Attack(currentClass.get(), equipmentOf(*this)), EntityStats::AttackMedium(level()));
+}
+std::int32_t ServerPlayer::armor() const { return PlayerStats::Armor(currentClass.get(), tracksOf(*this), equipmentOf(*this)); }
+float ServerPlayer::crit() const { return PlayerStats::kBaseCrit + PlayerStats::Crit(equipmentOf(*this)); }
+std::int32_t ServerPlayer::regenManaBonus() const { return PlayerStats::RegenManaBonus(equipmentOf(*this)); }
+std::int32_t ServerPlayer::regenHealthBonus() const { return PlayerStats::RegenHealthBonus(equipmentOf(*this)); }
+
 std::int32_t ServerPlayer::DealDamageAt(Entity* target, std::int32_t amount, float, std::int32_t divided) {
   if (target == nullptr || !CanAttack(*target)) return 0;
   std::int32_t share = divided > 1 ? amount / divided : amount;
@@ -317,6 +342,10 @@ std::string ServerPlayer::UpdateServer() {
       OnDeath();
     }
     return "DEAD";
+  }
+  if (now >= nextRecover_) {
+    nextRecover_ = now + kRecoverSeconds;
+    Recover();
   }
   observeCasts();
   updateSprint(now);

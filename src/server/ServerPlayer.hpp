@@ -14,6 +14,7 @@ namespace tessera {
 // character record it is loaded from and saved to.
 class ServerPlayer : public Player {
  public:
+  static constexpr double kRecoverSeconds = 5.0;
   static constexpr int kMaxPathCells = 64;        // farther destinations are refused
   static constexpr double kRiskyActionSeconds = 0.5;
   static constexpr double kSprintSeconds = 3.0;
@@ -41,6 +42,15 @@ class ServerPlayer : public Player {
   void HandleCmdRevive() override;
   void HandleCmdRespawn() override;
 
+  // Stats from the experience tracks and the equipment; an unarmed player hits as hard as the
+  // medium attack of its level, so a new character can fight before it owns a weapon.
+  std::int32_t actualClassStat() const override;
+  std::int32_t attack() const override;
+  std::int32_t armor() const override;
+  float crit() const override;
+  std::int32_t regenManaBonus() const override;
+  std::int32_t regenHealthBonus() const override;
+
   std::int32_t DealDamageAt(Entity* target, std::int32_t amount, float cooldown, std::int32_t divided) override;
   void OnDeath() override;
 
@@ -62,6 +72,7 @@ class ServerPlayer : public Player {
   std::vector<double> seenCooldowns_;
   double sprintEnd_ = 0.0;
   bool deathHandled_ = false;
+  double nextRecover_ = 0.0;
 };
 
 }  // namespace tessera
