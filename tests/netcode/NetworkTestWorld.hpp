@@ -30,6 +30,16 @@ class TestEntity : public NetworkBehaviour {
   std::vector<std::string> rpcs;
   std::vector<std::int32_t> targetCalls;
   int commandsRun = 0;
+  int startedClient = 0, startedAuthority = 0, startedLocalPlayer = 0, startedServer = 0;
+  bool targetResolvedAtStart = false;
+
+  void OnStartServer() override { ++startedServer; }
+  void OnStartClient() override {
+    ++startedClient;
+    targetResolvedAtStart = target.get() != nullptr;
+  }
+  void OnStartAuthority() override { ++startedAuthority; }
+  void OnStartLocalPlayer() override { ++startedLocalPlayer; }
 
   TestEntity() {
     health.onChange([this](const std::int32_t& o, const std::int32_t& n) { healthChanges.emplace_back(o, n); });
@@ -64,7 +74,7 @@ class TestOwnerState : public NetworkBehaviour {
 };
 
 inline const char* kPlayerAsset = "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0";
-inline const char* kMonsterAsset = "11111111-2222-3333-4444-555555555555";
+inline const char* kMonsterAsset = "ABCDEF11-2222-3333-4444-55555555AAAA";  // upper case on purpose
 
 inline void RegisterTestTemplates(Game& game) {
   game.scene().templates().Register({"TestPlayer", kPlayerAsset, [](GameObject& o) {
