@@ -54,6 +54,28 @@ class ContentCatalogue {
   const T* Find(std::string_view name) { return Find(GetStableHashCode(name)); }
   bool built() const { return built_; }
 
+  // Puts a template into the built catalogue under its name, replacing (in place, keeping the
+  // order) an entry of the same name. Does nothing while the catalogue is unbuilt.
+  void Add(std::unique_ptr<T> item) {
+    EnsureLoaded();
+    if (!built_ || !item) return;
+    const std::int32_t hash = GetStableHashCode(item->name());
+    const T* raw = item.get();
+    if (auto it = dict_.find(hash); it != dict_.end()) {
+      for (std::size_t i = 0; i < owned_.size(); ++i) {
+        if (owned_[i].get() != it->second) continue;
+        order_[i] = raw;
+        owned_[i] = std::move(item);
+        break;
+      }
+      it->second = raw;
+      return;
+    }
+    dict_.emplace(hash, raw);
+    order_.push_back(raw);
+    owned_.push_back(std::move(item));
+  }
+
   // Reads from another folder on the next access (tests, tools); an empty path returns to
   // ContentRoot()/<folder name>.
   void UseFolder(std::filesystem::path folder) {

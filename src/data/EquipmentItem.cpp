@@ -166,9 +166,11 @@ int EquipmentItem::FindEquipableSlotFor(ItemUser& player, int inventoryIndex) co
 
 void EquipmentItem::Use(ItemUser& player, int inventoryIndex) const {
   if (!ValidIndex(player, inventoryIndex)) return;
+  // The slot is found before the cooldown starts: the equip check includes the cooldown, so a
+  // piece with a cooldown would otherwise never find a slot after its own use began it.
+  const int slot = FindEquipableSlotFor(player, inventoryIndex);
   UsableItem::Use(player, inventoryIndex);
-  if (const int slot = FindEquipableSlotFor(player, inventoryIndex); slot != -1)
-    player.SwapInventoryEquip(inventoryIndex, slot);
+  if (slot != -1) player.SwapInventoryEquip(inventoryIndex, slot);
   // Equipping a bag grows the inventory at once.
   while (player.inventoryCount() < player.inventorySize()) player.AppendInventorySlot(ItemSlot{});
 }

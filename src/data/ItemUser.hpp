@@ -28,10 +28,9 @@ class ItemUser {
   virtual float StaminaPercent() const = 0;        // 1 = full
   virtual void SetStamina(std::int32_t value) = 0;
 
-  // Item cooldowns by category, against the network time.
-  virtual double networkTime() const = 0;
+  // Item cooldowns by category, kept against the network time.
   virtual float GetItemCooldown(const std::string& category) const = 0;  // seconds left, 0 = ready
-  virtual void SetItemCooldown(const std::string& category, double endTime) = 0;
+  virtual void SetItemCooldown(const std::string& category, float seconds) = 0;  // ends now + seconds
 
   virtual int inventoryCount() const = 0;          // slots in the list
   virtual std::int32_t inventorySize() const = 0;  // slots the player may have (bags included)

@@ -51,6 +51,9 @@ class SkillCaster {
   // caster as attacker, in the order the query collected them.
   virtual std::vector<std::uint32_t> CollectAttackableAroundTarget(std::int32_t /*range*/) const { return {}; }
   virtual void RpcPlayTriggerAnim(const std::string& /*animation*/) {}
+  // Server: tell every client to play the cast's attack trigger and its sound (by skill name).
+  virtual void RpcTriggerAttack(const std::string& /*animation*/) {}
+  virtual void RpcTriggerSound(const std::string& /*skillName*/) {}
   virtual void FireProjectile(const ProjectileShot& /*shot*/) {}
 };
 

@@ -45,7 +45,7 @@ bool UsableItem::CanUse(ItemUser& player, int) const {
 }
 
 void UsableItem::Use(ItemUser& player, int) const {
-  if (cooldown > 0.0f) player.SetItemCooldown(cooldownCategory(), player.networkTime() + cooldown);
+  if (cooldown > 0.0f) player.SetItemCooldown(cooldownCategory(), cooldown);
 }
 
 void UsableItem::OnUsed(ItemUser&) const {}

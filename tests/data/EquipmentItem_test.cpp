@@ -166,5 +166,16 @@ TEST_F(EquipmentUse, UseSwapsIntoTheSlotAndGrowsTheInventory) {
   EXPECT_EQ(player.swaps.size(), 1u);  // nowhere to wear it
 }
 
+TEST_F(EquipmentUse, APieceWithACooldownStillEquipsAndStartsIt) {
+  EquipmentItem helmet;
+  helmet.setCachedName("Chest1");  // the fixture's chest, so the copy resolves
+  helmet.category = "Chest";
+  helmet.cooldown = 5.0f;
+  Give(0, "Chest1");
+  helmet.Use(player, 0);
+  EXPECT_EQ(player.swaps, (std::vector<std::pair<int, int>>{{0, 1}}));
+  EXPECT_DOUBLE_EQ(player.cooldownEnds.at("Chest1"), player.time_ + 5.0);
+}
+
 }  // namespace
 }  // namespace tessera

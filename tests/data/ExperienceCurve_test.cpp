@@ -9,6 +9,8 @@ namespace {
 TEST(ExperienceCurve, MonsterToKillTable) {
   const struct { std::uint32_t level; std::int64_t expected; } cases[] = {
       {0, 10}, {1, 10}, {2, 10}, {10, 20}, {40, 310}, {45, 480}, {50, 740}, {51, 762}, {100, 1850},
+      // Single precision past 50: 740 * 1.3 is 961.99994 in float (962 in double), 740 * 1.15 is 851.
+      {55, 851}, {60, 961}, {70, 1183},
   };
   for (const auto& c : cases) EXPECT_EQ(ExperienceCurve::GetMonsterToKill(c.level), c.expected) << c.level;
 }

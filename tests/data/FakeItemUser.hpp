@@ -46,12 +46,11 @@ class FakeItemUser : public ItemUser {
   void AddMana(std::int32_t a) override { mana_ = std::min(manaMax_, mana_ + a); }
   float StaminaPercent() const override { return staminaPercent_; }
   void SetStamina(std::int32_t v) override { stamina_ = v; }
-  double networkTime() const override { return time_; }
   float GetItemCooldown(const std::string& c) const override {
     auto it = cooldownEnds.find(c);
     return it == cooldownEnds.end() || it->second <= time_ ? 0.0f : static_cast<float>(it->second - time_);
   }
-  void SetItemCooldown(const std::string& c, double end) override { cooldownEnds[c] = end; }
+  void SetItemCooldown(const std::string& c, float seconds) override { cooldownEnds[c] = time_ + seconds; }
   int inventoryCount() const override { return static_cast<int>(inventory.size()); }
   std::int32_t inventorySize() const override { return inventorySize_; }
   ItemSlot& inventorySlot(int i) override { return inventory.at(static_cast<std::size_t>(i)); }

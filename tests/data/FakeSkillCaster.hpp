@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "data/SkillCaster.hpp"
+#include "data/SkillUser.hpp"
 
 namespace tessera::testing {
 
-// A caster with plain fields for every question the skill rules ask.
-class FakeSkillCaster : public SkillCaster {
+// A caster with plain fields for every question the skill rules ask. Base is SkillCaster, or
+// SkillUser for a fake player that adds the rest.
+template <class Base = SkillCaster>
+class FakeCaster : public Base {
  public:
   std::int32_t health_ = 100;
   std::int32_t mana_ = 100;
@@ -59,5 +62,7 @@ class FakeSkillCaster : public SkillCaster {
   void RpcPlayTriggerAnim(const std::string& a) override { anims_.push_back(a); }
   void FireProjectile(const ProjectileShot& s) override { shots_.push_back(s); }
 };
+
+using FakeSkillCaster = FakeCaster<>;
 
 }  // namespace tessera::testing

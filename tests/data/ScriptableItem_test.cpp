@@ -82,6 +82,25 @@ TEST_F(ItemCatalogue, MalformedEntriesAreReportedAndSkippedOrDefaulted) {
   EXPECT_EQ(dynamic_cast<const BoxItem&>(*ScriptableItem::Find("Box")).listItemChance[0].chance, 1.0f);
 }
 
+TEST_F(ItemCatalogue, BlankNamesFallBackToTheFileNameAndAddReplacesInPlace) {
+  content.Write("Blank.json", R"({"name": "  ", "kind": "AmmoItem"})");
+  content.Write("c.json", R"([{"name": "C1", "kind": "AmmoItem"}, {"name": "C2", "kind": "AmmoItem"}])");
+  Load();
+  ASSERT_NE(ScriptableItem::Find("Blank"), nullptr);
+
+  auto replacement = std::make_unique<PotionItem>();
+  replacement->setCachedName("C1");
+  ScriptableItem::catalogue().Add(std::move(replacement));
+  auto added = std::make_unique<PotionItem>();
+  added->setCachedName("New");
+  ScriptableItem::catalogue().Add(std::move(added));
+  std::vector<std::string> names;
+  for (const ScriptableItem* t : ScriptableItem::catalogue().all()) names.push_back(t->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Blank", "C1", "C2", "New"}));
+  EXPECT_NE(dynamic_cast<const PotionItem*>(ScriptableItem::Find("C1")), nullptr);
+  EXPECT_EQ(ScriptableItem::dict().size(), 4u);
+}
+
 TEST_F(ItemCatalogue, UnknownHashFailsWithTheKeyNotFoundMessage) {
   content.Write("a.json", R"({"name": "A", "kind": "AmmoItem"})");
   Load();
