@@ -81,7 +81,6 @@ class Entity : public NetworkBehaviour, public TriggerListener2D, public SkillCa
   std::int64_t gold() const { return gold_.get(); }
   void setGold(std::int64_t value) { gold_.set(value < 0 ? 0 : value); }
 
-
   // Stats; the concrete classes override them.
   virtual std::int32_t healthMax() const { return EntityStats::HealthMax(level()); }
   virtual std::int32_t healthRecoveryRate();
