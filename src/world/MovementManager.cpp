@@ -107,6 +107,14 @@ void MovementManager::walk(float budget) {
   while (budget > 0.0f) {
     pathInProgress = true;
     Vector2 d = toward(p, actualDestinationClient);
+    if (none(d)) {
+      // Already at the leg's end (just snapped there): the leg is over, and the next frame
+      // takes up what is pending, snap rule included. Facing nowhere would leave the sprite
+      // without a direction, so the last one is kept.
+      actualDestinationClient = Vector2::zero();
+      onCase = true;
+      return;
+    }
     direction = d;
     Vector2 q = p + d * budget;
     if (Mathf::PositionsEqual(toward(q, actualDestinationClient), d)) {

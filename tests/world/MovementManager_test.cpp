@@ -93,6 +93,22 @@ TEST_F(MovementTest, SnapsWhenMoreThan1Point1Away) {
   EXPECT_EQ(at(), (Vector2{9.5f, 0.5f}));
 }
 
+TEST_F(MovementTest, ASnapToTheLegsEndFinishesTheLegAndKeepsTheFacing) {
+  walker->setSpeed(2.0f);
+  next({1.5f, 0.5f});
+  move->ClientStep(0.25f);  // half way, facing right
+  ASSERT_EQ(move->direction, Vector2::right());
+  move->actualDestinationClient = {5.5f, 0.5f};  // the leg's end jumped away
+  next({5.5f, 1.5f});
+  move->ClientStep(0.25f);
+  EXPECT_EQ(at(), (Vector2{5.5f, 0.5f}));
+  EXPECT_EQ(move->direction, Vector2::right()) << "the facing is kept, never zero";
+  EXPECT_TRUE(move->onCase);
+  move->ClientStep(0.25f);  // the pending cell above is taken up as a walk
+  expectNear(at(), {5.5f, 1.0f});
+  EXPECT_EQ(move->direction, Vector2::up());
+}
+
 TEST_F(MovementTest, AZeroNextPositionIsNone) {
   next({0.0f, 0.0f});
   move->ClientStep(1.0f);
