@@ -1,6 +1,8 @@
 #include "data/BuffSkill.hpp"
 
 #include "data/ContentReader.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
 
 namespace tessera {
 
@@ -13,5 +15,10 @@ void BuffSkill::Read(ContentReader& r) {
 
 bool BuffSkill::CheckTarget(const SkillCaster&) const { return true; }
 bool BuffSkill::Apply(SkillCaster&) const { return true; }
+
+GameObject* BuffSkill::SpawnEffect(const GameObject& target) const {
+  if (effect.empty()) return nullptr;
+  return target.scene().Instantiate(effect, target.transform().position());
+}
 
 }  // namespace tessera

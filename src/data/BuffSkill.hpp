@@ -19,6 +19,10 @@ class BuffSkill : public BonusSkill {
   // no target and its effect is the server's.
   bool CheckTarget(const SkillCaster& caster) const override;
   bool Apply(SkillCaster& caster) const override;
+
+  // Server: the effect instance placed on the target, or null without an effect template. The
+  // caller sets its caster, target and buff name (this template's name) and spawns it.
+  GameObject* SpawnEffect(const GameObject& target) const;
 };
 
 }  // namespace tessera

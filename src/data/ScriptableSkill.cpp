@@ -13,7 +13,10 @@
 #include "data/TargetDamageSkillSelect.hpp"
 #include "data/TargetHealSkill.hpp"
 #include "data/TargetProjectileSkill.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Mathf.hpp"
+#include "engine/Quaternion.hpp"
+#include "engine/Scene.hpp"
 
 namespace tessera {
 
@@ -47,6 +50,29 @@ std::int32_t ScriptableSkill::getManaCost(const SkillCaster* caster) const {
   const float share = static_cast<float>(manaCosts) / 100.0f;
   const float maxMana = static_cast<float>(caster->manaMaxForLevel(caster->actualClassStat()));
   return Mathf::TruncToInt(share * maxMana);
+}
+
+namespace {
+
+Quaternion Facing(float angle) {
+  return angle < 0.0f ? Quaternion::identity() : Quaternion::Euler(0.0f, 0.0f, angle);
+}
+
+}  // namespace
+
+GameObject* ScriptableSkill::SpawnEffectTarget(Scene& scene, Vector2 position, float angle) const {
+  if (animationOnCaseTarget.empty()) return nullptr;
+  return scene.Instantiate(animationOnCaseTarget, Vector3{position.x, position.y, 0.0f}, Facing(angle));
+}
+
+GameObject* ScriptableSkill::SpawnEffectTargetEntity(const GameObject& object, float angle) const {
+  if (animationOnCaseTarget.empty()) return nullptr;
+  return object.scene().Instantiate(animationOnCaseTarget, object.transform().position(), Facing(angle));
+}
+
+GameObject* ScriptableSkill::SpawnEffectCaster(const GameObject& caster) const {
+  if (animationOnCaseCaster.empty()) return nullptr;
+  return caster.scene().Instantiate(animationOnCaseCaster, caster.transform().position());
 }
 
 namespace {

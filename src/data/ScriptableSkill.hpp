@@ -11,7 +11,10 @@
 namespace tessera {
 
 class ContentReader;
+class GameObject;
+class Scene;
 class SkillCaster;
+struct Vector2;
 
 // Base of every skill template: what a cast costs, how far it reaches, what it shows.
 // Read-only once loaded; the kinds add their own fields and rules.
@@ -39,6 +42,13 @@ class ScriptableSkill : public ScriptableObjectNonAlloc {
 
   // A player pays a share of the mana maximum of its class level; everyone else the plain cost.
   std::int32_t getManaCost(const SkillCaster* caster) const;
+
+  // The effects shown when the skill is cast; each does nothing (and returns null) without its
+  // template. The caller makes a follower of the instance follow the entity it was placed on.
+  // A negative angle keeps the effect unrotated; otherwise it turns about the axis facing the viewer.
+  GameObject* SpawnEffectTarget(Scene& scene, Vector2 position, float angle) const;
+  GameObject* SpawnEffectTargetEntity(const GameObject& object, float angle) const;
+  GameObject* SpawnEffectCaster(const GameObject& caster) const;
 
   // The catalogue, loaded from ContentRoot()/skills on first use.
   static ContentCatalogue<ScriptableSkill>& catalogue();

@@ -13,6 +13,11 @@ bool Usable(const Skill& skill) { return ScriptableSkill::Find(skill.hash) != nu
 
 bool ValidIndex(const SkillUser& player, int index) { return index >= 0 && index < player.skillCount(); }
 
+// Slot 2 of every class is its extra spell, usable only once learned, whichever command names it.
+bool Learned(const SkillUser& player, int index) {
+  return index % kSkillsPerClass != 2 || player.HasExtraSpell(index / kSkillsPerClass);
+}
+
 }  // namespace
 
 bool SkillCasting::CastSkill(SkillCaster& caster, const Skill& skill) {
@@ -40,7 +45,7 @@ void SkillCasting::CastSpell(SkillUser& player, int skillIndex) {
 void SkillCasting::CmdUseSkill(SkillUser& player, std::int32_t skillIndex) {
   const std::string_view state = player.state();
   if (state != EntityState::Idle && state != EntityState::Moving) return;
-  if (!ValidIndex(player, skillIndex)) return;
+  if (!ValidIndex(player, skillIndex) || !Learned(player, skillIndex)) return;
   CastSpell(player, skillIndex);
 }
 

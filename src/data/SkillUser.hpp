@@ -14,7 +14,7 @@ class SkillUser : public SkillCaster {
  public:
   virtual std::string_view state() const = 0;
   virtual int currentClass() const = 0;
-  // The extra-spell flag of a class is 1.
+  // The extra-spell flag of a class is 1; false for an index outside 0..3.
   virtual bool HasExtraSpell(int classIndex) const = 0;
 
   virtual int skillCount() const = 0;

@@ -13,6 +13,8 @@
 #include "data/TargetDamageSkill.hpp"
 #include "data/TargetProjectileSkill.hpp"
 #include "engine/Game.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
 #include "engine/StableHash.hpp"
 
 namespace tessera {
@@ -24,7 +26,8 @@ class SkillTest : public ::testing::Test {
     items_.Write("ammo.json", R"([{"name": "Arrow", "kind": "AmmoItem"}, {"name": "Potion1", "kind": "PotionItem"}])");
     ScriptableItem::catalogue().UseFolder(items_.folder());
     skills_.Write("skills.json", R"([
-      {"name": "Slash", "kind": "TargetDamageSkill", "range": 2, "manaCosts": 15, "cooldown": 2, "damage": 5},
+      {"name": "Slash", "kind": "TargetDamageSkill", "range": 2, "manaCosts": 15, "cooldown": 2, "damage": 5,
+       "animationOnCaseTarget": "SlashEffect", "animationOnCaseCaster": "SlashEffect"},
       {"name": "Volley", "kind": "TargetProjectileSkill", "range": 6, "nbTarget": 3, "projectile": "Arrow",
        "ammoNeeded": "Arrow", "animationName": "Shoot", "damage": 3, "size": 1},
       {"name": "Bolt", "kind": "TargetProjectileSkill", "range": 4, "projectile": "Bolt", "directionOnly": true},
@@ -223,6 +226,26 @@ TEST_F(SkillTest, CooldownResetsAndLookup) {
   EXPECT_EQ(skills[0].cooldownEnd, 302.0);
   EXPECT_EQ(SkillCooldowns::GetSkillIndexByName(skills, "Quake"), 2);
   EXPECT_EQ(SkillCooldowns::GetSkillIndexByName(skills, "Nope"), -1);
+}
+
+TEST_F(SkillTest, EffectsSpawnAtTheTargetAndTheCaster) {
+  ASSERT_TRUE(game_.scene().templates().Register(ObjectTemplate{"SlashEffect", "0b7e6a52-slash", {}}));
+  const ScriptableSkill& slash = *ScriptableSkill::Find("Slash");
+  GameObject* flat = slash.SpawnEffectTarget(game_.scene(), {3.0f, 4.0f}, -1.0f);
+  ASSERT_NE(flat, nullptr);
+  EXPECT_FLOAT_EQ(flat->transform().position().x, 3.0f);
+  EXPECT_FLOAT_EQ(flat->transform().position().z, 0.0f);
+  EXPECT_TRUE(flat->transform().rotation() == Quaternion::identity());
+  GameObject* turned = slash.SpawnEffectTarget(game_.scene(), {0.0f, 0.0f}, 90.0f);
+  ASSERT_NE(turned, nullptr);
+  EXPECT_FALSE(turned->transform().rotation() == Quaternion::identity());
+  GameObject& caster = game_.scene().CreateObject("caster");
+  caster.transform().setPosition({7.0f, 1.0f, 0.0f});
+  GameObject* onCaster = slash.SpawnEffectCaster(caster);
+  ASSERT_NE(onCaster, nullptr);
+  EXPECT_FLOAT_EQ(onCaster->transform().position().x, 7.0f);
+  // No template set: nothing spawns.
+  EXPECT_EQ(ScriptableSkill::Find("Quake")->SpawnEffectCaster(caster), nullptr);
 }
 
 }  // namespace

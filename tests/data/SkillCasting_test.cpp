@@ -93,6 +93,7 @@ TEST_F(SkillCastingTest, CmdUseSkillNeedsIdleOrMovingAndAValidIndex) {
   const struct { const char* state; std::int32_t index; bool casts; } cases[] = {
       {"IDLE", 1, true}, {"MOVING", 1, true}, {"CASTING", 1, false}, {"DEAD", 1, false},
       {"IDLE", -1, false}, {"IDLE", 6, false},
+      {"IDLE", 2, false},  // the extra spell, not learned: the flag holds on this path too
   };
   for (const auto& c : cases) {
     FakeSkillUser p = player_;
@@ -100,6 +101,9 @@ TEST_F(SkillCastingTest, CmdUseSkillNeedsIdleOrMovingAndAValidIndex) {
     SkillCasting::CmdUseSkill(p, c.index);
     EXPECT_EQ(p.mana_ == 80, c.casts) << c.state << " " << c.index;
   }
+  player_.extra_[0] = true;
+  SkillCasting::CmdUseSkill(player_, 2);
+  EXPECT_EQ(player_.mana_, 80);
 }
 
 TEST_F(SkillCastingTest, CmdUseSpellRespectsTheExtraSpellAndTheClassSlots) {

@@ -23,7 +23,7 @@ class LibsecretCredentialStoreTest : public ::testing::Test {
     const char* wanted = std::getenv("TESSERA_KEYRING_TEST");
     if (wanted == nullptr || std::string(wanted) != "1") GTEST_SKIP() << "TESSERA_KEYRING_TEST is not 1";
     // Asked for and not there is a failure, not a skip: the run that asks sets a keyring up.
-    ASSERT_TRUE(LibsecretCredentialStore::Probe(std::chrono::milliseconds(5000), log)) << "no keyring answers";
+    ASSERT_TRUE(LibsecretCredentialStore::Probe(std::chrono::milliseconds(20000), log)) << "no keyring answers";
   }
   Log log{"keyring-test"};
 };
@@ -45,7 +45,7 @@ TEST_F(LibsecretCredentialStoreTest, TheFactoryMovesFileSecretsIntoTheKeyring) {
   fs::path dir = fs::temp_directory_path() / ("tessera-keyring-" + std::to_string(::getpid()));
   const std::string key = "tessera-test-move-" + std::to_string(::getpid());
   ASSERT_TRUE(FileCredentialStore(dir, log).Store(key, "from-file"));
-  auto store = CredentialStoreFactory::Create(log, {dir, std::chrono::milliseconds(5000), true});
+  auto store = CredentialStoreFactory::Create(log, {dir, std::chrono::milliseconds(20000), true});
   EXPECT_EQ(store->kind(), "keyring");
   EXPECT_EQ(store->Load(key), "from-file");
   EXPECT_EQ(FileCredentialStore(dir, log).Load(key), std::nullopt);

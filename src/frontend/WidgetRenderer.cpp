@@ -1,0 +1,246 @@
+#include "frontend/WidgetRenderer.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Button.hpp"
+#include "engine/CanvasGroup.hpp"
+#include "engine/Game.hpp"
+#include "engine/Image.hpp"
+#include "engine/InputField.hpp"
+#include "engine/Material.hpp"
+#include "engine/Panel.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Slider.hpp"
+#include "engine/Text.hpp"
+#include "engine/Toggle.hpp"
+#include "frontend/WorldRenderer.hpp"
+
+namespace tessera {
+
+namespace {
+
+constexpr std::size_t kMaxTextBytes = 16 * 1024;
+constexpr std::size_t kMaxEditBytes = 64 * 1024;
+
+ImU32 colour(Color c, float alpha) {
+  auto f = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(f(c.r), f(c.g), f(c.b), f(c.a) * f(alpha)));
+}
+
+MaterialParams materialOf(const std::shared_ptr<Material>& m) {
+  MaterialParams p;
+  if (m) {
+    p.hsvShift = m->GetFloat("_HsvShift", 0.0f);
+    p.hsvBright = m->GetFloat("_HsvBright", 1.0f);
+    p.hitEffectBlend = m->GetFloat("_HitEffectBlend", 0.0f);
+  }
+  return p;
+}
+
+bool isRoot(const GameObject& o) {
+  if (o.GetComponent<RectTransform>() == nullptr) return false;
+  const Transform* parent = o.transform().parent();
+  return parent == nullptr || parent->gameObject().GetComponentInParent<RectTransform>() == nullptr;
+}
+
+bool finiteRect(const Rect& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
+         std::fabs(r.x) < 1e7f && std::fabs(r.y) < 1e7f && r.width >= 0.0f && r.height >= 0.0f &&
+         r.width < 1e7f && r.height < 1e7f;
+}
+
+}  // namespace
+
+struct WidgetRenderer::Walk {
+  int pixelHeight;
+  float density;
+  float alpha = 1.0f;
+  bool interactable = true;
+  ImDrawList* draw = nullptr;
+  std::vector<std::function<void()>> actions;
+
+  // Widget pixels (lower-left origin) to ImGui points (upper-left origin).
+  ImVec2 topLeft(const Rect& r) const { return {r.x / density, (static_cast<float>(pixelHeight) - r.yMax()) / density}; }
+  ImVec2 bottomRight(const Rect& r) const { return {r.xMax() / density, (static_cast<float>(pixelHeight) - r.y) / density}; }
+};
+
+void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
+  stats_ = {};
+  Walk walk{pixelHeight, density > 0.0f && std::isfinite(density) ? density : 1.0f};
+  std::vector<GameObject*> roots;
+  for (const auto& o : game.scene().objects()) {
+    if (o->activeInHierarchy() && !o->destroyRequested() && isRoot(*o)) roots.push_back(o.get());
+  }
+  for (GameObject* root : roots) {
+    Rect r = root->GetComponent<RectTransform>()->screenRect();
+    if (!finiteRect(r)) continue;
+    ImVec2 min = walk.topLeft(r), max = walk.bottomRight(r);
+    ImGui::SetNextWindowPos(min);
+    ImGui::SetNextWindowSize({std::max(max.x - min.x, 1.0f), std::max(max.y - min.y, 1.0f)});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0.0f, 0.0f});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, {1.0f, 1.0f});
+    std::string id = "##ui" + std::to_string(root->instanceId());
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing;
+    if (ImGui::Begin(id.c_str(), nullptr, flags)) {
+      walk.draw = ImGui::GetWindowDrawList();
+      walk.alpha = 1.0f;
+      walk.interactable = true;
+      drawNode(*root, walk);
+      ++stats_.roots;
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+  }
+  Game::Scope scope(game);
+  for (auto& action : walk.actions) action();
+  stats_.actions = static_cast<int>(walk.actions.size());
+}
+
+void WidgetRenderer::drawNode(GameObject& object, Walk& walk) {
+  if (!object.activeSelf() || object.destroyRequested()) return;
+  float alpha = walk.alpha;
+  bool interactable = walk.interactable;
+  if (const auto* group = object.GetComponent<CanvasGroup>(); group != nullptr && group->enabled()) {
+    walk.alpha *= std::isfinite(group->alpha) ? std::clamp(group->alpha, 0.0f, 1.0f) : 1.0f;
+    walk.interactable = walk.interactable && group->interactable;
+  }
+  ImGui::PushID(static_cast<int>(object.instanceId() & 0x7fffffff));
+  if (walk.alpha > 0.0f) drawWidgets(object, walk);
+  std::vector<Transform*> children = object.transform().children();
+  for (Transform* child : children) drawNode(child->gameObject(), walk);
+  ImGui::PopID();
+  walk.alpha = alpha;
+  walk.interactable = interactable;
+}
+
+// One widget's screen box in ImGui points.
+struct WidgetRenderer::Box {
+  ImVec2 min, max, size;
+};
+
+void WidgetRenderer::drawWidgets(GameObject& object, Walk& walk) {
+  const RectTransform* rt = object.GetComponent<RectTransform>();
+  if (rt == nullptr || !finiteRect(rt->screenRect())) return;
+  Rect r = rt->screenRect();
+  Box box{walk.topLeft(r), walk.bottomRight(r), {}};
+  box.size = {std::max(box.max.x - box.min.x, 1.0f), std::max(box.max.y - box.min.y, 1.0f)};
+  bool framed = false;
+  if (const Panel* p = object.GetComponent<Panel>(); p != nullptr && p->enabled()) framed = drawPanel(*p, box, walk);
+  if (const Image* i = object.GetComponent<Image>(); i != nullptr && i->enabled()) framed = drawImage(*i, box, walk) || framed;
+  if (Button* b = object.GetComponent<Button>(); b != nullptr && b->enabled()) drawButton(*b, box, framed, walk);
+  if (Toggle* t = object.GetComponent<Toggle>(); t != nullptr && t->enabled()) drawToggle(*t, box, walk);
+  if (Slider* s = object.GetComponent<Slider>(); s != nullptr && s->enabled()) drawSlider(*s, box, walk);
+  if (InputField* f = object.GetComponent<InputField>(); f != nullptr && f->enabled()) drawInputField(*f, box, walk);
+  if (const Text* t = object.GetComponent<Text>(); t != nullptr && t->enabled()) drawText(*t, box, walk);
+}
+
+bool WidgetRenderer::drawPanel(const Panel& panel, const Box& box, Walk& walk) {
+  walk.draw->AddRectFilled(box.min, box.max, colour(panel.color, walk.alpha));
+  ++stats_.widgets;
+  return true;
+}
+
+bool WidgetRenderer::drawImage(const Image& image, const Box& box, Walk& walk) {
+  if (image.sprite.empty()) return false;
+  WorldRenderer::TextureRegion t = sprites_.SpriteTexture(image.sprite, materialOf(image.sharedMaterial()));
+  if (t.texture != nullptr) {
+    float fill = image.fillAmount();  // fills from the left, like a cooldown or loading bar
+    ImVec2 end{box.min.x + (box.max.x - box.min.x) * fill, box.max.y};
+    walk.draw->AddImage(reinterpret_cast<ImTextureID>(t.texture), box.min, end, {t.u0, t.v0},
+                        {t.u0 + (t.u1 - t.u0) * fill, t.v1}, colour(image.color, walk.alpha));
+  }
+  ++stats_.widgets;
+  return true;
+}
+
+void WidgetRenderer::drawButton(Button& button, const Box& box, bool framed, Walk& walk) {
+  bool usable = walk.interactable && button.interactable;
+  ImGui::SetCursorScreenPos(box.min);
+  ImGui::BeginDisabled(!usable);
+  bool pressed = ImGui::InvisibleButton("##button", box.size);
+  if (!framed) {  // a button with no picture of its own looks like one
+    ImGuiCol c = ImGui::IsItemActive() ? ImGuiCol_ButtonActive : ImGui::IsItemHovered() ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
+    walk.draw->AddRectFilled(box.min, box.max, ImGui::GetColorU32(c, walk.alpha), 3.0f);
+  }
+  ImGui::EndDisabled();
+  if (pressed && usable) walk.actions.push_back([ref = Ref<Button>(&button)] { if (ref) ref->Click(); });
+  ++stats_.widgets;
+}
+
+void WidgetRenderer::drawToggle(Toggle& toggle, const Box& box, Walk& walk) {
+  bool usable = walk.interactable && toggle.interactable;
+  bool on = toggle.isOn();
+  ImGui::SetCursorScreenPos(box.min);
+  ImGui::BeginDisabled(!usable);
+  bool clicked = ImGui::Checkbox("##toggle", &on);
+  ImGui::EndDisabled();
+  if (clicked && usable) walk.actions.push_back([ref = Ref<Toggle>(&toggle)] { if (ref) ref->Click(); });
+  ++stats_.widgets;
+}
+
+void WidgetRenderer::drawSlider(Slider& slider, const Box& box, Walk& walk) {
+  float lo = slider.minValue(), hi = slider.maxValue();
+  // ImGui refuses ranges near the float limits; such a slider is shown but cannot be moved.
+  bool sane = std::isfinite(lo) && std::isfinite(hi) && lo < hi && std::fabs(lo) < 1e9f && std::fabs(hi) < 1e9f;
+  bool usable = walk.interactable && slider.interactable && sane;
+  if (!sane) {
+    lo = 0.0f;
+    hi = 1.0f;
+  }
+  ImGui::SetCursorScreenPos(box.min);
+  ImGui::SetNextItemWidth(box.size.x);
+  ImGui::BeginDisabled(!usable);
+  bool changed = false;
+  float value = std::isfinite(slider.value()) ? slider.value() : lo;
+  if (slider.wholeNumbers()) {
+    int v = static_cast<int>(std::lround(value));
+    changed = ImGui::SliderInt("##slider", &v, static_cast<int>(lo), static_cast<int>(hi));
+    value = static_cast<float>(v);
+  } else {
+    changed = ImGui::SliderFloat("##slider", &value, lo, hi);
+  }
+  ImGui::EndDisabled();
+  if (changed && usable) walk.actions.push_back([ref = Ref<Slider>(&slider), value] { if (ref) ref->setValue(value); });
+  ++stats_.widgets;
+}
+
+void WidgetRenderer::drawInputField(InputField& field, const Box& box, Walk& walk) {
+  std::string text = field.text().substr(0, kMaxEditBytes);
+  std::vector<char> buffer(std::min(text.size() + 1024, kMaxEditBytes + 1), '\0');
+  std::copy_n(text.begin(), std::min(text.size(), buffer.size() - 1), buffer.begin());
+  bool usable = walk.interactable && field.interactable;
+  ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | (usable ? 0 : ImGuiInputTextFlags_ReadOnly);
+  ImGui::SetCursorScreenPos(box.min);
+  ImGui::SetNextItemWidth(box.size.x);
+  bool entered = ImGui::InputText("##field", buffer.data(), buffer.size(), flags);
+  bool activated = ImGui::IsItemActivated(), deactivated = ImGui::IsItemDeactivated();
+  std::string typed(buffer.data());
+  Ref<InputField> ref(&field);
+  // In the order a player does them: focus, type, submit, leave.
+  if (usable && activated) walk.actions.push_back([ref] { if (ref) ref->ActivateInputField(); });
+  if (usable && typed != text) walk.actions.push_back([ref, typed] { if (ref) ref->setText(typed); });
+  if (usable && entered) walk.actions.push_back([ref] { if (ref) ref->Submit(); });
+  if (deactivated) walk.actions.push_back([ref] { if (ref) ref->DeactivateInputField(); });
+  ++stats_.widgets;
+}
+
+void WidgetRenderer::drawText(const Text& text, const Box& box, Walk& walk) {
+  if (text.text.empty()) return;
+  std::string_view shown(text.text);
+  if (shown.size() > kMaxTextBytes) shown = shown.substr(0, kMaxTextBytes);
+  float px = static_cast<float>(std::clamp(text.fontSize, 6, 96));
+  ImVec4 clip{box.min.x, box.min.y, box.max.x, box.max.y};
+  walk.draw->AddText(ImGui::GetFont(), px, box.min, colour(text.color, walk.alpha), shown.data(),
+                     shown.data() + shown.size(), box.max.x - box.min.x, &clip);
+  ++stats_.widgets;
+}
+
+}  // namespace tessera
