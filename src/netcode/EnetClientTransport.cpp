@@ -26,6 +26,8 @@ bool EnetClientTransport::Connect(std::string_view address, std::uint16_t port) 
     Close();
     return false;
   }
+  // A server that is not there should be reported within seconds, not half a minute.
+  enet_peer_timeout(peer_, 4, 2000, 4000);
   return true;
 }
 
@@ -51,7 +53,11 @@ void EnetClientTransport::Disconnect() {
 }
 
 void EnetClientTransport::Send(std::span<const std::uint8_t> frame) {
-  if (!connected_ || frame.size() > maxFrameSize_) return;
+  if (!connected_) return;
+  if (frame.size() > maxFrameSize_) {
+    if (events.onError) events.onError("outgoing frame of " + std::to_string(frame.size()) + " bytes is over the limit");
+    return;
+  }
   ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
   if (enet_peer_send(peer_, 0, packet) != 0) enet_packet_destroy(packet);
   enet_host_flush(host_);
@@ -66,6 +72,7 @@ void EnetClientTransport::Poll() {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         connected_ = true;
+        enet_peer_timeout(peer_, 0, 0, 0);  // ENet's defaults once connected
         if (events.onConnected) events.onConnected();
         break;
       case ENET_EVENT_TYPE_RECEIVE:

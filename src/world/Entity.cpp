@@ -5,7 +5,10 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/Animator.hpp"
+#include "engine/AudioSource.hpp"
 #include "engine/Game.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Mathf.hpp"
 #include "engine/ObjectTemplate.hpp"
@@ -14,8 +17,12 @@
 #include "engine/StableHash.hpp"
 #include "data/BuffList.hpp"
 #include "data/BuffSkill.hpp"
+#include "data/ScriptableSkill.hpp"
 #include "data/Skill.hpp"
+#include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
+#include "netcode/NetworkObjects.hpp"
+#include "netcode/NetworkServer.hpp"
 #include "world/CombatFeedback.hpp"
 #include "world/GridManager.hpp"
 #include "world/MovementManager.hpp"
@@ -246,6 +253,8 @@ void Entity::OnDeath() {
   setTarget(nullptr);
   SyncedBuffs view{buffs};
   BuffList::RemoveOnDeath(view);
+  AudioSource* source = audioSource.get();
+  if (source != nullptr && !audioOnDead.empty()) source->PlayOneShot(audioOnDead);
   RunHooks("OnDeath_");
 }
 
@@ -261,6 +270,53 @@ std::int32_t Entity::DealDamageAt(Entity* /*target*/, std::int32_t /*amount*/, f
   return 0;  // the game server's rule
 }
 
+bool Entity::CastCheckSelf(const ScriptableSkill& skill) const { return skill.CheckSelf(*this); }
+bool Entity::CastCheckTarget(const ScriptableSkill& skill) const { return skill.CheckTarget(*this); }
+
+void Entity::CastSkill(const ScriptableSkill& skill) {
+  if (!CastCheckSelf(skill) || !CastCheckTarget(skill)) return;
+  skill.Apply(*this);
+  if (!skill.animationName.empty()) RpcTriggerAttack(skill.animationName);
+  if (!skill.castSound.empty()) RpcTriggerSound(skill.name());
+}
+
+Entity* Entity::FindEntity(std::uint32_t id) const {
+  if (id == 0) return nullptr;
+  return ResolveNetworkEntity<Entity>(game().findService<NetworkObjects>(), id);
+}
+
+bool Entity::HasAttackableTarget() const {
+  const Entity* t = target();
+  return t != nullptr && CanAttack(*t);
+}
+
+std::uint32_t Entity::targetId() const { return target_.netId(); }
+
+Vector2 Entity::targetPosition() const {
+  const Entity* t = target();
+  return t != nullptr ? t->position2D() : Vector2::zero();
+}
+
+bool Entity::InLineOfSight(std::uint32_t id) const {
+  const Entity* other = FindEntity(id);
+  return other != nullptr && isInlineOfSight(other->position2D());
+}
+
+Vector2 Entity::positionOf(std::uint32_t id) const {
+  const Entity* other = FindEntity(id);
+  return other != nullptr ? other->position2D() : Vector2::zero();
+}
+
+std::vector<std::uint32_t> Entity::CollectAttackableAroundTarget(std::int32_t range) const {
+  const Entity* t = target();
+  if (t == nullptr || t->currentWorldTile == nullptr) return {};
+  auto hops = static_cast<std::uint8_t>(std::clamp(range, 0, 255));
+  t->currentWorldTile->GetAttackableListEntityInRange(hops, this);
+  std::vector<std::uint32_t> ids;
+  for (Entity* e : WorldTile::entityListInRange) ids.push_back(e->netId());
+  return ids;
+}
+
 void Entity::CleanupBuffs() {
   SyncedBuffs view{buffs};
   BuffList::CleanupBuffs(view, networkTime());
@@ -272,6 +328,43 @@ void Entity::RemoveBuff(std::string_view name) {
 }
 
 void Entity::Awake() { RunHooks("Awake_"); }
+
+void Entity::Start() {
+  // Nothing is drawn where no client runs.
+  if (Animator* a = animator.get(); a != nullptr && !game().clientActive()) a->setEnabled(false);
+}
+
+bool Entity::HasAnimatorParameterNamed(std::string_view name) {
+  if (!RequireClient("System.Boolean Entity::HasAnimatorParameterNamed(System.String)")) return false;
+  Animator* a = animator.get();
+  if (a == nullptr) return false;
+  if (!animatorParametersCached_) {
+    for (const Animator::Parameter& p : a->parameters()) m_AnimatorParameterCache.emplace(p.name, static_cast<int>(p.type));
+    animatorParametersCached_ = true;
+  }
+  return m_AnimatorParameterCache.contains(std::string(name));
+}
+
+namespace {
+void colourTree(GameObject& object, Color color) {
+  for (SpriteRenderer* r : object.GetComponents<SpriteRenderer>()) r->color = color;
+  for (Transform* child : object.transform().children()) colourTree(child->gameObject(), color);
+}
+}  // namespace
+
+void Entity::SetSpriteColor(Color32 color) { colourTree(gameObject(), color.toColor()); }
+
+SpriteRenderer* Entity::spritEntityRO() {
+  if (!spriteEntity) {
+    if (Animator* a = animator.get()) spriteEntity = Ref<SpriteRenderer>(a->GetComponent<SpriteRenderer>());
+  }
+  return spriteEntity.get();
+}
+
+GameObject& Entity::effectMount() {
+  GameObject* mount = _effectMount.get();
+  return mount != nullptr ? *mount : gameObject();
+}
 
 void Entity::RunHooks(std::string_view prefix) { EntityHooks().Run(*this, prefix); }
 
@@ -293,8 +386,8 @@ void Entity::Update() {
 bool Entity::RegisterRemoteCalls() {
   bool ok = true;
   ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcShowUpPopup", &Entity::HandleRpcShowUpPopup);
-  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcOnDamageReceived", &Entity::HandleRpcOnDamageReceived);
-  ok &= RemoteCallRegistry::RegisterTargetRpc("Entity", "TargetOnDamageReceived", &Entity::HandleTargetOnDamageReceived);
+  ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcOnDamageReceived", &Entity::ReceiveRpcOnDamageReceived);
+  ok &= RemoteCallRegistry::RegisterTargetRpc("Entity", "TargetOnDamageReceived", &Entity::ReceiveTargetOnDamageReceived);
   ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcTriggerAttack", &Entity::HandleRpcTriggerAttack);
   ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcTriggerSound", &Entity::HandleRpcTriggerSound);
   ok &= RemoteCallRegistry::RegisterClientRpc("Entity", "RpcSpawnEffect", &Entity::HandleRpcSpawnEffect);
@@ -330,6 +423,20 @@ void Entity::RpcSpawnEffectTarget(std::int32_t indexSpell, Entity* entityTarget)
 void Entity::RpcSkillCast(const Skill& skill) { SendClientRpc("Entity", "RpcSkillCast", skill); }
 void Entity::RpcDeadObject(Vector2 position) { SendClientRpc("Entity", "RpcDeadObject", position); }
 
+bool Entity::ValidDamageType(DamageType damageType, std::string_view call) {
+  if (IsValidDamageType(static_cast<std::uint8_t>(damageType))) return true;
+  game().log().warnf("{} dropped: unknown damage type {}", call, static_cast<int>(damageType));
+  return false;
+}
+
+void Entity::ReceiveRpcOnDamageReceived(std::int32_t amount, DamageType damageType) {
+  if (ValidDamageType(damageType, "RpcOnDamageReceived")) HandleRpcOnDamageReceived(amount, damageType);
+}
+
+void Entity::ReceiveTargetOnDamageReceived(std::int32_t amount, DamageType damageType) {
+  if (ValidDamageType(damageType, "TargetOnDamageReceived")) HandleTargetOnDamageReceived(amount, damageType);
+}
+
 // The client feedback of these calls.
 void Entity::HandleRpcShowUpPopup(std::string t, std::uint8_t r, std::uint8_t g, std::uint8_t b) { CombatFeedback::ShowUpPopup(*this, t, r, g, b); }
 void Entity::HandleRpcOnDamageReceived(std::int32_t amount, DamageType type) { CombatFeedback::OnDamageReceived(*this, amount, type); }
@@ -345,8 +452,14 @@ void Entity::HandleRpcDeadObject(Vector2 position) { CombatFeedback::DeadObject(
 bool Entity::onServer() const { return game().serverActive(); }
 bool Entity::onClient() const { return game().clientActive(); }
 double Entity::networkTime() const {
-  // The server clock is the Game's unscaled time; a client reads its estimate of it.
-  return game().clock().unscaledTime();
+  Game& g = game();
+  if (g.serverActive()) {
+    if (NetworkServer* server = g.findService<NetworkServer>()) return server->time();
+  } else if (g.clientActive()) {
+    // A client reads its estimate of the server clock.
+    if (NetworkClient* client = g.findService<NetworkClient>()) return client->serverTime();
+  }
+  return g.clock().unscaledTime();
 }
 
 }  // namespace tessera

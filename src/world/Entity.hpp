@@ -3,26 +3,34 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/Buff.hpp"
 #include "data/DamageType.hpp"
 #include "data/EntityStats.hpp"
 #include "data/ItemSlot.hpp"
+#include "data/SkillCaster.hpp"
 #include "data/ZoneFlags.hpp"
+#include "engine/Color32.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/HookSet.hpp"
 #include "engine/Quaternion.hpp"
 #include "engine/Ref.hpp"
+#include "engine/TriggerListener2D.hpp"
 #include "engine/Vector2.hpp"
 #include "engine/Vector3.hpp"
 #include "netcode/NetworkBehaviour.hpp"
 
 namespace tessera {
 
+class Animator;
 class AudioSource;
 class MovementManager;
 class NetworkConnection;
+class SpriteRenderer;
 struct ObjectTemplate;
+class ScriptableSkill;
 struct Skill;
 class WorldDrop;
 class WorldTile;
@@ -31,7 +39,7 @@ class WorldTile;
 // a client applies the state, advances the entity each frame and shows the feedback of the
 // remote calls. The shared server rules (health bookkeeping, recovery, death, targeting,
 // attack permission) live here and are inert on a client.
-class Entity : public NetworkBehaviour {
+class Entity : public NetworkBehaviour, public TriggerListener2D, public SkillCaster {
  public:
   Entity();
 
@@ -41,7 +49,7 @@ class Entity : public NetworkBehaviour {
   static const Quaternion quaterionVirgin;  // the rest pose
 
   // Kinds the tile and targeting rules tell apart; the concrete classes answer.
-  virtual bool isPlayer() const { return false; }
+  bool isPlayer() const override { return false; }
   virtual bool isMonster() const { return false; }
   virtual bool isNpc() const { return false; }
   virtual bool isChest() const { return false; }
@@ -61,25 +69,24 @@ class Entity : public NetworkBehaviour {
   std::int32_t level() const { return level_.get(); }
   void setLevel(std::int32_t level) { level_.set(level); }
   // Reads never exceed the maximum, even after the maximum dropped.
-  std::int32_t health() const;
+  std::int32_t health() const override;
   void setHealth(std::int32_t value);
   std::int32_t rawHealth() const { return health_.get(); }
   std::uint8_t healthPct() const { return healthPct_.get(); }
   std::uint8_t manaPct() const { return manaPct_.get(); }
-  std::int32_t mana() const;
+  std::int32_t mana() const override;
   void setMana(std::int32_t value);
   float speed() const { return speed_.get(); }
   void setSpeed(float speed) { speed_.set(speed); }
   std::int64_t gold() const { return gold_.get(); }
   void setGold(std::int64_t value) { gold_.set(value < 0 ? 0 : value); }
 
-
   // Stats; the concrete classes override them.
   virtual std::int32_t healthMax() const { return EntityStats::HealthMax(level()); }
   virtual std::int32_t healthRecoveryRate();
   virtual std::int32_t manaMax() const { return manaMaxForLevel(level()); }
-  static std::int32_t manaMaxForLevel(std::int32_t level) { return EntityStats::ManaMaxForLevel(level); }
-  virtual std::int32_t actualClassStat() const { return EntityStats::kBaseActualClassStat; }
+  std::int32_t manaMaxForLevel(std::int32_t level) const override { return EntityStats::ManaMaxForLevel(level); }
+  std::int32_t actualClassStat() const override { return EntityStats::kBaseActualClassStat; }
   virtual std::int32_t attack() const { return EntityStats::kBaseAttack; }
   virtual std::int32_t armor() const { return EntityStats::kBaseArmor; }
   virtual float crit() const { return EntityStats::kBaseCrit; }
@@ -101,6 +108,12 @@ class Entity : public NetworkBehaviour {
   bool isInsensible() const { return isFreeze(); }
   bool isInlineOfSight(Vector2 point) const;
   Entity* GetAttackableEntityInRange(std::uint8_t range);
+  // Client only: whether the animator declares the parameter (false without an animator).
+  bool HasAnimatorParameterNamed(std::string_view name);
+  void SetSpriteColor(Color32 color);
+  SpriteRenderer* spritEntityRO();
+  // Where skill effects attach: the mount when set, else the entity itself.
+  virtual GameObject& effectMount();
   float GetRadianWith(Vector2 p) const;
   double GetAngleWith(Vector2 p) const;
   bool isLocalPlayer() const;
@@ -115,6 +128,22 @@ class Entity : public NetworkBehaviour {
   virtual std::int32_t HealAt(Entity* target, std::int32_t amount, float cooldown, std::int32_t totalTargetDevided);
   virtual std::int32_t DealDamageAt(Entity* target, std::int32_t amount, float cooldown, std::int32_t totalTargetDevided);
   virtual void OnAggro(Entity* aggressor) { (void)aggressor; }
+
+  // Skills: the skill rules ask the entity as their caster.
+  bool CastCheckSelf(const ScriptableSkill& skill) const;
+  bool CastCheckTarget(const ScriptableSkill& skill) const;
+  // Checks both, applies, then shows the cast to every client.
+  void CastSkill(const ScriptableSkill& skill);
+  double networkTime() const override;
+  Vector2 position() const override { return position2D(); }
+  bool HasAttackableTarget() const override;
+  std::uint32_t targetId() const override;
+  Vector2 targetPosition() const override;
+  bool InLineOfSight(std::uint32_t entity) const override;
+  Vector2 positionOf(std::uint32_t entity) const override;
+  std::vector<std::uint32_t> CollectAttackableAroundTarget(std::int32_t range) const override;
+  // The spawned entity of this Game with that net id, or nullptr.
+  Entity* FindEntity(std::uint32_t netId) const;
 
   // Buff list rules used by the frame and by death.
   virtual void CleanupBuffs();
@@ -135,7 +164,7 @@ class Entity : public NetworkBehaviour {
   void RpcTriggerAttack(const std::string& animationTrigger);
   void RpcTriggerSound(const std::string& spellName);
   void RpcSpawnEffect(std::int32_t indexSpell, Vector2 position);
-  void RpcPlayTriggerAnim(const std::string& nameAnim);
+  void RpcPlayTriggerAnim(const std::string& nameAnim) override;
   void RpcSpawnEffectTarget(std::int32_t indexSpell, Entity* entityTarget);
   void RpcSkillCast(const Skill& skill);
   void RpcDeadObject(Vector2 position);
@@ -153,12 +182,24 @@ class Entity : public NetworkBehaviour {
   // Registers the calls above once per process; true when they are in the table.
   static bool RegisterRemoteCalls();
 
+ private:
+  // The damage calls check the damage type that arrived before anything shows it.
+  void ReceiveRpcOnDamageReceived(std::int32_t amount, DamageType damageType);
+  void ReceiveTargetOnDamageReceived(std::int32_t amount, DamageType damageType);
+  bool ValidDamageType(DamageType damageType, std::string_view call);
+
+ public:
+
   // Client hook of the replicated target.
   void OnTargetChanged(Entity* oldTarget, Entity* newTarget);
 
   Ref<MovementManager> movementManager;
+  Ref<Animator> animator;
   Ref<AudioSource> audioSource;
-  std::string audioOnDead, hitSound, coinsSound;
+  std::string audioOnDead, hitSound, coinsSound;  // clips
+  Ref<GameObject> anchorSkillAnim;
+  Ref<GameObject> _effectMount;
+  Ref<SpriteRenderer> spriteEntity;
   const ObjectTemplate* deadPrefab = nullptr;
   const ObjectTemplate* spawnPrefab = nullptr;
   const ObjectTemplate* damagePopupPrefab = nullptr;
@@ -179,6 +220,7 @@ class Entity : public NetworkBehaviour {
 
  protected:
   void Awake() override;
+  void Start() override;
   void Update() override;
   // A concrete class's frame: the client's reactions, the server's state machine (whose
   // result becomes the new state).
@@ -190,10 +232,11 @@ class Entity : public NetworkBehaviour {
 
   bool onServer() const;
   bool onClient() const;
-  double networkTime() const;
 
  private:
   std::string cachedName_;
+  std::unordered_map<std::string, int> m_AnimatorParameterCache;  // name -> parameter type
+  bool animatorParametersCached_ = false;
   bool forceHidden_ = false;  // for an entity without a networked identity
 
   // Replicated, in this order: the bit numbers are the wire's.

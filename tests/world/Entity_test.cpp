@@ -2,17 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include "NetworkedWorld.hpp"
 #include "WorldFixture.hpp"
 #include "data/ScriptableSkill.hpp"
 #include "data/Skill.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Animator.hpp"
+#include "engine/Audio.hpp"
+#include "engine/AudioSource.hpp"
 #include "engine/Mathf.hpp"
+#include "engine/RecordingAudioBackend.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "engine/StableHash.hpp"
 #include "netcode/NetworkReader.hpp"
+#include "netcode/NetworkServer.hpp"
+#include "netcode/ProximityGridInterest.hpp"
 #include "netcode/NetworkWriter.hpp"
 #include "netcode/RemoteCallRegistry.hpp"
 #include "world/MovementManager.hpp"
 #include "world/WorldRegistry.hpp"
+#include "world/WorldTile.hpp"
 
 namespace tessera {
 namespace {
@@ -253,6 +262,53 @@ TEST_F(EntityTest, ServerOnlyOperationsWarnOnAClientAndDoNothing) {
   EXPECT_EQ(e.hookLog, (std::vector<std::string>{"Awake_Mark"})) << "no death hooks on a client";
 }
 
+TEST_F(EntityTest, DeathPlaysItsSoundOnceWhenBothAreSet) {
+  auto& backend = static_cast<RecordingAudioBackend&>(
+      Audio::of(world.game()).setBackend(std::make_unique<RecordingAudioBackend>()));
+  auto& e = spawn();
+  e.OnDeath();  // no source, no clip
+  e.audioSource = Ref<AudioSource>(e.gameObject().AddComponent<AudioSource>());
+  e.OnDeath();  // no clip
+  e.audioOnDead = "wolf-death";
+  e.OnDeath();
+  ASSERT_EQ(backend.count(RecordingAudioBackend::Kind::PlayOneShot), 1u);
+  EXPECT_EQ(backend.events.back().clip, "wolf-death");
+}
+
+TEST_F(EntityTest, AnimatorLookupIsClientOnlyAndCachedOnFirstUse) {
+  auto& e = spawn();
+  auto& body = world.game().scene().CreateObject("body", &e.transform());
+  auto& anim = body.AddComponent<Animator>();
+  auto& sprite = body.AddComponent<SpriteRenderer>();
+  anim.AddParameter("DEAD", Animator::ParameterType::Bool);
+  e.animator = Ref<Animator>(anim);
+  EXPECT_FALSE(e.HasAnimatorParameterNamed("DEAD"));
+  EXPECT_TRUE(world.game().log().contains(
+      "[Client] function 'System.Boolean Entity::HasAnimatorParameterNamed(System.String)' called when client was not active"));
+  world.game().setClientActive(true);
+  EXPECT_TRUE(e.HasAnimatorParameterNamed("DEAD"));
+  anim.AddParameter("STUNNED", Animator::ParameterType::Bool);
+  EXPECT_FALSE(e.HasAnimatorParameterNamed("STUNNED")) << "the dictionary is built once";
+  EXPECT_FALSE(e.HasAnimatorParameterNamed("MOVING"));
+  EXPECT_EQ(e.spritEntityRO(), &sprite) << "the sprite comes from the animator's object";
+
+  auto& hat = world.game().scene().CreateObject("hat", &body.transform()).AddComponent<SpriteRenderer>();
+  e.SetSpriteColor(Color32{255, 0, 0, 255});
+  EXPECT_EQ(hat.color, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(sprite.color, (Color{1, 0, 0, 1}));
+}
+
+TEST(EntityStart, TheAnimatorIsOffWhereNoClientRuns) {
+  for (bool client : {false, true}) {
+    testing::WorldFixture world(!client);
+    auto& e = world.Spawn(Kind::Monster);
+    auto& anim = e.gameObject().AddComponent<Animator>();
+    e.animator = Ref<Animator>(anim);
+    world.game().Frame(0.0);
+    EXPECT_EQ(anim.enabled(), client);
+  }
+}
+
 TEST_F(EntityTest, HideAndShowOnTheServer) {
   auto& e = spawn();
   e.Hide();
@@ -317,6 +373,15 @@ TEST(EntityRemoteCalls, RegisteredUnderTheDeclaringClassAndReadInFull) {
     EXPECT_EQ(r.remaining(), 0u) << c.call;
   }
   EXPECT_NE(RemoteCallRegistry::Find(RemoteCallHash("Entity", "RpcSkillCast")), nullptr);
+  auto& shown = static_cast<TestEntity&>(e).damageShown;
+  ASSERT_EQ(shown.size(), 2u);
+  NetworkWriter bad;
+  bad.Write<std::int32_t>(5);
+  bad.Write<std::uint8_t>(8);  // no such damage type
+  NetworkReader r(bad.data());
+  EXPECT_TRUE(RemoteCallRegistry::Invoke(RemoteCallHash("Entity", "RpcOnDamageReceived"), e, r, nullptr));
+  EXPECT_EQ(shown.size(), 2u) << "an unknown damage type is dropped";
+  EXPECT_TRUE(world.game().log().contains("RpcOnDamageReceived dropped: unknown damage type 8"));
   EXPECT_EQ(e.transform().position(), (Vector3{8.5f, 9.5f, 0})) << "the wrap arrived";
 }
 
@@ -370,6 +435,218 @@ TEST(EntityReplication, AGoldChangeCarriesBitTenAndTheValueOnly) {
   EXPECT_EQ(r.ReadULong(), std::uint64_t{1} << 10);
   EXPECT_EQ(r.ReadLong(), 500);
   EXPECT_EQ(r.remaining(), 0u);
+}
+
+}  // namespace
+}  // namespace tessera
+
+namespace tessera {
+namespace {
+
+using testing::NetworkedWorld;
+
+class EntityOverTheNetwork : public ::testing::Test {
+ protected:
+  EntityOverTheNetwork() {
+    hero = net.ServerHero();
+    Game::Scope s(net.server());
+    wolf = &net.SpawnOnServer("Walker", {2.5f, 0.5f});
+    npc = &net.SpawnOnServer("Shopkeeper", {4.5f, 0.5f});
+    WorldRegistry::of(net.server()).onlineMonsters.emplace_back(*wolf);
+  }
+  void SetUp() override {
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(net.TickUntil([&] { return net.OnClient(*wolf) && net.OnClient(*npc); }));
+  }
+  template <class Fn>
+  void OnServer(Fn&& fn) {
+    Game::Scope s(net.server());
+    fn();
+  }
+
+  NetworkedWorld net;
+  TestEntity* hero = nullptr;
+  TestEntity* wolf = nullptr;
+  TestEntity* npc = nullptr;
+};
+
+TEST_F(EntityOverTheNetwork, TargetingAnNpcShowsTheIndicatorOnTheLocalPlayer) {
+  TestEntity* localHero = net.OnClient(*hero);
+  OnServer([&] { hero->setTarget(npc); });
+  net.Tick(3);
+  EXPECT_EQ(localHero->target(), net.OnClient(*npc));
+  EXPECT_EQ(localHero->indicators, (std::vector<Vector2>{{4.5f, 0.5f}}));
+  EXPECT_TRUE(hero->sentIndicators.empty());
+  OnServer([&] { hero->setTarget(npc); });  // the same NPC again: the server points at it
+  EXPECT_EQ(hero->sentIndicators, (std::vector<Vector2>{{4.5f, 0.5f}}));
+  OnServer([&] { wolf->setTarget(npc); wolf->setTarget(npc); });
+  EXPECT_TRUE(wolf->sentIndicators.empty()) << "only a player is pointed";
+  OnServer([&] { hero->setTarget(wolf); });
+  net.Tick(3);
+  EXPECT_EQ(localHero->indicators.size(), 1u) << "a monster target places no indicator";
+  OnServer([&] { hero->setTarget(nullptr); });
+  net.Tick(3);
+  EXPECT_EQ(localHero->target(), nullptr);
+}
+
+TEST_F(EntityOverTheNetwork, TargetedOnlyByAnAttentiveLivingMonster) {
+  OnServer([&] {
+    EXPECT_FALSE(hero->IsTargeted());
+    wolf->setTarget(hero);
+    EXPECT_TRUE(hero->IsTargeted());
+    wolf->setState("DEAD");
+    EXPECT_FALSE(hero->IsTargeted());
+    wolf->setState("IDLE");
+    wolf->Hide();
+    EXPECT_FALSE(hero->IsTargeted());
+    wolf->Show();
+    wolf->setHealth(0);
+    EXPECT_FALSE(hero->IsTargeted());
+  });
+}
+
+TEST_F(EntityOverTheNetwork, AMonsterWithATargetRecoversAtTheCombatRate) {
+  OnServer([&] {
+    wolf->setLevel(6);  // manaMax 160, healthMax 190
+    wolf->setHealth(100);
+    wolf->setMana(0);
+    wolf->setTarget(hero);
+    wolf->setLastCombatTime(-100.0);
+    ASSERT_FALSE(wolf->InCombatTimer());
+    wolf->Recover();
+    EXPECT_EQ(wolf->mana(), 160 / 30);
+    EXPECT_EQ(wolf->health(), 100);
+  });
+}
+
+TEST_F(EntityOverTheNetwork, AHiddenTargetIsDroppedByTheServerFrameAndDeathClearsIt) {
+  OnServer([&] { hero->setTarget(wolf); npc->setTarget(wolf); });
+  net.Tick(3);
+  EXPECT_EQ(net.OnClient(*hero)->target(), net.OnClient(*wolf));
+  OnServer([&] { wolf->Hide(); });
+  net.Tick(3);
+  EXPECT_EQ(hero->target(), nullptr);
+  OnServer([&] { npc->OnDeath(); });
+  EXPECT_EQ(npc->target(), nullptr);
+}
+
+TEST_F(EntityOverTheNetwork, DropsAttributedToThePlayerAreHisToPickUp) {
+  OnServer([&] {
+    auto& registry = WorldRegistry::of(net.server());
+    auto& mine = net.server().scene().CreateObject("Gold").AddComponent<testing::TestDrop>();
+    mine.attribution = hero->netId();
+    auto& theirs = net.server().scene().CreateObject("Gold").AddComponent<testing::TestDrop>();
+    theirs.attribution = hero->netId() + 100;
+    for (auto* d : {&mine, &theirs}) d->transform().setPosition(hero->transform().position());
+    for (auto* d : {&mine, &theirs}) registry.onlineGoldDrop.push_back(DropHandle::Of(*d));
+    WorldTile::CheckGoldDropInRange(*hero);
+    EXPECT_EQ(hero->picked, (std::vector<WorldDrop*>{&mine}));
+  });
+}
+
+TEST_F(EntityOverTheNetwork, EffectCallsReachTheObserversAndTheNamedConnection) {
+  OnServer([&] {
+    wolf->RpcOnDamageReceived(12, DamageType::Crit);
+    wolf->RpcDeadObject({2.5f, 0.5f});
+    NetworkConnection* connection = NetworkServer::Of(net.server()).connections().begin()->second.get();
+    wolf->TargetOnDamageReceived(connection, 5, DamageType::Miss);
+    wolf->TargetOnDamageReceived(nullptr, 7, DamageType::Miss);
+  });
+  net.Tick(3);
+  TestEntity* copy = net.OnClient(*wolf);
+  using Shown = std::pair<std::int32_t, DamageType>;
+  EXPECT_EQ(copy->damageShown, (std::vector<Shown>{{12, DamageType::Crit}, {-5, DamageType::Miss}}));
+  EXPECT_EQ(copy->deadObjects, (std::vector<Vector2>{{2.5f, 0.5f}}));
+}
+
+TEST_F(EntityOverTheNetwork, AnswersTheSkillRulesAsTheirCaster) {
+  ScriptableSkill::catalogue().LoadFromText("skills.json", R"([
+    {"name": "Haste", "kind": "BuffSkill", "animationName": "Cast", "castSound": "whoosh"}
+  ])");
+  struct Reset {
+    ~Reset() { ScriptableSkill::catalogue().UseFolder({}); }
+  } reset;
+  OnServer([&] {
+    std::vector<std::unique_ptr<WorldTile>> row;
+    for (int i = 0; i < 3; ++i) row.push_back(std::make_unique<WorldTile>());
+    row[1]->myNeighbours = {row[0].get(), row[2].get()};
+    auto& bear = net.SpawnOnServer("Walker", {3.5f, 0.5f});
+    row[0]->AddEntity(*hero);
+    row[1]->AddEntity(*wolf);
+    row[2]->AddEntity(bear);
+    EXPECT_FALSE(hero->HasAttackableTarget());
+    EXPECT_EQ(hero->targetId(), 0u);
+    hero->setTarget(wolf);
+    EXPECT_TRUE(hero->HasAttackableTarget());
+    EXPECT_EQ(hero->targetId(), wolf->netId());
+    EXPECT_EQ(hero->targetPosition(), (Vector2{2.5f, 0.5f}));
+    EXPECT_EQ(hero->positionOf(bear.netId()), (Vector2{3.5f, 0.5f}));
+    EXPECT_EQ(hero->positionOf(99999), Vector2::zero());
+    EXPECT_TRUE(hero->InLineOfSight(bear.netId()));
+    EXPECT_FALSE(hero->InLineOfSight(99999));
+    EXPECT_EQ(hero->CollectAttackableAroundTarget(1), (std::vector<std::uint32_t>{bear.netId()}))
+        << "around the wolf's tile; the hero is the attacker, not a target";
+    for (Entity* e : {static_cast<Entity*>(hero), static_cast<Entity*>(wolf), static_cast<Entity*>(&bear)}) {
+      e->currentWorldTile = nullptr;
+    }
+    const ScriptableSkill* haste = ScriptableSkill::Find("Haste");
+    ASSERT_NE(haste, nullptr);
+    EXPECT_TRUE(wolf->CastCheckSelf(*haste));
+    wolf->CastSkill(*haste);
+  });
+  net.Tick(3);
+  EXPECT_EQ(net.OnClient(*wolf)->effects, (std::vector<std::string>{"attack:Cast", "sound:Haste"}));
+}
+
+TEST(EntityWorthUpdating, AServerEntityNobodyObservesRestsUnlessForceHidden) {
+  NetworkedWorld net;
+  TestEntity *far = nullptr, *near = nullptr;
+  {
+    Game::Scope s(net.server());
+    NetworkServer::Of(net.server()).SetInterestManagement(std::make_unique<ProximityGridInterest>(5));
+    far = &net.SpawnOnServer("Walker", {100.5f, 0.5f});
+    near = &net.SpawnOnServer("Walker", {2.5f, 0.5f});
+  }
+  net.Tick(20);
+  EXPECT_EQ(net.OnClient(*far), nullptr);
+  EXPECT_NE(net.OnClient(*near), nullptr);
+  int before = far->serverUpdates;
+  net.Tick(5);
+  EXPECT_EQ(far->serverUpdates, before) << "no observer: not worth updating";
+  EXPECT_GT(near->serverUpdates, 0);
+  {
+    Game::Scope s(net.server());
+    far->Hide();
+  }
+  net.Tick(5);
+  EXPECT_EQ(far->serverUpdates, before + 5) << "a force-hidden entity keeps running";
+}
+
+TEST_F(EntityOverTheNetwork, TheSpawnEffectAppearsOnClientsOnly) {
+  EXPECT_NE(net.client().scene().Find("Puff"), nullptr);
+  EXPECT_EQ(net.server().scene().Find("Puff"), nullptr);
+}
+
+TEST_F(EntityOverTheNetwork, ReplicatedFieldsArriveAndTheClientUpdatesWithoutWriting) {
+  OnServer([&] {
+    wolf->setLevel(4);
+    wolf->setHealth(80);
+    wolf->setGold(33);
+    wolf->nextState = "CASTING";  // what its state machine decides
+    wolf->setAdminHide(true);
+  });
+  net.Tick(3);
+  TestEntity* copy = net.OnClient(*wolf);
+  EXPECT_EQ(copy->level(), 4);
+  EXPECT_EQ(copy->health(), 80);
+  EXPECT_EQ(copy->healthPct(), 50);
+  EXPECT_EQ(copy->gold(), 33);
+  EXPECT_EQ(copy->state(), "CASTING");
+  EXPECT_TRUE(copy->adminHide());
+  EXPECT_GT(copy->clientUpdates, 0);
+  EXPECT_EQ(copy->serverUpdates, 0);
+  EXPECT_GT(wolf->serverUpdates, 0);
+  EXPECT_EQ(wolf->clientUpdates, 0);
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "NetworkedWorld.hpp"
 #include "WorldFixture.hpp"
 #include "engine/ObjectTemplate.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SpriteRenderer.hpp"
+#include "netcode/NetworkClient.hpp"
+#include "netcode/NetworkServer.hpp"
 #include "world/CopyPosition.hpp"
 #include "world/FollowEntity.hpp"
+#include "world/GridManager.hpp"
 #include "world/SortByDepth.hpp"
 #include "world/SpawnOnMove.hpp"
 #include "world/WorldRegistry.hpp"
@@ -95,17 +100,6 @@ TEST_F(MovementTest, AZeroNextPositionIsNone) {
   EXPECT_FALSE(move->IsMoving());
 }
 
-TEST_F(MovementTest, AStandingEntityFacesItsTargetAlongAnAxis) {
-  GTEST_SKIP() << "a target resolves through spawned net ids: runs once the server spawns";
-  auto& foe = world.Spawn(TestEntity::Kind::Player, {2.5f, 2.5f});
-  walker->setTarget(&foe);
-  move->ClientStep(0.1f);
-  EXPECT_EQ(move->direction, Vector2::up());
-  foe.transform().setPosition(Vector2{3.5f, 1.5f});
-  move->ClientStep(0.1f);
-  EXPECT_EQ(move->direction, Vector2::right());
-}
-
 TEST_F(MovementTest, WrapStandsAtTheNewPlaceWithNothingPending) {
   next({1.5f, 0.5f});
   move->ClientStep(0.1f);
@@ -136,38 +130,6 @@ TEST_F(MovementTest, FootprintsOnAxisLegsOnly) {
   EXPECT_EQ(spawned, 1);
 }
 
-TEST_F(MovementTest, DestinationIndicatorForTheLocalPlayer) {
-  GTEST_SKIP() << "a target resolves through spawned net ids: runs once the server spawns";
-  struct Case {
-    const char* name;
-    bool local;
-    std::uint8_t classIndex;
-    bool hasTarget;
-    Vector2 destination;
-    bool shown;
-  };
-  auto& foe = world.Spawn(TestEntity::Kind::Monster, {5, 5});
-  const Case cases[] = {
-      {"warrior without target", true, 0, false, {3.2f, 4.9f}, true},
-      {"warrior with target", true, 0, true, {3.2f, 4.9f}, false},
-      {"mage with target", true, 2, true, {3.2f, 4.9f}, true},
-      {"zero destination", true, 2, false, {0, 0}, false},
-      {"not the local player", false, 2, false, {3.2f, 4.9f}, false},
-  };
-  for (const Case& c : cases) {
-    walker->indicators.clear();
-    walker->classIndex = c.classIndex;
-    walker->setTarget(c.hasTarget ? &foe : nullptr);
-    WorldRegistry::of(world.game()).localPlayer = c.local ? Ref<Entity>(walker) : Ref<Entity>();
-    move->OnDestinationChanged({}, c.destination);
-    EXPECT_EQ(move->actualDestination(), c.destination) << c.name;
-    EXPECT_EQ(walker->indicators.size(), c.shown ? 1u : 0u) << c.name;
-    if (c.shown) {
-      EXPECT_EQ(walker->indicators[0], (Vector2{3.5f, 4.5f})) << c.name;
-    }
-  }
-}
-
 TEST_F(MovementTest, ResetDestinationClearsEverything) {
   move->setNextPosition({4, 4});
   move->nextDestination = {5, 5};
@@ -191,6 +153,13 @@ TEST(SortByDepth, NearestWithHalvesToEven) {
   EXPECT_EQ(SortByDepth::SortingOrderFor(1.234f, 0.0f, 100.0f), -123);
   EXPECT_EQ(SortByDepth::SortingOrderFor(0.125f, 0.0f, 100.0f), -12);
   EXPECT_EQ(SortByDepth::SortingOrderFor(-2.0f, 0.5f, 10.0f), 15);
+  testing::WorldFixture world;
+  auto& o = world.game().scene().CreateObject("tree");
+  o.transform().setPosition(Vector2{3.0f, 1.234f});
+  auto& sort = o.AddComponent<SortByDepth>();
+  sort.renderer = Ref<SpriteRenderer>(o.AddComponent<SpriteRenderer>());
+  world.game().Frame(0.1);
+  EXPECT_EQ(sort.renderer->sortingOrder, -123);
 }
 
 TEST(FollowAndCopy, FollowTheLivingAndCopyFlaggedAxes) {
@@ -310,6 +279,163 @@ TEST(MovementReplication, ChangeStatesCarryOneMaskAndTheChangedPositionsOnly) {
   EXPECT_EQ(r.ReadFloat(), 7.5f);
   EXPECT_EQ(r.ReadFloat(), 0.5f);
   EXPECT_EQ(r.remaining(), 0u);
+}
+
+}  // namespace
+}  // namespace tessera
+
+namespace tessera {
+namespace {
+
+using testing::NetworkedWorld;
+
+// The core check: a monster walks a path of cells on the server; the client's copy follows at
+// its speed, facing where it goes, without a jump.
+TEST(MovementOverTheNetwork, AServerWalkIsFollowedSmoothlyWithTheRightFacing) {
+  NetworkedWorld net;
+  TestEntity* walker = nullptr;
+  {
+    Game::Scope s(net.server());
+    walker = &net.SpawnOnServer("Walker", {0.5f, 0.5f});
+    walker->setSpeed(4.0f);  // a cell every 0.25 s
+  }
+  ASSERT_TRUE(net.TickUntil([&] { return net.OnClient(*walker) && net.OnClient(*walker)->speed() == 4.0f; }));
+  TestEntity* copy = net.OnClient(*walker);
+  auto* copyMove = copy->GetComponent<MovementManager>();
+  ASSERT_EQ(copy->position2D(), (Vector2{0.5f, 0.5f}));
+
+  const Vector2 path[] = {{1.5f, 0.5f}, {2.5f, 0.5f}, {2.5f, 1.5f}, {2.5f, 2.5f}, {1.5f, 2.5f}, {0.5f, 2.5f}};
+  const Vector2 facing[] = {Vector2::right(), Vector2::right(), Vector2::up(),
+                            Vector2::up(),    Vector2::left(),  Vector2::left()};
+  auto* serverMove = walker->GetComponent<MovementManager>();
+  {
+    Game::Scope s(net.server());
+    serverMove->setActualDestination(path[5]);
+  }
+  Vector2 last = copy->position2D();
+  int movingFrames = 0;
+  for (int step = 0; step < 6; ++step) {
+    {
+      Game::Scope s(net.server());
+      serverMove->setNextPosition(path[step]);
+    }
+    for (int f = 0; f < 5; ++f) {
+      net.Tick();
+      Vector2 now = copy->position2D();
+      EXPECT_LE(Vector2::Distance(last, now), 4.0f * 0.05f + 1e-4f) << "a jump at step " << step << " frame " << f;
+      if (copyMove->IsMoving()) {
+        ++movingFrames;
+        Vector2 d = copyMove->direction;
+        EXPECT_TRUE(d == facing[step] || (step > 0 && d == facing[step - 1])) << "step " << step << " frame " << f;
+      }
+      last = now;
+    }
+  }
+  net.Tick(10);
+  EXPECT_NEAR(copy->position2D().x, 0.5f, 1e-4f);
+  EXPECT_NEAR(copy->position2D().y, 2.5f, 1e-4f);
+  EXPECT_EQ(copyMove->direction, Vector2::left());
+  EXPECT_FALSE(copyMove->IsMoving());
+  EXPECT_GE(movingFrames, 28);
+  EXPECT_EQ(copyMove->actualDestination(), path[5]);
+}
+
+TEST(MovementOverTheNetwork, AWarpPlacesTheCopyAtOnceWithNothingPending) {
+  NetworkedWorld net;
+  TestEntity* walker = nullptr;
+  {
+    Game::Scope s(net.server());
+    walker = &net.SpawnOnServer("Walker", {0.5f, 0.5f});
+  }
+  ASSERT_TRUE(net.TickUntil([&] { return net.OnClient(*walker) != nullptr; }));
+  auto* copyMove = net.OnClient(*walker)->GetComponent<MovementManager>();
+  {
+    Game::Scope s(net.server());
+    walker->GetComponent<MovementManager>()->setNextPosition({1.5f, 0.5f});
+  }
+  net.Tick(3);
+  ASSERT_TRUE(copyMove->IsMoving());
+  {
+    Game::Scope s(net.server());
+    walker->GetComponent<MovementManager>()->Warp({20.5f, 7.5f});
+  }
+  net.Tick(4);
+  EXPECT_EQ(net.OnClient(*walker)->position2D(), (Vector2{20.5f, 7.5f}));
+  EXPECT_FALSE(copyMove->IsMoving());
+  EXPECT_EQ(copyMove->nextPositionClient, Vector2::zero());
+  EXPECT_EQ(walker->position2D(), (Vector2{20.5f, 7.5f}));
+}
+
+TEST(MovementOverTheNetwork, AStandingCopyFacesItsTargetAlongAnAxis) {
+  NetworkedWorld net;
+  TestEntity *walker = nullptr, *npc = nullptr, *hero = net.ServerHero();
+  ASSERT_NE(hero, nullptr);
+  {
+    Game::Scope s(net.server());
+    walker = &net.SpawnOnServer("Walker", {-1.5f, -1.5f});  // the hero stands at (0.5, 0.5)
+    npc = &net.SpawnOnServer("Shopkeeper", {1.5f, -0.5f});
+    walker->setTarget(hero);
+  }
+  ASSERT_TRUE(net.TickUntil([&] { return net.OnClient(*walker) && net.OnClient(*walker)->target(); }));
+  auto* copyMove = net.OnClient(*walker)->GetComponent<MovementManager>();
+  EXPECT_EQ(net.OnClient(*walker)->target(), net.OnClient(*hero));
+  EXPECT_EQ(copyMove->direction, Vector2::up()) << "(2, 2) away: ties face along y";
+  {
+    Game::Scope s(net.server());
+    walker->setTarget(npc);
+  }
+  net.Tick(3);
+  EXPECT_EQ(copyMove->direction, Vector2::right()) << "(3, 1) away";
+}
+
+TEST(MovementOverTheNetwork, DestinationIndicatorForTheLocalPlayer) {
+  NetworkedWorld net;
+  TestEntity* hero = net.ServerHero();
+  TestEntity *npc = nullptr, *walker = nullptr;
+  {
+    Game::Scope s(net.server());
+    npc = &net.SpawnOnServer("Shopkeeper", {5.5f, 5.5f});
+    walker = &net.SpawnOnServer("Walker", {7.5f, 7.5f});
+  }
+  ASSERT_TRUE(net.TickUntil([&] { return net.OnClient(*npc) && net.OnClient(*walker); }));
+  TestEntity* localHero = net.OnClient(*hero);
+  ASSERT_TRUE(localHero->isLocalPlayer());
+  struct Case {
+    const char* name;
+    bool onHero;
+    std::uint8_t classIndex;
+    bool hasTarget;
+    Vector2 destination;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"warrior without target", true, 0, false, {3.2f, 4.9f}, true},
+      {"warrior with target", true, 0, true, {4.2f, 4.9f}, false},
+      {"mage with target", true, 2, true, {5.2f, 4.9f}, true},
+      {"zero destination", true, 2, false, {0, 0}, false},
+      {"not the local player", false, 2, false, {6.2f, 4.9f}, false},
+  };
+  for (const Case& c : cases) {
+    TestEntity* mover = c.onHero ? hero : walker;
+    TestEntity* copy = net.OnClient(*mover);
+    copy->classIndex = c.classIndex;
+    {
+      Game::Scope s(net.server());
+      hero->setTarget(c.hasTarget ? npc : nullptr);
+    }
+    net.Tick(3);
+    copy->indicators.clear();
+    {
+      Game::Scope s(net.server());
+      mover->GetComponent<MovementManager>()->setActualDestination(c.destination);
+    }
+    net.Tick(3);
+    EXPECT_EQ(copy->GetComponent<MovementManager>()->actualDestination(), c.destination) << c.name;
+    ASSERT_EQ(copy->indicators.size(), c.shown ? 1u : 0u) << c.name;
+    if (c.shown) {
+      EXPECT_EQ(copy->indicators[0], GridManager::WorldToCellCenterClient(c.destination)) << c.name;
+    }
+  }
 }
 
 }  // namespace

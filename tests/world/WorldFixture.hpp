@@ -53,7 +53,20 @@ class TestEntity : public Entity {
   void ShowIndicatorAt(Vector2 p) override { indicators.push_back(p); }
   void SendTargetIndicatorAt(Vector2 p) override { sentIndicators.push_back(p); }
   std::uint8_t currentClassIndex() const override { return classIndex; }
-  void RpcOnDamageReceived(std::int32_t amount, DamageType type) override { damageCalls.emplace_back(amount, type); }
+  void RpcOnDamageReceived(std::int32_t amount, DamageType type) override {
+    damageCalls.emplace_back(amount, type);
+    Entity::RpcOnDamageReceived(amount, type);
+  }
+  std::vector<std::pair<std::int32_t, DamageType>> damageShown;
+  std::vector<Vector2> deadObjects;
+  void HandleRpcOnDamageReceived(std::int32_t amount, DamageType type) override { damageShown.emplace_back(amount, type); }
+  void HandleTargetOnDamageReceived(std::int32_t amount, DamageType type) override {
+    damageShown.emplace_back(-amount, type);
+  }
+  void HandleRpcDeadObject(Vector2 p) override { deadObjects.push_back(p); }
+  std::vector<std::string> effects;
+  void HandleRpcTriggerAttack(std::string trigger) override { effects.push_back("attack:" + trigger); }
+  void HandleRpcTriggerSound(std::string spell) override { effects.push_back("sound:" + spell); }
 
  protected:
   void RunHooks(std::string_view prefix) override {
