@@ -22,7 +22,10 @@
 namespace tessera {
 
 namespace {
-Animator* animatorOf(Entity& e) { return e.gameObject().GetComponentInChildren<Animator>(true); }
+Animator* animatorOf(Entity& e) {
+  if (Animator* a = e.animator.get()) return a;
+  return e.gameObject().GetComponentInChildren<Animator>(true);
+}
 
 void playOnce(Entity& e, const std::string& clip) {
   AudioSource* source = e.audioSource.get();
@@ -82,7 +85,7 @@ void CombatFeedback::ShowDamagePopup(Entity& entity, std::int32_t amount, Damage
   GameObject& popup = scene.Instantiate(*entity.damagePopupPrefab, popupPoint(entity));
   if (Text* text = popup.GetComponentInChildren<Text>(true)) StyleDamageText(entity, *text, amount, type);
   auto* monster = dynamic_cast<Monster*>(&entity);
-  if ((type == DamageType::Normal || type == DamageType::Crit) && monster != nullptr && monster->sprite) {
+  if ((type == DamageType::Normal || type == DamageType::Crit) && monster != nullptr && monster->spritEntityRO() != nullptr) {
     HitBlink(entity);
   }
   // Up and to a random side, never below the entity's height + 0.25.
@@ -95,7 +98,7 @@ void CombatFeedback::ShowDamagePopup(Entity& entity, std::int32_t amount, Damage
 
 void CombatFeedback::HitBlink(Entity& entity) {
   auto* monster = dynamic_cast<Monster*>(&entity);
-  SpriteRenderer* sprite = monster != nullptr ? monster->sprite.get() : nullptr;
+  SpriteRenderer* sprite = monster != nullptr ? monster->spritEntityRO() : nullptr;
   if (sprite == nullptr) return;
   sprite->material().SetFloat("_HitEffectBlend", kHitBlend);
   Ref<SpriteRenderer> handle(sprite);

@@ -24,6 +24,7 @@
 #include "netcode/NetworkObjects.hpp"
 #include "netcode/NetworkServer.hpp"
 #include "world/CombatFeedback.hpp"
+#include "world/ProjectileSkillEffect.hpp"
 #include "world/GridManager.hpp"
 #include "world/MovementManager.hpp"
 #include "world/Utils.hpp"
@@ -365,6 +366,8 @@ GameObject& Entity::effectMount() {
   GameObject* mount = _effectMount.get();
   return mount != nullptr ? *mount : gameObject();
 }
+
+void Entity::FireProjectile(const ProjectileShot& shot) { ProjectileSkillEffect::Fire(*this, shot); }
 
 void Entity::RunHooks(std::string_view prefix) { EntityHooks().Run(*this, prefix); }
 
