@@ -112,6 +112,7 @@ void RegisterEntityRecords() {
 
 CreatureWorld::CreatureWorld(bool server)
     : game_(std::make_unique<Game>(GameOptions{.name = server ? "server" : "client"})), scope_(*game_) {
+  RegisterEntityRecords();
   game_->setServerActive(server);
   game_->setClientActive(!server);
   auto backend = std::make_unique<RecordingAudioBackend>();
