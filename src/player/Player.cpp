@@ -17,6 +17,7 @@
 #include "engine/Mathf.hpp"
 #include "engine/ObjectTemplate.hpp"
 #include "engine/Physics2D.hpp"
+#include "engine/Preferences.hpp"
 #include "engine/Collider2D.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SideGuard.hpp"
@@ -506,6 +507,7 @@ bool Player::RegisterRemoteCalls() {
   ok &= R::RegisterCommand("Player", "CmdChangePvpState", &Player::HandleCmdChangePvpState);
   ok &= R::RegisterCommand("Player", "CmdRevive", &Player::HandleCmdRevive);
   ok &= R::RegisterCommand("Player", "CmdRespawn", &Player::HandleCmdRespawn);
+  ok &= R::RegisterCommand("Player", "CmdReceiptFromTransaction", &Player::HandleCmdReceiptFromTransaction);
   ok &= R::RegisterTargetRpc("Player", "TargetSetIndicator", &Player::HandleTargetSetIndicator);
   ok &= R::RegisterTargetRpc("Player", "TargetSetIndicatorViaPosition", &Player::HandleTargetSetIndicatorViaPosition);
   ok &= R::RegisterTargetRpc("Player", "TargetPvpTimer", &Player::HandleTargetPvpTimer);
@@ -528,6 +530,9 @@ void Player::CmdActivePvp() { SendCommand("Player", "CmdActivePvp"); }
 void Player::CmdChangePvpState() { SendCommand("Player", "CmdChangePvpState"); }
 void Player::CmdRevive() { SendCommand("Player", "CmdRevive"); }
 void Player::CmdRespawn() { SendCommand("Player", "CmdRespawn"); }
+void Player::CmdReceiptFromTransaction(const std::string& receipt) {
+  SendCommand("Player", "CmdReceiptFromTransaction", receipt);
+}
 
 void Player::TargetSetIndicator(Vector2 indicatorPoint) {
   SendTargetRpc(nullptr, "Player", "TargetSetIndicator", indicatorPoint);
@@ -646,6 +651,12 @@ void Player::OnStartLocalPlayer() {
   }
   CmdPlayerInit();
   if (reg.musicManager != nullptr) reg.musicManager->PlayZoneMusic(_flagArea);
+  // A purchase the store confirmed while the game was away is handed in once.
+  Preferences& prefs = game().preferences();
+  if (std::string receipt = prefs.GetString("LastReceipt"); !receipt.empty()) {
+    CmdReceiptFromTransaction(receipt);
+    prefs.SetString("LastReceipt", "");
+  }
   RunHooks("OnStartLocalPlayer_");
   if (!reg.chosenServerName.empty()) ShowSoftPopupMini("Server " + reg.chosenServerName, Color::white());
 }
@@ -804,6 +815,8 @@ void Player::SelectionHandling() {
     OpenPlayerList(players);
   }
 }
+
+void Player::WASDHandling() { RequireClient("System.Void Player::WASDHandling()"); }
 
 void Player::OpenPlayerList(const std::vector<Player*>& players) {
   if (UIListPlayer* list = PlayerRegistry::of(game()).listPlayer) list->Show(players);

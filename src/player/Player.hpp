@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "data/ItemSlot.hpp"
+#include "data/EquipmentSlotInfo.hpp"
 #include "data/ItemVisual.hpp"
 #include "data/Skill.hpp"
 #include "data/ZoneFlags.hpp"
 #include "engine/Color.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/KeyCode.hpp"
 #include "engine/Quaternion.hpp"
 #include "engine/Ref.hpp"
 #include "economy/ItemMerchant.hpp"
@@ -134,6 +136,8 @@ class Player : public Entity {
 
   // Control on the client.
   void SelectionHandling();
+  // Movement is by tap only: keys move nothing.
+  void WASDHandling();
   bool SetTargetItem(WorldDrop* item);
   void SetIndicatorViaPosition(Vector2 point);
   void SetIndicatorViaParent(Transform& parent);
@@ -160,6 +164,7 @@ class Player : public Entity {
   void CmdChangePvpState();
   void CmdRevive();
   void CmdRespawn();
+  void CmdReceiptFromTransaction(const std::string& receipt);
   // Server -> owner.
   void TargetSetIndicator(Vector2 indicatorPoint);
   void TargetSetIndicatorViaPosition(Vector2 pos);
@@ -181,6 +186,7 @@ class Player : public Entity {
   virtual void HandleCmdSetClass(std::uint8_t) {}
   virtual void HandleCmdActivePvp() {}
   virtual void HandleCmdChangePvpState() {}
+  virtual void HandleCmdReceiptFromTransaction(std::string) {}
   virtual void HandleCmdRevive() { cmdEvents.insert("Revive"); }
   virtual void HandleCmdRespawn() { cmdEvents.insert("Respawn"); }
   // Client bodies of the target calls.
@@ -268,8 +274,14 @@ class Player : public Entity {
   Ref<Animator> animator;
   Ref<GameObject> reflectEffect;
 
-  // Construction defaults.
+  // Construction defaults; the game's content replaces the slot and outfit lists.
   float pickupRange = 4.0f;
+  KeyCode pickupKey = KeyCode::F;
+  std::vector<KeyCode> inventorySplitKeys{KeyCode::LeftShift, KeyCode::RightShift};
+  std::vector<EquipmentSlotInfo> equipmentInfo{{"Head", 0},    {"Chest", 0},   {"Legs", 0},
+                                               {"Hands", 0},   {"Boot", 0},    {"Weapon1", 0},
+                                               {"Weapon2", 0}, {"Weapon3", 0}, {"Bag", 0}};
+  std::vector<std::string> visualLocations{"Armor", "Pet"};
   std::string account;
   std::int32_t m_MaxFriendsNb = 32;
   std::int32_t m_MaxIgnoreNb = 100;
