@@ -145,5 +145,34 @@ TEST_F(Life, AnAttackingCasterFacesItsTarget) {
   EXPECT_FALSE(client()->inAttackingAnim);
 }
 
+TEST_F(Life, LosingTheConnectionClearsTheLocalPlayer) {
+  Ref<Player> local(client());
+  {
+    Game::Scope scope(world.client());
+    NetworkClient::Of(world.client()).Disconnect();
+  }
+  world.Tick(3);
+  Game::Scope scope(world.client());
+  EXPECT_FALSE(local);
+  EXPECT_EQ(Player::localPlayer(), nullptr);
+  EXPECT_TRUE(Player::onlinePlayers().empty());
+}
+
+TEST_F(Life, OwnerOnlyStateStaysWithTheOwner) {
+  auto [original, copy] = SpawnOther(77);
+  {
+    Game::Scope scope(world.server());
+    original->syncToOwner()->stamina.set(321);
+    original->syncToOwner()->VIPTimer.set(1e9);
+    server()->syncToOwner()->stamina.set(123);
+    server()->ResetDailyCoins();
+  }
+  world.Tick(6);
+  EXPECT_EQ(client()->stamina(), 123);
+  EXPECT_EQ(client()->dailycoins(), 1000);
+  EXPECT_EQ(copy->stamina(), 0) << "another player's owner state never arrives";
+  EXPECT_FALSE(copy->isVIP());
+}
+
 }  // namespace
 }  // namespace tessera
