@@ -16,7 +16,7 @@ std::int32_t EntityStats::ManaMax(std::int32_t level) {
   return SaturatingMath::ToInt32(static_cast<std::int64_t>(level) * 10 + 100);
 }
 
-// Single precision, like the reference curves it mirrors.
+// Single precision, like the reference curves it follows.
 std::int32_t EntityStats::AttackMedium(std::int32_t level) {
   return Mathf::TruncToInt(static_cast<float>(level) * 0.13f + 15.0f);
 }

@@ -6,6 +6,7 @@
 #include "WorldFixture.hpp"
 #include "engine/ObjectTemplate.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkServer.hpp"
 #include "world/CopyPosition.hpp"
@@ -92,6 +93,22 @@ TEST_F(MovementTest, SnapsWhenMoreThan1Point1Away) {
   EXPECT_EQ(at(), (Vector2{9.5f, 0.5f}));
 }
 
+TEST_F(MovementTest, ASnapToTheLegsEndFinishesTheLegAndKeepsTheFacing) {
+  walker->setSpeed(2.0f);
+  next({1.5f, 0.5f});
+  move->ClientStep(0.25f);  // half way, facing right
+  ASSERT_EQ(move->direction, Vector2::right());
+  move->actualDestinationClient = {5.5f, 0.5f};  // the leg's end jumped away
+  next({5.5f, 1.5f});
+  move->ClientStep(0.25f);
+  EXPECT_EQ(at(), (Vector2{5.5f, 0.5f}));
+  EXPECT_EQ(move->direction, Vector2::right()) << "the facing is kept, never zero";
+  EXPECT_TRUE(move->onCase);
+  move->ClientStep(0.25f);  // the pending cell above is taken up as a walk
+  expectNear(at(), {5.5f, 1.0f});
+  EXPECT_EQ(move->direction, Vector2::up());
+}
+
 TEST_F(MovementTest, AZeroNextPositionIsNone) {
   next({0.0f, 0.0f});
   move->ClientStep(1.0f);
@@ -152,6 +169,13 @@ TEST(SortByDepth, NearestWithHalvesToEven) {
   EXPECT_EQ(SortByDepth::SortingOrderFor(1.234f, 0.0f, 100.0f), -123);
   EXPECT_EQ(SortByDepth::SortingOrderFor(0.125f, 0.0f, 100.0f), -12);
   EXPECT_EQ(SortByDepth::SortingOrderFor(-2.0f, 0.5f, 10.0f), 15);
+  testing::WorldFixture world;
+  auto& o = world.game().scene().CreateObject("tree");
+  o.transform().setPosition(Vector2{3.0f, 1.234f});
+  auto& sort = o.AddComponent<SortByDepth>();
+  sort.renderer = Ref<SpriteRenderer>(o.AddComponent<SpriteRenderer>());
+  world.game().Frame(0.1);
+  EXPECT_EQ(sort.renderer->sortingOrder, -123);
 }
 
 TEST(FollowAndCopy, FollowTheLivingAndCopyFlaggedAxes) {
