@@ -9,6 +9,7 @@
 
 #include "engine/Game.hpp"
 #include "netcode/ClientTransport.hpp"
+#include "netcode/Guid.hpp"
 #include "netcode/MessageRegistry.hpp"
 #include "netcode/NetworkAuthenticator.hpp"
 #include "netcode/NetworkConnection.hpp"
@@ -54,8 +55,7 @@ class NetworkClient {
   template <class M>
   bool Send(const M& message) {
     if (!connection_ || !connected_) return false;
-    connection_->Send(message);
-    return true;
+    return connection_->Send(message);
   }
 
   // Called by the authenticator when the server has admitted this client.
@@ -99,6 +99,7 @@ class NetworkClient {
   void DestroyAllSpawned();
   void Teardown();
   GameObject* FindSceneObject(std::uint64_t sceneId) const;
+  const ObjectTemplate* FindTemplate(const Guid& assetId) const;
 
   Game* game_;
   bool active_ = false;

@@ -143,6 +143,7 @@ void NetworkServer::OnTransportConnected(int connectionId, const std::string& ad
         if (transport_) transport_->Disconnect(connectionId);
       });
   NetworkConnection& c = *connection;
+  c.setLog(&game_->log());
   connections_[connectionId] = std::move(connection);
   game_->log().infof("Connection {} from {}", connectionId, address);
   if (onConnected) onConnected(c);
