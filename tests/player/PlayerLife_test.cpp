@@ -2,6 +2,8 @@
 
 #include "PlayerFixture.hpp"
 #include "engine/Animator.hpp"
+#include "engine/Camera.hpp"
+#include "player/CameraMMO2D.hpp"
 #include "engine/Scene.hpp"
 #include "player/PlayerRegistry.hpp"
 #include "world/MovementManager.hpp"
@@ -172,6 +174,30 @@ TEST_F(Life, OwnerOnlyStateStaysWithTheOwner) {
   EXPECT_EQ(client()->dailycoins(), 1000);
   EXPECT_EQ(copy->stamina(), 0) << "another player's owner state never arrives";
   EXPECT_FALSE(copy->isVIP());
+}
+
+TEST(LocalPlayerStart, TheCameraFollowsAStoredReceiptIsHandedInAndTheServerIsNamed) {
+  CameraMMO2D* follow = nullptr;
+  FakePopup mini;
+  PlayerWorld world([&](Game& client) {
+    GameObject& cam = client.scene().CreateObject("Main Camera");
+    cam.AddComponent<Camera>();
+    follow = &cam.AddComponent<CameraMMO2D>();
+    client.preferences().SetString("LastReceipt", "receipt-123");
+    PlayerRegistry& reg = PlayerRegistry::of(client);
+    reg.uiSoftPopupMini = &mini;
+    reg.chosenServerName = "Europe";
+  });
+  ASSERT_NE(world.clientPlayer(), nullptr);
+  EXPECT_EQ(follow->target.get(), &world.clientPlayer()->gameObject());
+  EXPECT_EQ(PlayerRegistry::of(world.client()).cameraMMO2D.get(), follow);
+  EXPECT_NE(world.clientPlayer()->cam.get(), nullptr);
+  ASSERT_TRUE(world.TickUntil([&] { return !world.serverPlayer()->receipts.empty(); }));
+  EXPECT_EQ(world.serverPlayer()->receipts, (std::vector<std::string>{"receipt-123"}));
+  EXPECT_EQ(world.client().preferences().GetString("LastReceipt"), "");
+  ASSERT_EQ(mini.shown.size(), 1u);
+  EXPECT_EQ(mini.shown[0].first, "Server Europe");
+  EXPECT_EQ(mini.shown[0].second, Color::white());
 }
 
 }  // namespace
