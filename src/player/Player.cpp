@@ -10,6 +10,7 @@
 #include "data/SaturatingMath.hpp"
 #include "data/ScriptableSkill.hpp"
 #include "engine/Animator.hpp"
+#include "engine/AudioSource.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Game.hpp"
 #include "engine/Input.hpp"
@@ -512,6 +513,10 @@ bool Player::RegisterRemoteCalls() {
   ok &= R::RegisterTargetRpc("Player", "TargetSetIndicatorViaPosition", &Player::HandleTargetSetIndicatorViaPosition);
   ok &= R::RegisterTargetRpc("Player", "TargetPvpTimer", &Player::HandleTargetPvpTimer);
   ok &= R::RegisterTargetRpc("Player", "TargetSoftPopup", &Player::HandleTargetSoftPopup);
+  ok &= R::RegisterTargetRpc("Player", "TargetPopupUp", &Player::HandleTargetPopupUp);
+  ok &= R::RegisterTargetRpc("Player", "TargetSoftPopupWithTrumpet", &Player::HandleTargetSoftPopupWithTrumpet);
+  ok &= R::RegisterTargetRpc("Player", "TargetLootSound", &Player::HandleTargetLootSound);
+  ok &= R::RegisterTargetRpc("Player", "TargetCoinsSound", &Player::HandleTargetCoinsSound);
   return ok;
 }
 
@@ -545,6 +550,16 @@ void Player::TargetSoftPopup(std::uint8_t red, std::uint8_t green, std::uint8_t 
   SendTargetRpc(nullptr, "Player", "TargetSoftPopup", red, green, blue, message);
 }
 
+void Player::TargetPopupUp(std::uint8_t red, std::uint8_t green, std::uint8_t blue, const std::string& message) {
+  SendTargetRpc(nullptr, "Player", "TargetPopupUp", red, green, blue, message);
+}
+void Player::TargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                        const std::string& message) {
+  SendTargetRpc(nullptr, "Player", "TargetSoftPopupWithTrumpet", red, green, blue, message);
+}
+void Player::TargetLootSound() { SendTargetRpc(nullptr, "Player", "TargetLootSound"); }
+void Player::TargetCoinsSound() { SendTargetRpc(nullptr, "Player", "TargetCoinsSound"); }
+
 void Player::HandleTargetSetIndicator(Vector2 indicatorPoint) {
   const Entity* t = target();
   if (t != nullptr && t->isNpc()) SetIndicatorViaPosition(indicatorPoint);
@@ -553,6 +568,26 @@ void Player::HandleTargetSetIndicatorViaPosition(Vector2 pos) { SetIndicatorViaP
 void Player::HandleTargetPvpTimer(double timer) { setPvpTimer(timer); }
 void Player::HandleTargetSoftPopup(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message) {
   ShowSoftPopup(message, Color{red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f});
+}
+
+void Player::HandleTargetPopupUp(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message) {
+  if (SoftPopupPanel* text = PlayerRegistry::of(game()).textIndicator) {
+    text->Show(message, Color{red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f});
+  }
+}
+
+void Player::HandleTargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                              std::string message) {
+  HandleTargetSoftPopup(red, green, blue, std::move(message));
+  PlaySound(trumpetSound);
+}
+
+void Player::HandleTargetLootSound() { PlaySound(lootSound); }
+void Player::HandleTargetCoinsSound() { PlaySound(coinsSound); }
+
+void Player::PlaySound(const std::string& clip) {
+  AudioSource* source = audioSource.get();
+  if (source != nullptr && !clip.empty()) source->PlayOneShot(clip);
 }
 
 void Player::ShowSoftPopup(const std::string& message, Color color) const {

@@ -27,6 +27,7 @@
 namespace tessera {
 
 class Animator;
+class AudioSource;
 class Camera;
 class NetworkIdentity;
 class PlayerPresentation;
@@ -170,6 +171,10 @@ class Player : public Entity {
   void TargetSetIndicatorViaPosition(Vector2 pos);
   void TargetPvpTimer(double timer);
   void TargetSoftPopup(std::uint8_t red, std::uint8_t green, std::uint8_t blue, const std::string& message);
+  void TargetPopupUp(std::uint8_t red, std::uint8_t green, std::uint8_t blue, const std::string& message);
+  void TargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, std::uint8_t blue, const std::string& message);
+  void TargetLootSound();
+  void TargetCoinsSound();
 
   // Server bodies of the commands. Those the game server owns do nothing here and are
   // virtual so that it can supply them.
@@ -194,6 +199,10 @@ class Player : public Entity {
   void HandleTargetSetIndicatorViaPosition(Vector2 pos);
   void HandleTargetPvpTimer(double timer);
   void HandleTargetSoftPopup(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message);
+  void HandleTargetPopupUp(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message);
+  void HandleTargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message);
+  void HandleTargetLootSound();
+  void HandleTargetCoinsSound();
   static bool RegisterRemoteCalls();
 
   // Popups of this client (nothing without the panel).
@@ -273,6 +282,10 @@ class Player : public Entity {
   PlayerPresentation* presentation = nullptr;
   Ref<Animator> animator;
   Ref<GameObject> reflectEffect;
+  Ref<AudioSource> audioSource;
+  std::string trumpetSound;
+  std::string lootSound;
+  std::string coinsSound;
 
   // Construction defaults; the game's content replaces the slot and outfit lists.
   float pickupRange = 4.0f;
@@ -318,7 +331,7 @@ class Player : public Entity {
   void RunHooks(std::string_view prefix) override;
 
  private:
-  bool HookCheckClient(std::string_view signature) const;
+  void PlaySound(const std::string& clip);
   void ConnectHooks();
   void CheckAttackersList();
   void UpdateEnemyIndicator();

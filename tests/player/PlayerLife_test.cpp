@@ -2,6 +2,9 @@
 
 #include "PlayerFixture.hpp"
 #include "engine/Animator.hpp"
+#include "engine/Audio.hpp"
+#include "engine/AudioSource.hpp"
+#include "engine/RecordingAudioBackend.hpp"
 #include "engine/Camera.hpp"
 #include "player/CameraMMO2D.hpp"
 #include "engine/Scene.hpp"
@@ -75,6 +78,36 @@ TEST_F(Life, TargetCallsReachTheOwnerAsPopupsAndThePvpTimer) {
   EXPECT_EQ(popup.shown[0].second, (Color{1.0f, 0.0f, 0.2f, 1.0f}));
   EXPECT_EQ(client()->pvpTimer(), 42.5);
   EXPECT_EQ(client()->gold(), 0) << "the client never pays a bounty";
+}
+
+TEST_F(Life, PopupAndSoundCallsUseTheIndicatorAndThePlayersAudio) {
+  FakePopup popup;
+  FakePopup floating;
+  PlayerRegistry& reg = PlayerRegistry::of(world.client());
+  reg.uiSoftPopup = &popup;
+  reg.textIndicator = &floating;
+  auto& backend = static_cast<RecordingAudioBackend&>(
+      Audio::of(world.client()).setBackend(std::make_unique<RecordingAudioBackend>()));
+  auto& source = client()->gameObject().AddComponent<AudioSource>();
+  client()->audioSource = Ref<AudioSource>(&source);
+  client()->trumpetSound = "sounds/trumpet.wav";
+  client()->lootSound = "sounds/loot.wav";
+  client()->coinsSound = "sounds/coins.wav";
+  OnServer([](Player& p) {
+    p.TargetPopupUp(0, 255, 0, "+5");
+    p.TargetSoftPopupWithTrumpet(255, 255, 255, "Event!");
+    p.TargetLootSound();
+    p.TargetCoinsSound();
+  });
+  ASSERT_EQ(floating.shown.size(), 1u);
+  EXPECT_EQ(floating.shown[0].second, (Color{0, 1, 0, 1}));
+  ASSERT_EQ(popup.shown.size(), 1u);
+  EXPECT_EQ(popup.shown[0].first, "Event!");
+  std::vector<std::string> played;
+  for (const auto& e : backend.events) {
+    if (e.kind == RecordingAudioBackend::Kind::PlayOneShot) played.push_back(e.clip);
+  }
+  EXPECT_EQ(played, (std::vector<std::string>{"sounds/trumpet.wav", "sounds/loot.wav", "sounds/coins.wav"}));
 }
 
 TEST_F(Life, TheLocalTimerCountsDownInPvpZonesEveryFrame) {
