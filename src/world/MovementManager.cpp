@@ -60,7 +60,16 @@ void MovementManager::RpcWrap(Vector2 position) {
   place(position);
 }
 
+// A position the server could not have meant (not finite) stands for none, so that nothing
+// walks toward it.
+Vector2 MovementManager::sane(Vector2 received, std::string_view field) const {
+  if (Utils::IsFinite(received)) return received;
+  game().log().warnf("{} of {} is not a finite position; taken as none", field, gameObject().name());
+  return Vector2::zero();
+}
+
 void MovementManager::OnNextPositionhanged(Vector2 /*oldValue*/, Vector2 newValue) {
+  newValue = sane(newValue, "nextPosition");
   nextPositionQueue.push_back(newValue);
   if (nextPositionQueue.size() == 1) {
     nextPositionClient = nextPositionQueue.front();
@@ -69,6 +78,7 @@ void MovementManager::OnNextPositionhanged(Vector2 /*oldValue*/, Vector2 newValu
 }
 
 void MovementManager::OnDestinationChanged(Vector2 /*oldValue*/, Vector2 newValue) {
+  newValue = sane(newValue, "actualDestination");
   // The replicated value is already stored; a direct call (host, tests) stores it here.
   actualDestination_.set(newValue);
   Entity* self = entity.get();

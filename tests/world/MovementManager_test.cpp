@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "NetworkedWorld.hpp"
 #include "WorldFixture.hpp"
 #include "engine/ObjectTemplate.hpp"
@@ -107,6 +109,16 @@ TEST_F(MovementTest, ASnapToTheLegsEndFinishesTheLegAndKeepsTheFacing) {
   move->ClientStep(0.25f);  // the pending cell above is taken up as a walk
   expectNear(at(), {5.5f, 1.0f});
   EXPECT_EQ(move->direction, Vector2::up());
+}
+
+TEST_F(MovementTest, ANonFinitePositionFromTheWireIsNone) {
+  next({std::numeric_limits<float>::quiet_NaN(), 1.5f});
+  move->ClientStep(0.5f);
+  EXPECT_EQ(at(), (Vector2{0.5f, 0.5f}));
+  EXPECT_EQ(move->nextPositionClient, Vector2::zero());
+  move->OnDestinationChanged({}, {std::numeric_limits<float>::infinity(), 0.0f});
+  EXPECT_EQ(move->actualDestination(), Vector2::zero());
+  EXPECT_TRUE(world.game().log().contains("nextPosition of walker is not a finite position; taken as none"));
 }
 
 TEST_F(MovementTest, AZeroNextPositionIsNone) {
