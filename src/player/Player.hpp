@@ -124,6 +124,9 @@ class Player : public Entity {
   // Casting.
   bool TryUseSkill(std::int32_t skillIndex);
   bool TryUseSpell(std::int32_t indexOffset);
+  using Entity::CastCheckSelf;
+  using Entity::CastCheckTarget;
+  using Entity::CastSkill;
   bool CastCheckSelf(const Skill& skill) const;
   bool CastCheckTarget(const Skill& skill) const;
   bool CastSkill(const Skill& skill);
@@ -134,6 +137,12 @@ class Player : public Entity {
   std::int32_t GetSkillIndexByName(std::string_view name) const;
   // The skill at a slot of the current class (offset 0..2), or nullptr.
   const Skill* ClassSkill(std::int32_t offset) const;
+
+  // The player as the skill rules' caster: its class level, its ammunition, its volleys.
+  std::int32_t actualClassStat() const override;
+  std::int32_t InventoryCount(const std::string& itemName) const override;
+  bool InventoryRemove(const std::string& itemName, std::int32_t amount) override;
+  void FireProjectile(const ProjectileShot& shot) override;
 
   // Control on the client.
   void SelectionHandling();
@@ -280,7 +289,6 @@ class Player : public Entity {
   Quaternion rotationRight = Quaternion::Euler(0.0f, 180.0f, 0.0f);
   Ref<GameObject> currentMiniPet;
   PlayerPresentation* presentation = nullptr;
-  Ref<Animator> animator;
   Ref<GameObject> reflectEffect;
   Ref<AudioSource> audioSource;
   std::string trumpetSound;
