@@ -6,6 +6,7 @@
 #include "netcode/NetworkServer.hpp"
 #include "player/PlayerRegistry.hpp"
 #include "player/UIListPlayer.hpp"
+#include "player/UINpcDialogue.hpp"
 #include "world/MovementManager.hpp"
 #include "world/WorldRegistry.hpp"
 
@@ -13,6 +14,7 @@ namespace tessera {
 namespace {
 
 using testing::Creature;
+using testing::FakeNpcWindows;
 using testing::PlayerWorld;
 
 // A world whose client knows the marker template.
@@ -235,6 +237,48 @@ TEST_F(Control, OnlyTheStatesWithoutControlAreQuietAndUnknownOnesAreLogged) {
   }
   Settle();
   EXPECT_TRUE(world.client().log().contains("invalid state:FLYING"));
+}
+
+TEST_F(Control, ReachingATargetedNpcOpensItsWindowAndATeleporterMovesAnIdlePlayer) {
+  Creature& npc = world.SpawnCreature(false, {1.5f, 0.5f}, "Banker");
+  Creature* npcCopy = Appear<Creature>(npc.netId());
+  NpcServices banker;
+  banker.bank = true;
+  FakeNpcWindows windows;
+  UINpcDialogue dialogue;
+  dialogue.windows = &windows;
+  PlayerRegistry& reg = PlayerRegistry::of(world.client());
+  reg.npcDialogue = &dialogue;
+  reg.npcServicesOf = [&](const Entity& e) { return &e == npcCopy ? &banker : nullptr; };
+  world.Tap({1.5f, 0.5f});
+  Settle();
+  ASSERT_EQ(windows.opened, (std::vector<std::string>{"bank"})) << "one tile away: the marker opens the NPC";
+  EXPECT_EQ(client()->indicator.get(), nullptr);
+
+  NpcServices teleporter;
+  teleporter.teleportTo = NpcDestination{"Harbour", {40.5f, 2.5f}};
+  PlayerRegistry::of(world.server()).npcServicesOf = [&](const Entity& e) { return &e == &npc ? &teleporter : nullptr; };
+  Game::Scope scope(world.server());
+  ASSERT_EQ(server()->target(), &npc);
+  server()->setState("CASTING");
+  server()->HandleCmdNpcTeleport();
+  EXPECT_EQ(server()->position2D(), (Vector2{0.5f, 0.5f})) << "only while idle";
+  server()->setState("IDLE");
+  server()->HandleCmdNpcTeleport();
+  EXPECT_EQ(server()->position2D(), (Vector2{40.5f, 2.5f}));
+  EXPECT_EQ(server()->target(), nullptr);
+}
+
+TEST_F(Control, TheServerCanPlaceTheTapMarkerOnACellCentre) {
+  {
+    Game::Scope scope(world.server());
+    server()->TargetSetIndicatorViaPosition({3.2f, 4.9f});
+  }
+  Settle();
+  ASSERT_NE(client()->indicator.get(), nullptr);
+  EXPECT_EQ(client()->indicator->transform().position(), (Vector3{3.5f, 4.5f, 0}));
+  world.Tick(2);
+  EXPECT_NE(client()->indicator.get(), nullptr) << "stays until the player stands on it";
 }
 
 }  // namespace
