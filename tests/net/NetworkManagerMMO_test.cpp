@@ -165,12 +165,8 @@ TEST_F(NetworkManagerTest, PalettesFollowTheChildOrder) {
     GameObject& child = scene.CreateObject("c", &source.transform());
     if (i != 1) child.AddComponent<Image>().color = Color::FromBytes(10 * i, 20, 30, 255);
   }
-  GameObject& managerObject = scene.CreateObject("Manager2", nullptr, [&](GameObject& o) {
-    auto& m = o.AddComponent<NetworkManagerMMO>();
-    m.paletteColor1Gob = source;
-  });
-  (void)managerObject;
-  w.Tick();
+  w.manager->paletteColor1Gob = source;
+  w.Tick();  // the manager's start-up
   const std::vector<Color32>& p = NetworkManagerMMO::paletteColor1();
   ASSERT_EQ(p.size(), 3u);
   EXPECT_EQ(p[0], (Color32{0, 20, 30, 255}));
