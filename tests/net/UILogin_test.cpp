@@ -22,9 +22,11 @@ void DropAllConnections(SignInWorld& w) {
 
 // The whole road of a phone player: the list from the web host, a guest sign-in, the token kept
 // in secure storage, the world, a lost connection and the way back in with the token alone.
-TEST(UILoginRoad, GuestSignInTokenWorldDropAndReconnectWithToken) {
+class UILoginRoad : public ::testing::TestWithParam<bool> {};
+
+TEST_P(UILoginRoad, GuestSignInTokenWorldDropAndReconnectWithToken) {
   ListServer list;
-  SignInWorld w({.platform = DevicePlatform::Android, .listUrl = list.url()});
+  SignInWorld w({.platform = DevicePlatform::Android, .listUrl = list.url(), .tcp = GetParam()});
   list.set(w.ListBody("Alpha"));
   ASSERT_TRUE(w.TickUntil([&] { return w.login->listDownloaded(); }));
   Game::Scope scope(*w.client);
@@ -58,6 +60,9 @@ TEST(UILoginRoad, GuestSignInTokenWorldDropAndReconnectWithToken) {
   EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "OnClientConnect_"), 2);
   EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "OnClientDisconnect_"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, UILoginRoad, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Tcp" : "InMemory"; });
 
 }  // namespace
 }  // namespace tessera::test
