@@ -53,7 +53,11 @@ void EnetClientTransport::Disconnect() {
 }
 
 void EnetClientTransport::Send(std::span<const std::uint8_t> frame) {
-  if (!connected_ || frame.size() > maxFrameSize_) return;
+  if (!connected_) return;
+  if (frame.size() > maxFrameSize_) {
+    if (events.onError) events.onError("outgoing frame of " + std::to_string(frame.size()) + " bytes is over the limit");
+    return;
+  }
   ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
   if (enet_peer_send(peer_, 0, packet) != 0) enet_packet_destroy(packet);
   enet_host_flush(host_);

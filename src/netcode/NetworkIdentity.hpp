@@ -37,7 +37,8 @@ class NetworkIdentity : public Component {
   NetworkConnection* connectionToClient() const { return connectionToClient_; }
 
   // ForceHidden keeps the object from every client; ForceShown shows it to every client;
-  // Default leaves it to interest management.
+  // Default leaves it to interest management. After changing it on a spawned object, call
+  // NetworkServer::RebuildObservers (interest management does so on its own schedule).
   NetworkVisibility visibility = NetworkVisibility::Default;
 
   // Server: the connections that observe this object, by connection id.
@@ -64,7 +65,8 @@ class NetworkIdentity : public Component {
   friend class NetworkServer;
   friend class NetworkClient;
 
-  void WriteComponent(NetworkWriter& writer, NetworkBehaviour& behaviour, bool initialState) const;
+  // False (logged, nothing written) when the component's state cannot be put on the wire.
+  bool WriteComponent(NetworkWriter& writer, NetworkBehaviour& behaviour, bool initialState) const;
 
   std::uint32_t netId_ = 0;
   Guid assetId_;

@@ -94,7 +94,11 @@ void TcpClientTransport::Write() {
 }
 
 void TcpClientTransport::Send(std::span<const std::uint8_t> frame) {
-  if (!impl_ || impl_->failed || frame.size() > maxFrameSize_) return;
+  if (!impl_ || impl_->failed) return;
+  if (frame.size() > maxFrameSize_) {
+    if (events.onError) events.onError("outgoing frame of " + std::to_string(frame.size()) + " bytes is over the limit");
+    return;
+  }
   TcpFrameReader::AppendFrame(impl_->outbox, frame);
   Write();
 }

@@ -30,6 +30,16 @@ class TestEntity : public NetworkBehaviour {
   std::vector<std::string> rpcs;
   std::vector<std::int32_t> targetCalls;
   int commandsRun = 0;
+  int startedClient = 0, startedAuthority = 0, startedLocalPlayer = 0, startedServer = 0;
+  bool targetResolvedAtStart = false;
+
+  void OnStartServer() override { ++startedServer; }
+  void OnStartClient() override {
+    ++startedClient;
+    targetResolvedAtStart = target.get() != nullptr;
+  }
+  void OnStartAuthority() override { ++startedAuthority; }
+  void OnStartLocalPlayer() override { ++startedLocalPlayer; }
 
   TestEntity() {
     health.onChange([this](const std::int32_t& o, const std::int32_t& n) { healthChanges.emplace_back(o, n); });
@@ -86,9 +96,12 @@ struct NetworkTestWorld {
   std::unique_ptr<Game> server;
   std::vector<std::unique_ptr<Game>> clients;
   ClientTransportFactory makeClientTransport;
+  std::function<void(NetworkClient&)> configureClient;
 
-  NetworkTestWorld(const ServerTransportFactory& makeServer, ClientTransportFactory makeClient, int clientCount)
-      : makeClientTransport(std::move(makeClient)) {
+  NetworkTestWorld(const ServerTransportFactory& makeServer, ClientTransportFactory makeClient, int clientCount,
+                   const std::function<void(NetworkServer&)>& configureServer = {},
+                   std::function<void(NetworkClient&)> configureClient_ = {})
+      : makeClientTransport(std::move(makeClient)), configureClient(std::move(configureClient_)) {
     TestEntity::RegisterCalls();
     server = std::make_unique<Game>(GameOptions{"server"});
     RegisterTestTemplates(*server);
@@ -98,6 +111,7 @@ struct NetworkTestWorld {
       NetworkServer::Of(*this->server).AddPlayerForConnection(c, *player);
     };
     Game::Scope scope(*server);
+    if (configureServer) configureServer(s);
     EXPECT_TRUE(s.Listen(makeServer(), "127.0.0.1", 0));
     for (int i = 0; i < clientCount; ++i) AddClient();
   }
@@ -114,6 +128,7 @@ struct NetworkTestWorld {
     auto game = std::make_unique<Game>(GameOptions{"client" + std::to_string(clients.size())});
     RegisterTestTemplates(*game);
     Game::Scope scope(*game);
+    if (configureClient) configureClient(NetworkClient::Of(*game));
     EXPECT_TRUE(NetworkClient::Of(*game).Connect(makeClientTransport(), "127.0.0.1", NetworkServer::Of(*server).port()));
     clients.push_back(std::move(game));
     return *clients.back();
