@@ -10,6 +10,7 @@
 #include "netcode/NetworkServer.hpp"
 #include "net/ServerListDocument.hpp"
 #include "platform/Crypto.hpp"
+#include "player/PlayerRegistry.hpp"
 
 namespace tessera::test {
 namespace {
@@ -56,6 +57,7 @@ TEST_P(UILoginRoad, GuestSignInTokenWorldDropAndReconnectWithToken) {
   EXPECT_EQ(w.loginsSeen[1].idToken, *token) << "the reconnection presents the sign-in token";
   EXPECT_EQ(w.client->preferences().GetString("LastServer"), "127.0.0.1");
   EXPECT_EQ(UILogin::serverName(), "Alpha");
+  EXPECT_EQ(PlayerRegistry::of(*w.client).chosenServerName, "Alpha") << "the player's arrival popup names it";
   const auto& hooks = w.manager->hooksRun;
   EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "OnClientConnect_"), 2);
   EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "OnClientDisconnect_"), 1);
