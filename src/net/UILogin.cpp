@@ -13,6 +13,7 @@
 #include "net/ServerListDocument.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "platform/Crypto.hpp"
+#include "player/PlayerRegistry.hpp"
 #include "platform/IdentityToken.hpp"
 #include "platform/PlatformServices.hpp"
 
@@ -76,6 +77,12 @@ bool UILogin::isMobile() const {
 }
 
 NetworkAuthenticatorMMO& UILogin::auth() const { return manager->authenticator(); }
+
+// The player's arrival shows the chosen server's name; the player keeps its own copy.
+void UILogin::SetServerName(const std::string& name) {
+  game().service<UILoginShared>().serverName = name;
+  PlayerRegistry::of(game()).chosenServerName = name;
+}
 
 void UILogin::SetLogin(const std::string& text) {
   if (textLogin) textLogin->text = text;
@@ -237,7 +244,7 @@ void UILogin::AutoConnect() {
     game().preferences().SetString(s->settings().lastServerKey, server->ip);
     game().preferences().Save();
   }
-  game().service<UILoginShared>().serverName = server->name;
+  SetServerName(server->name);
   manager->networkAddress = server->ip;
   manager->port = server->PortNumber();
   SetLogin("Connection...");
@@ -248,7 +255,7 @@ void UILogin::AutoConnect() {
 // fresh sign-in does not connect wherever the previous connection went.
 void UILogin::StartClientToSelected() {
   if (const ServerInfo* server = FindSelected()) {
-    game().service<UILoginShared>().serverName = server->name;
+    SetServerName(server->name);
     manager->networkAddress = server->ip;
     manager->port = server->PortNumber();
   }
@@ -261,7 +268,7 @@ void UILogin::GuestLogin() {
   if (!manager) return;
   const ServerInfo* server = FindSelected();
   if (server == nullptr) return;
-  game().service<UILoginShared>().serverName = server->name;
+  SetServerName(server->name);
   manager->networkAddress = std::string(kGuestAddress);
   manager->port = server->PortNumber();
   auth().loginAccount = std::string(kGuestAccount);
@@ -298,6 +305,7 @@ void UILogin::GoogleLogin() {
     }
     SetLogin("Authentication");
     authInProgress = true;
+    tokenBeforeFlow_ = auth().loginTokenId;
     auth().loginAccount = r.email;
     auth().loginTokenId = r.idToken;
     OnGoogleToken(r.idToken);
@@ -309,7 +317,7 @@ void UILogin::OnGoogleToken(const std::string& token) {
   services()->identity().SignInWithCredential(credential, Guarded(*this, [this](const AuthSignInResult& r) {
     if (r.status != AsyncStatus::Completed) {
       if (r.errorCode != 0 && textLogin) textLogin->text += "\nError while connecting";
-      authInProgress = false;
+      AbandonFlow();
       return;
     }
     RequestGameToken("Google authentification...");
@@ -321,12 +329,12 @@ void UILogin::RequestGameToken(const char* connectingText) {
   services()->identity().RequestIdToken(true, Guarded(*this, [this, text](const IdTokenResult& r) {
     if (r.status == AsyncStatus::Canceled) {
       SetLogin("TokenAsync was canceled.");
-      authInProgress = false;  // the screen stays ready for another attempt
+      AbandonFlow();
       return;
     }
     if (r.status != AsyncStatus::Completed) {
       SetLogin("TokenAsync encountered an error: " + r.error);
-      authInProgress = false;
+      AbandonFlow();
       return;
     }
     auth().loginTokenId = r.token;
@@ -334,6 +342,15 @@ void UILogin::RequestGameToken(const char* connectingText) {
     StartClientToSelected();
     authInProgress = false;
   }));
+}
+
+// A flow that fails half-way leaves the token as it found it: the provider's own token is good
+// only for the exchange, and holding it would make the per-frame rule connect with it. The
+// screen is then ready for another attempt.
+void UILogin::AbandonFlow() {
+  auth().loginTokenId = tokenBeforeFlow_;
+  tokenBeforeFlow_.clear();
+  authInProgress = false;
 }
 
 // --- Apple ---------------------------------------------------------------------------------------
@@ -360,12 +377,13 @@ void UILogin::AppleLogin() {
       return;
     }
     authInProgress = true;
+    tokenBeforeFlow_ = auth().loginTokenId;
     AuthCredential credential{std::string(IdentityToken::kApple),
                               std::string(r.identityToken.begin(), r.identityToken.end()), rawNonce,
                               std::string(r.authorizationCode.begin(), r.authorizationCode.end())};
     services()->identity().SignInWithCredential(credential, Guarded(*this, [this](const AuthSignInResult& a) {
       if (a.status != AsyncStatus::Completed) {
-        authInProgress = false;
+        AbandonFlow();
         return;
       }
       // The account field stays as it was: the server reads the account from the verified token.
