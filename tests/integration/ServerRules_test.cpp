@@ -14,6 +14,10 @@
 #include "HeadlessClient.hpp"
 #include "server/TempDir.hpp"
 #include "world/WorldTile.hpp"
+#include "data/ExperienceRules.hpp"
+#include "player/PlayerSyncToOwner.hpp"
+#include "netcode/NetworkClient.hpp"
+#include "player/Player.hpp"
 
 using namespace tessera;
 
@@ -165,6 +169,42 @@ TEST_F(ServerRules, ADeadMonsterHidesAndRespawnsAtFullHealth) {
   EXPECT_NE(m.state(), "DEAD");
   EXPECT_EQ(m.health(), m.healthMax());
   EXPECT_FALSE(m.IsHidden());
+}
+
+TEST_F(ServerRules, AClientSeesOnlyWhatIsNearItsPlayer) {
+  ServerPlayer& p = addPlayer(freeNeighbour(ServerWorld::cellOf(*monsters.front())));
+  ticks(20);
+  std::size_t seen = 0;
+  for (ServerMonster* m : monsters) {
+    bool visible = client->client().spawned().Find(m->netIdentity()->netId()) != nullptr;
+    Cell a = ServerWorld::cellOf(*m), b = ServerWorld::cellOf(p);
+    bool near = std::abs(a.x - b.x) <= GameServer::kInterestRadiusCells && std::abs(a.y - b.y) <= GameServer::kInterestRadiusCells;
+    if (visible) ++seen;
+    if (!near) {
+      EXPECT_FALSE(visible) << m->gameObject().name() << " is far away";
+    }
+  }
+  EXPECT_GT(seen, 0u);
+  EXPECT_LT(seen, monsters.size());
+}
+
+TEST_F(ServerRules, ExperienceRaisesTheClassLevelOnTheCurve) {
+  ServerPlayer& p = addPlayer(freeNeighbour(freeNeighbour(ServerWorld::cellOf(*monsters.front()))));
+  std::int32_t before = p.level();
+  {
+    Game::Scope scope(server->game());
+    p.AddExperience(1);
+  }
+  EXPECT_EQ(p.level(), before) << "a single point is no level";
+  {
+    Game::Scope scope(server->game());
+    p.AddExperience(1'000'000);
+  }
+  EXPECT_GT(p.level(), before);
+  EXPECT_EQ(p.health(), p.healthMax()) << "a new level heals";
+  const Experience warrior = p.syncToOwner()->experienceSkillList[static_cast<std::size_t>(ExperienceType::Warrior)];
+  EXPECT_EQ(static_cast<std::int32_t>(warrior.level), p.level());
+  EXPECT_LT(warrior.experience, ExperienceRules::GetExperienceMax(warrior, ExperienceType::Warrior));
 }
 
 }  // namespace
