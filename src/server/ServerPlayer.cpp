@@ -212,14 +212,16 @@ void ServerPlayer::HandleCmdSetClass(std::uint8_t chooseClass) {
   setTarget(nullptr);
 }
 
+// Turns the player's PvP timer on (60 s, told to its client); not inside a village.
 void ServerPlayer::HandleCmdActivePvp() {
-  if (health() <= 0 || !PassesRiskyThrottle()) return;
-  if (PlayerSyncToOwner* owner = syncToOwner()) owner->pvpState.set(owner->pvpState.get() == 0 ? 1 : 0);
+  if (health() <= 0 || inVillageArea() || !PassesRiskyThrottle()) return;
+  ResetPvpTimer();
 }
 
+// The PvP mode: 0 peaceful, 1 fights back at anyone who may be attacked.
 void ServerPlayer::HandleCmdChangePvpState() {
   if (health() <= 0 || !PassesRiskyThrottle()) return;
-  if (PlayerSyncToOwner* owner = syncToOwner()) owner->pvpState.set(static_cast<std::uint8_t>((owner->pvpState.get() + 1) % 3));
+  if (PlayerSyncToOwner* owner = syncToOwner()) owner->pvpState.set(owner->pvpState.get() == 0 ? 1 : 0);
 }
 
 // Reviving in place needs something that pays for it (an item or gems), which this server does
@@ -256,7 +258,14 @@ std::int32_t ServerPlayer::regenHealthBonus() const { return PlayerStats::RegenH
 std::int32_t ServerPlayer::DealDamageAt(Entity* target, std::int32_t amount, float, std::int32_t divided) {
   if (target == nullptr || !CanAttack(*target)) return 0;
   std::int32_t share = divided > 1 ? amount / divided : amount;
+  auto* victim = dynamic_cast<Player*>(target);
+  bool innocentVictim = victim != nullptr && victim->isInocent() && !victim->inFriendlyPvp();
   ServerCombat::Result r = ServerCombat::Hit(*this, *target, share, game().random());
+  if (victim != nullptr && r.killed && innocentVictim) {
+    // Killing an innocent outside a duel ring makes a player killer, for longer at each level.
+    pvpLvl.set(static_cast<std::uint8_t>(std::min(pvpLvl.get() + 1, 255)));
+    AddPvpTimerPK(pvpLvl.get());
+  }
   return r.damage;
 }
 
@@ -349,6 +358,7 @@ std::string ServerPlayer::UpdateServer() {
   }
   observeCasts();
   updateSprint(now);
+  UpdatePvpTimer(dt);
   if (ServerWorld* world = ServerWorld::of(game())) walker_.step(*this, *world, dt);
   return walker_.walking() ? "MOVING" : "IDLE";
 }

@@ -193,4 +193,28 @@ TEST_F(ServerPlay, ADeadPlayerRespawnsAtARespawnPointWithFullHealth) {
       << logs();
 }
 
+TEST_F(ServerPlay, SprintClassAndPvpCommandsChangeWhatTheClientSees) {
+  HeadlessClient& c = enter({.account = "sprinter"});
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  float walking = sp->speed();
+  as(c, [](Player& p) { p.CmdSprint(); });
+  ASSERT_TRUE(until([&] { return c.player()->inSprint.get(); })) << logs();
+  EXPECT_GT(c.player()->speed(), walking);
+  EXPECT_EQ(sp->syncToOwner()->stamina.get(), Player::kMaxStamina - sp->countStamina);
+  ASSERT_TRUE(until([&] { return !c.player()->inSprint.get(); }, 10.0)) << "a sprint ends";
+  EXPECT_FLOAT_EQ(c.player()->speed(), walking);
+
+  as(c, [](Player& p) { p.CmdSetClass(2); });
+  ASSERT_TRUE(until([&] { return c.player()->currentClass.get() == 2; })) << logs();
+  for (int i = 0; i < 20; ++i) frame();  // past the throttle
+  as(c, [](Player& p) { p.CmdChangePvpState(); });
+  ASSERT_TRUE(until([&] { return c.player()->syncToOwner()->pvpState.get() == 1; })) << logs();
+  for (int i = 0; i < 20; ++i) frame();
+  ASSERT_TRUE(sp->inVillageArea()) << "the start point lies in the village";
+  as(c, [](Player& p) { p.CmdActivePvp(); });
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(sp->pvpTimer(), 0.0) << "no PvP inside the village";
+}
+
 }  // namespace
