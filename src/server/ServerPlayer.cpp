@@ -150,9 +150,16 @@ void ServerPlayer::HandleCmdSetNewDestination(Vector2 point) {
   Cell goal = Cell::Of(point);
   Cell here = ServerWorld::cellOf(*this);
   if (goal.distance(here) > kMaxPathCells || !world->map().isWalkable(goal)) return;
+  pendingGoal_ = goal;
+}
+
+void ServerPlayer::walkToPending() {
+  ServerWorld* world = ServerWorld::of(game());
+  if (!pendingGoal_ || world == nullptr) return;
+  Cell goal = *pendingGoal_;
+  pendingGoal_.reset();
   lastPath = world->pathFor(*this, goal, false);
-  if (lastPath.empty()) return;
-  walker_.start(*this, lastPath);
+  if (!lastPath.empty()) walker_.start(*this, lastPath);
 }
 
 void ServerPlayer::HandleCmdSetPosSelect(Vector2 position) {
@@ -272,6 +279,7 @@ std::int32_t ServerPlayer::DealDamageAt(Entity* target, std::int32_t amount, flo
 void ServerPlayer::OnDeath() {
   Player::OnDeath();
   walker_.stop(*this);
+  pendingGoal_.reset();
   if (PlayerSyncToOwner* owner = syncToOwner()) owner->timerRespawn.set(networkTime() + kRespawnSeconds);
 }
 
@@ -359,6 +367,7 @@ std::string ServerPlayer::UpdateServer() {
   observeCasts();
   updateSprint(now);
   UpdatePvpTimer(dt);
+  walkToPending();
   if (ServerWorld* world = ServerWorld::of(game())) walker_.step(*this, *world, dt);
   return walker_.walking() ? "MOVING" : "IDLE";
 }

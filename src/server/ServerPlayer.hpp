@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "player/Player.hpp"
@@ -66,9 +67,12 @@ class ServerPlayer : public Player {
   void respawn();
   void updateSprint(double now);
   void applyClassLevel();
+  void walkToPending();
 
   CharacterRecord record_;
   PathWalker walker_;
+  // The newest destination asked for; searched once per tick however many commands arrive.
+  std::optional<Cell> pendingGoal_;
   std::vector<double> seenCooldowns_;
   double sprintEnd_ = 0.0;
   bool deathHandled_ = false;
