@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -39,16 +40,22 @@ namespace {
 
 const std::string kBinary = std::string(TESSERA_BINARY_DIR) + "/apps/tessera-server";
 
+// A port that is free now, below the ephemeral range: ports the system hands out for port 0
+// (to the other tests running meanwhile) never come from there.
 int FreeLoopbackPort(int type) {
-  int sock = socket(AF_INET, type, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-  socklen_t len = sizeof(addr);
-  getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(sock);
-  return ntohs(addr.sin_port);
+  static std::mt19937 random(static_cast<unsigned>(getpid()) * 7919u +
+                             static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (;;) {
+    int port = 20000 + static_cast<int>(random() % 12000);
+    int sock = socket(AF_INET, type, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    bool free = bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    close(sock);
+    if (free) return port;
+  }
 }
 
 std::string ReadFile(const std::filesystem::path& p) {
