@@ -365,6 +365,7 @@ std::string ServerPlayer::UpdateServer() {
     Recover();
   }
   observeCasts();
+  if (EventTargetDied()) setTarget(nullptr);
   updateSprint(now);
   UpdatePvpTimer(dt);
   walkToPending();

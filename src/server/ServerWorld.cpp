@@ -13,10 +13,6 @@
 
 namespace tessera {
 
-namespace {
-constexpr Cell kNeighbourOrder[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-}
-
 ServerWorld::ServerWorld(Game& game, const WorldMap& map, PathFinder& paths) : game_(game), map_(map), paths_(paths) {}
 
 ServerWorld* ServerWorld::of(Game& game) { return game.findService<ServerWorld>(); }
@@ -38,7 +34,7 @@ void ServerWorld::buildTiles() {
     }
   }
   for (const auto& tile : grid.unsortedNodes()) {
-    for (Cell d : kNeighbourOrder) {
+    for (Cell d : WorldMap::kNeighbourOffsets) {
       if (WorldTile* n = grid.TileAt({tile->cellX + d.x, tile->cellY + d.y})) tile->myNeighbours.push_back(n);
     }
   }
