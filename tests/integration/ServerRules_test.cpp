@@ -8,6 +8,8 @@
 #include "netcode/NetworkServer.hpp"
 #include "server/GameServer.hpp"
 #include "server/ServerPlayer.hpp"
+#include "server/ServerCombat.hpp"
+#include "engine/Random.hpp"
 #include "server/ServerTemplates.hpp"
 #include "server/ServerWorld.hpp"
 #include "server/WorldMap.hpp"
@@ -205,6 +207,28 @@ TEST_F(ServerRules, ExperienceRaisesTheClassLevelOnTheCurve) {
   const Experience warrior = p.syncToOwner()->experienceSkillList[static_cast<std::size_t>(ExperienceType::Warrior)];
   EXPECT_EQ(static_cast<std::int32_t>(warrior.level), p.level());
   EXPECT_LT(warrior.experience, ExperienceRules::GetExperienceMax(warrior, ExperienceType::Warrior));
+}
+
+TEST_F(ServerRules, HitsMissOrLandAndNeverGoBelowOneOrPastDeath) {
+  ServerMonster& m = *monsters.front();
+  m.aggroDistance = 0;
+  ServerPlayer& p = addPlayer(freeNeighbour(freeNeighbour(ServerWorld::cellOf(m))));
+  Game::Scope scope(server->game());
+  Random& random = server->game().random();
+  p.missMin = 100;
+  EXPECT_EQ(ServerCombat::Hit(p, m, 50, random).outcome, ServerCombat::Outcome::Missed);
+  EXPECT_EQ(m.health(), m.healthMax()) << "a miss takes nothing";
+  p.missMin = 0;
+  std::int32_t before = m.health();
+  ServerCombat::Result small = ServerCombat::Hit(p, m, 0, random);
+  EXPECT_GE(small.damage, 1) << "armour never turns a hit into nothing";
+  EXPECT_EQ(m.health(), before - small.damage);
+  ServerCombat::Result big = ServerCombat::Hit(p, m, 1'000'000, random);
+  EXPECT_TRUE(big.killed);
+  EXPECT_EQ(m.health(), 0);
+  EXPECT_EQ(big.damage, before - small.damage) << "no more than the health left";
+  EXPECT_EQ(m.killerNetID, p.netIdentity()->netId()) << "the killer is named for the loot";
+  EXPECT_EQ(ServerCombat::Hit(p, m, 10, random).damage, 0) << "the dead take no more hits";
 }
 
 }  // namespace
