@@ -11,6 +11,8 @@
 #include "engine/Game.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
+#include "data/SaturatingMath.hpp"
+#include "player/PlayerItemUser.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "server/ServerCombat.hpp"
 #include "server/WorldMap.hpp"
@@ -62,6 +64,7 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
   for (const StoredItemSlot& s : record.inventory) inventory.Add(toSlot(s));
   equipment.Clear();
   for (const StoredItemSlot& s : record.equipment) equipment.Add(toSlot(s));
+  giveStarterKit(record.equipment.empty() && record.inventory.empty() && record.saved == 0);
   if (PlayerSyncToOwner* owner = syncToOwner()) {
     owner->experienceSkillList.Clear();
     for (const StoredExperience& e : record.experience) owner->experienceSkillList.Add(Experience{e.level, e.experience});
@@ -80,6 +83,20 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
   setHealth(healthMax());
   setMana(manaMax());
   setSpeed(GetPlayerSpeed());
+}
+
+// Every slot of the layout exists; a new character gets the small bag, whose room is the inventory.
+void ServerPlayer::giveStarterKit(bool newCharacter) {
+  while (equipment.size() < equipmentInfo.size()) equipment.Add(ItemSlot{});
+  if (newCharacter) {
+    for (std::size_t i = 0; i < equipmentInfo.size(); ++i) {
+      const ScriptableItem* bag = ScriptableItem::Find(std::string_view(kStarterBag));
+      if (equipmentInfo[i].requiredCategory == "Bag" && bag != nullptr) equipment.Set(i, ItemSlot(Item(*bag), 1));
+    }
+  }
+  PlayerItemUser user(*this);
+  while (user.inventoryCount() < user.inventorySize()) user.AppendInventorySlot(ItemSlot{});
+  user.Commit();
 }
 
 void ServerPlayer::applyClassLevel() {
@@ -195,14 +212,19 @@ void ServerPlayer::HandleCmdItemPickup(NetworkIdentity* item) {
   if (owner != 0 && (self == nullptr || owner != self->netId())) return;
   std::int32_t amount = std::max(1, drop->amount());
   if (drop->data->name() == "Gold") {
-    setGold(gold() + amount);
+    setGold(SaturatingMath::Add(gold(), static_cast<std::int64_t>(amount)));
   } else {
     Item copy(*drop->data);
     copy.level = drop->level;
     copy.rarety = drop->rarety;
     copy.linked = drop->linked;
     copy.UpdateSellPrice();
-    inventory.Add(ItemSlot(copy, amount));
+    PlayerItemUser user(*this);
+    if (!user.InventoryAdd(copy, amount)) {
+      TargetSoftPopup(255, 80, 80, "Inventory full");
+      return;  // the drop stays for later
+    }
+    user.Commit();
   }
   drop->alreadyLooted = true;
   NetworkServer::Of(game()).Destroy(drop->gameObject());

@@ -20,6 +20,7 @@ class ServerPlayer : public Player {
   static constexpr double kRiskyActionSeconds = 0.5;
   static constexpr double kSprintSeconds = 3.0;
   static constexpr float kSprintFactor = 1.5f;
+  static constexpr const char* kStarterBag = "Bag1";
 
   // The stored character and where it stands; the record keeps what the player does not show.
   void load(const CharacterRecord& record, Vector2 fallbackPosition);
@@ -63,6 +64,7 @@ class ServerPlayer : public Player {
 
  private:
   void ensureSkills();
+  void giveStarterKit(bool newCharacter);
   void observeCasts();
   void respawn();
   void updateSprint(double now);
