@@ -409,7 +409,15 @@ TEST(ServerBinary, AKillDuringPlayLosesAtMostTheLastSaveInterval) {
   ASSERT_TRUE(FetchList(setup.http, 30s)) << restarted.output();
   test::HeadlessClient back({.account = "survivor", .token = token});
   ASSERT_TRUE(back.connect(static_cast<std::uint16_t>(setup.tcp)));
-  ASSERT_TRUE(Play(back, [&] { return back.inWorld(); })) << restarted.output();
+  ASSERT_TRUE(Play(back, [&] { return back.inWorld(); }))
+      << "connected " << back.client().isConnected() << ", dropped " << back.disconnected << ", errors "
+      << back.errors.size() << ", forget-token " << back.clearTokens << "\n"
+      << [&] {
+           std::string out;
+           for (const auto& line : back.game().log().captured()) out += "client: " + line.text + "\n";
+           return out;
+         }()
+      << restarted.output();
   EXPECT_EQ(Cell::Of(back.player()->position2D()), goal) << "the walk was saved before the kill";
   back.disconnect();
   restarted.signal(SIGTERM);
