@@ -7,6 +7,7 @@
 #include "MonsterFixture.hpp"
 #include "data/ScriptableItem.hpp"
 #include "engine/Log.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "engine/StableHash.hpp"
 #include "engine/Text.hpp"
 #include "netcode/NetworkClient.hpp"
