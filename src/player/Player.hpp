@@ -27,6 +27,7 @@
 namespace tessera {
 
 class Animator;
+class AudioSource;
 class Camera;
 class NetworkIdentity;
 class PlayerPresentation;
@@ -123,6 +124,9 @@ class Player : public Entity {
   // Casting.
   bool TryUseSkill(std::int32_t skillIndex);
   bool TryUseSpell(std::int32_t indexOffset);
+  using Entity::CastCheckSelf;
+  using Entity::CastCheckTarget;
+  using Entity::CastSkill;
   bool CastCheckSelf(const Skill& skill) const;
   bool CastCheckTarget(const Skill& skill) const;
   bool CastSkill(const Skill& skill);
@@ -133,6 +137,12 @@ class Player : public Entity {
   std::int32_t GetSkillIndexByName(std::string_view name) const;
   // The skill at a slot of the current class (offset 0..2), or nullptr.
   const Skill* ClassSkill(std::int32_t offset) const;
+
+  // The player as the skill rules' caster: its class level, its ammunition, its volleys.
+  std::int32_t actualClassStat() const override;
+  std::int32_t InventoryCount(const std::string& itemName) const override;
+  bool InventoryRemove(const std::string& itemName, std::int32_t amount) override;
+  void FireProjectile(const ProjectileShot& shot) override;
 
   // Control on the client.
   void SelectionHandling();
@@ -170,6 +180,10 @@ class Player : public Entity {
   void TargetSetIndicatorViaPosition(Vector2 pos);
   void TargetPvpTimer(double timer);
   void TargetSoftPopup(std::uint8_t red, std::uint8_t green, std::uint8_t blue, const std::string& message);
+  void TargetPopupUp(std::uint8_t red, std::uint8_t green, std::uint8_t blue, const std::string& message);
+  void TargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, std::uint8_t blue, const std::string& message);
+  void TargetLootSound();
+  void TargetCoinsSound();
 
   // Server bodies of the commands. Those the game server owns do nothing here and are
   // virtual so that it can supply them.
@@ -194,6 +208,10 @@ class Player : public Entity {
   void HandleTargetSetIndicatorViaPosition(Vector2 pos);
   void HandleTargetPvpTimer(double timer);
   void HandleTargetSoftPopup(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message);
+  void HandleTargetPopupUp(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message);
+  void HandleTargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message);
+  void HandleTargetLootSound();
+  void HandleTargetCoinsSound();
   static bool RegisterRemoteCalls();
 
   // Popups of this client (nothing without the panel).
@@ -271,8 +289,11 @@ class Player : public Entity {
   Quaternion rotationRight = Quaternion::Euler(0.0f, 180.0f, 0.0f);
   Ref<GameObject> currentMiniPet;
   PlayerPresentation* presentation = nullptr;
-  Ref<Animator> animator;
   Ref<GameObject> reflectEffect;
+  Ref<AudioSource> audioSource;
+  std::string trumpetSound;
+  std::string lootSound;
+  std::string coinsSound;
 
   // Construction defaults; the game's content replaces the slot and outfit lists.
   float pickupRange = 4.0f;
@@ -318,7 +339,7 @@ class Player : public Entity {
   void RunHooks(std::string_view prefix) override;
 
  private:
-  bool HookCheckClient(std::string_view signature) const;
+  void PlaySound(const std::string& clip);
   void ConnectHooks();
   void CheckAttackersList();
   void UpdateEnemyIndicator();

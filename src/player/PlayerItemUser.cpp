@@ -15,7 +15,6 @@
 #include "netcode/NetworkServer.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerRegistry.hpp"
-#include "player/PlayerSkillCaster.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "world/MovementManager.hpp"
 
@@ -184,8 +183,7 @@ void PlayerItemUser::ShowDamageNumber(std::int32_t amount, DamageType type) { pl
 std::string PlayerItemUser::ApplySkill(const std::string& skillName) {
   const ScriptableSkill* data = ScriptableSkill::Find(skillName);
   if (data == nullptr) return "";
-  PlayerSkillCaster caster(player_);
-  data->Apply(caster);
+  data->Apply(player_);
   return data->animationName;
 }
 

@@ -41,6 +41,7 @@ class PlayerRegistry {
   Ref<CameraMMO2D> cameraMMO2D;
   SoftPopupPanel* uiSoftPopup = nullptr;
   SoftPopupPanel* uiSoftPopupMini = nullptr;
+  SoftPopupPanel* textIndicator = nullptr;  // the floating text
   ZoneMusic* musicManager = nullptr;
   UINpcDialogue* npcDialogue = nullptr;
   UIListPlayer* listPlayer = nullptr;
