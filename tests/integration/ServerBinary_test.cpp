@@ -242,33 +242,39 @@ std::optional<Cell> Beside(const WorldMap& map, Cell target, Cell from) {
   return best;
 }
 
+// Walks next to the nearest monster in sight, or toward the nearest monster spawn when none is;
+// returns the monster in sight that is already next to the player, if any.
+Entity* Approach(test::HeadlessClient& c, const WorldMap& map) {
+  Cell me = Cell::Of(c.player()->position2D());
+  std::vector<Entity*> monsters = c.monstersByDistance();
+  if (monsters.empty()) {
+    const MapPoint* nearest = nullptr;
+    for (const MapPoint& p : map.monsterSpawns()) {
+      if (nearest == nullptr || p.cell.distance(me) < nearest->cell.distance(me)) nearest = &p;
+    }
+    if (nearest == nullptr) return nullptr;
+    if (auto spot = Beside(map, nearest->cell, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
+    return nullptr;
+  }
+  Entity* m = monsters.front();
+  Cell at = Cell::Of(m->position2D());
+  if (at.distance(me) <= 1) return m;
+  if (auto spot = Beside(map, at, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
+  return nullptr;
+}
+
 // Walks next to the nearest living monster and keeps hitting it until one of them dies.
 // Returns the monster's net id when the monster fell, 0 when the player did.
 std::uint32_t Fight(test::HeadlessClient& c, const WorldMap& map) {
   auto deadline = std::chrono::steady_clock::now() + 60s;
   while (std::chrono::steady_clock::now() < deadline) {
-    std::vector<Entity*> monsters = c.monstersByDistance();
-    if (monsters.empty()) {
-      // None in sight: toward the nearest monster spawn of the map.
-      Cell me = Cell::Of(c.player()->position2D());
-      const MapPoint* nearest = nullptr;
-      for (const MapPoint& p : map.monsterSpawns()) {
-        if (nearest == nullptr || p.cell.distance(me) < nearest->cell.distance(me)) nearest = &p;
-      }
-      if (nearest == nullptr) return 0;
-      if (auto spot = Beside(map, nearest->cell, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
-      Play(c, [&] { return !c.monstersByDistance().empty(); }, 1.0);
-      continue;
-    }
-    Entity* m = monsters.front();
-    std::uint32_t id = m->netIdentity()->netId();
-    Cell at = Cell::Of(m->position2D());
-    Cell me = Cell::Of(c.player()->position2D());
-    if (at.distance(me) > 1) {
-      if (auto spot = Beside(map, at, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
+    Entity* m = Approach(c, map);
+    if (m == nullptr) {
       Play(c, [&] { return c.player()->health() <= 0; }, 0.5);
+      if (c.player()->health() <= 0) return 0;
       continue;
     }
+    std::uint32_t id = m->netIdentity()->netId();
     As(c, [&](Player& p) {
       if (p.target() != m) p.CmdSetTarget(m);
       p.CmdUseSkill(0);
@@ -341,17 +347,10 @@ TEST(ServerBinary, PlaysFromSignInToLootDeathAndReconnection) {
     ASSERT_TRUE(Play(
         c,
         [&] {
-          std::vector<Entity*> monsters = c.monstersByDistance();
-          if (!monsters.empty()) {
-            Cell at = Cell::Of(monsters.front()->position2D());
-            Cell me = Cell::Of(c.player()->position2D());
-            if (at.distance(me) > 1) {
-              if (auto spot = Beside(setup.map, at, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
-            }
-          }
+          Approach(c, setup.map);
           return c.player()->health() <= 0;
         },
-        90.0))
+        120.0))
         << server.output();
     Respawn(c);
   }

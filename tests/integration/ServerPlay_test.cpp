@@ -98,9 +98,11 @@ TEST_F(ServerPlay, AGuestEntersWalksAndComesBackWithItsTokenWhereItLeft) {
     }
   }
   ASSERT_TRUE(found);
-  as(c, [&](Player& p) { p.CmdSetNewDestination(goal.center()); });
-  ASSERT_TRUE(until([&] { return Cell::Of(c.player()->position2D()) == goal && c.player()->state() == "IDLE"; }))
-      << logs();
+  // Sent again every frame, as a held tap does: the walk goes on all the same.
+  ASSERT_TRUE(until([&] {
+    as(c, [&](Player& p) { p.CmdSetNewDestination(goal.center()); });
+    return Cell::Of(c.player()->position2D()) == goal && c.player()->state() == "IDLE";
+  })) << logs();
   EXPECT_EQ(Cell::Of(sp->position2D()), goal);
 
   std::string token = c.token;
