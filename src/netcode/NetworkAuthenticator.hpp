@@ -14,6 +14,11 @@ class NetworkAuthenticator {
   virtual ~NetworkAuthenticator() = default;
   virtual void OnStartServer(NetworkServer& server) { (void)server; }
   virtual void OnServerAuthenticate(NetworkServer& server, NetworkConnection& connection);
+  // The connection has closed; whatever was kept about it goes now.
+  virtual void OnServerDisconnect(NetworkServer& server, NetworkConnection& connection) {
+    (void)server;
+    (void)connection;
+  }
   virtual void OnStartClient(NetworkClient& client) { (void)client; }
   virtual void OnClientAuthenticate(NetworkClient& client);
 };

@@ -170,6 +170,8 @@ void NetworkServer::OnTransportDisconnected(int connectionId) {
   std::vector<NetworkIdentity*> observing(c.observing().begin(), c.observing().end());
   for (NetworkIdentity* identity : observing) RemoveObserver(*identity, c, false);
   DestroyOwnedObjects(c);
+  // Last, so that the game's own teardown of the connection can still ask who it was.
+  authenticator_->OnServerDisconnect(*this, c);
   connections_.erase(it);
 }
 
