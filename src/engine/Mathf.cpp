@@ -47,8 +47,11 @@ float MoveTowards(float current, float target, float maxDelta) {
   return current + (target > current ? maxDelta : -maxDelta);
 }
 
-Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
-  Vector2 delta = target - current;
+namespace {
+// One rule for every vector size: step toward the target, never past it.
+template <class V>
+V MoveTowardsVector(V current, V target, float maxDistanceDelta) {
+  V delta = target - current;
   float sqr = delta.sqrMagnitude();
   if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta)) {
     return target;
@@ -56,15 +59,14 @@ Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
   float dist = std::sqrt(sqr);
   return current + delta / dist * maxDistanceDelta;
 }
+}  // namespace
+
+Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
+  return MoveTowardsVector(current, target, maxDistanceDelta);
+}
 
 Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
-  Vector3 delta = target - current;
-  float sqr = delta.sqrMagnitude();
-  if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta)) {
-    return target;
-  }
-  float dist = std::sqrt(sqr);
-  return current + delta / dist * maxDistanceDelta;
+  return MoveTowardsVector(current, target, maxDistanceDelta);
 }
 
 bool Approximately(float a, float b) {
