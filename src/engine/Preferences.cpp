@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -76,6 +78,11 @@ void Preferences::load() {
 std::int32_t Preferences::GetInt(std::string_view key, std::int32_t fallback) const {
   auto it = values_->find(key);
   if (it == values_->end() || !it->is_number_integer()) return fallback;
+  // A number above INT64_MAX in the file is held unsigned and would wrap into range as int64.
+  if (it->is_number_unsigned()) {
+    auto u = it->get<std::uint64_t>();
+    return u > static_cast<std::uint64_t>(INT32_MAX) ? fallback : static_cast<std::int32_t>(u);
+  }
   auto v = it->get<std::int64_t>();
   if (v < INT32_MIN || v > INT32_MAX) return fallback;
   return static_cast<std::int32_t>(v);
@@ -84,7 +91,10 @@ std::int32_t Preferences::GetInt(std::string_view key, std::int32_t fallback) co
 float Preferences::GetFloat(std::string_view key, float fallback) const {
   auto it = values_->find(key);
   if (it == values_->end() || !it->is_number_float()) return fallback;
-  return it->get<float>();
+  // The file may hold any double; one beyond float's range has no float value to convert to.
+  auto v = it->get<double>();
+  if (std::fabs(v) > std::numeric_limits<float>::max()) return fallback;
+  return static_cast<float>(v);
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) const {
