@@ -14,13 +14,13 @@ class NetworkAuthenticator {
   virtual ~NetworkAuthenticator() = default;
   virtual void OnStartServer(NetworkServer& server) { (void)server; }
   virtual void OnServerAuthenticate(NetworkServer& server, NetworkConnection& connection);
+  virtual void OnStartClient(NetworkClient& client) { (void)client; }
+  virtual void OnClientAuthenticate(NetworkClient& client);
   // The connection has closed; whatever was kept about it goes now.
   virtual void OnServerDisconnect(NetworkServer& server, NetworkConnection& connection) {
     (void)server;
     (void)connection;
   }
-  virtual void OnStartClient(NetworkClient& client) { (void)client; }
-  virtual void OnClientAuthenticate(NetworkClient& client);
 };
 
 }  // namespace tessera
