@@ -893,9 +893,9 @@ void Player::OpenPlayerList(const std::vector<Player*>& players) {
 
 bool Player::SetTargetItem(WorldDrop* item) {
   const double now = networkTime();
-  if (lastPickUp > now) return false;
   Player* local = localPlayer();
-  if (local == nullptr || item == nullptr) return false;
+  // The guard lives on the local player, who sends the request, whichever copy is asked.
+  if (local == nullptr || item == nullptr || local->lastPickUp > now) return false;
   std::uint32_t owner = item->playerAttributionId();
   if (owner != 0 && owner != local->netId()) return false;
   if (Vector2::Distance(item->dropPosition(), local->position2D()) > kPickUpReach) return false;
