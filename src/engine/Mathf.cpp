@@ -28,6 +28,7 @@ std::int32_t RoundToInt(float value) { return saturate<std::int32_t>(nearestEven
 std::int64_t RoundToInt64(double value) { return saturate<std::int64_t>(nearestEven(value)); }
 float Round(float value) { return nearestEven(value); }
 std::int32_t TruncToInt(double value) { return saturate<std::int32_t>(std::trunc(value)); }
+std::int32_t FloorToInt(double value) { return saturate<std::int32_t>(std::floor(value)); }
 
 bool PositionsEqual(Vector2 a, Vector2 b) { return (a - b).sqrMagnitude() < 1e-10f; }
 bool PositionsEqual(Vector3 a, Vector3 b) { return (a - b).sqrMagnitude() < 1e-10f; }
