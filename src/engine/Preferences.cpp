@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/AtomicFile.hpp"
 #include "engine/Log.hpp"
 
 namespace tessera {
@@ -137,26 +138,10 @@ bool Preferences::Save() {
   if (file_.empty() || !dirty_) return true;
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
-  fs::path temp = file_;
-  temp += ".tmp";
   const std::string text = values_->dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool ok = fd >= 0;
-  std::size_t written = 0;
-  while (ok && written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) ok = false; else written += static_cast<std::size_t>(n);
-  }
-  // The data must be on disk before the rename makes it the file, or a crash leaves it empty.
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (fd >= 0) ::close(fd);
-  if (ok) {
-    fs::rename(temp, file_, ec);
-    ok = !ec;
-  }
+  const bool ok = AtomicFile::Replace(file_, text);
   if (!ok) {
     log_.warnf("Preferences could not be saved to {}", file_.string());
-    fs::remove(temp, ec);
     return false;
   }
   dirty_ = false;
