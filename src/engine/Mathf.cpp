@@ -28,6 +28,7 @@ std::int32_t RoundToInt(float value) { return saturate<std::int32_t>(nearestEven
 std::int64_t RoundToInt64(double value) { return saturate<std::int64_t>(nearestEven(value)); }
 float Round(float value) { return nearestEven(value); }
 std::int32_t TruncToInt(double value) { return saturate<std::int32_t>(std::trunc(value)); }
+std::int32_t FloorToInt(double value) { return saturate<std::int32_t>(std::floor(value)); }
 
 bool PositionsEqual(Vector2 a, Vector2 b) { return (a - b).sqrMagnitude() < 1e-10f; }
 bool PositionsEqual(Vector3 a, Vector3 b) { return (a - b).sqrMagnitude() < 1e-10f; }
@@ -47,8 +48,11 @@ float MoveTowards(float current, float target, float maxDelta) {
   return current + (target > current ? maxDelta : -maxDelta);
 }
 
-Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
-  Vector2 delta = target - current;
+namespace {
+// One rule for every vector size: step toward the target, never past it.
+template <class V>
+V MoveTowardsVector(V current, V target, float maxDistanceDelta) {
+  V delta = target - current;
   float sqr = delta.sqrMagnitude();
   if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta)) {
     return target;
@@ -56,15 +60,14 @@ Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
   float dist = std::sqrt(sqr);
   return current + delta / dist * maxDistanceDelta;
 }
+}  // namespace
+
+Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
+  return MoveTowardsVector(current, target, maxDistanceDelta);
+}
 
 Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
-  Vector3 delta = target - current;
-  float sqr = delta.sqrMagnitude();
-  if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta)) {
-    return target;
-  }
-  float dist = std::sqrt(sqr);
-  return current + delta / dist * maxDistanceDelta;
+  return MoveTowardsVector(current, target, maxDistanceDelta);
 }
 
 bool Approximately(float a, float b) {

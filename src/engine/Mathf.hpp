@@ -14,6 +14,8 @@ float Round(float value);  // same rule, kept as float
 
 // Truncation toward zero into 32 bits, saturating instead of overflowing.
 std::int32_t TruncToInt(double value);
+// The largest integer not above the value, in 32 bits, saturating the same way; NaN gives 0.
+std::int32_t FloorToInt(double value);
 
 // Two positions are the same when their squared distance is below 1e-10.
 bool PositionsEqual(Vector2 a, Vector2 b);

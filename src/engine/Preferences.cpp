@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
+#include "engine/AtomicFile.hpp"
 #include "engine/Log.hpp"
 
 namespace tessera {
@@ -76,6 +79,11 @@ void Preferences::load() {
 std::int32_t Preferences::GetInt(std::string_view key, std::int32_t fallback) const {
   auto it = values_->find(key);
   if (it == values_->end() || !it->is_number_integer()) return fallback;
+  // A number above INT64_MAX in the file is held unsigned and would wrap into range as int64.
+  if (it->is_number_unsigned()) {
+    auto u = it->get<std::uint64_t>();
+    return u > static_cast<std::uint64_t>(INT32_MAX) ? fallback : static_cast<std::int32_t>(u);
+  }
   auto v = it->get<std::int64_t>();
   if (v < INT32_MIN || v > INT32_MAX) return fallback;
   return static_cast<std::int32_t>(v);
@@ -84,7 +92,10 @@ std::int32_t Preferences::GetInt(std::string_view key, std::int32_t fallback) co
 float Preferences::GetFloat(std::string_view key, float fallback) const {
   auto it = values_->find(key);
   if (it == values_->end() || !it->is_number_float()) return fallback;
-  return it->get<float>();
+  // The file may hold any double; one beyond float's range has no float value to convert to.
+  auto v = it->get<double>();
+  if (std::fabs(v) > std::numeric_limits<float>::max()) return fallback;
+  return static_cast<float>(v);
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) const {
@@ -127,26 +138,10 @@ bool Preferences::Save() {
   if (file_.empty() || !dirty_) return true;
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
-  fs::path temp = file_;
-  temp += ".tmp";
   const std::string text = values_->dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool ok = fd >= 0;
-  std::size_t written = 0;
-  while (ok && written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) ok = false; else written += static_cast<std::size_t>(n);
-  }
-  // The data must be on disk before the rename makes it the file, or a crash leaves it empty.
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (fd >= 0) ::close(fd);
-  if (ok) {
-    fs::rename(temp, file_, ec);
-    ok = !ec;
-  }
+  const bool ok = AtomicFile::Replace(file_, text);
   if (!ok) {
     log_.warnf("Preferences could not be saved to {}", file_.string());
-    fs::remove(temp, ec);
     return false;
   }
   dirty_ = false;

@@ -67,16 +67,21 @@ void Scene::Destroy(GameObject& object, double delaySeconds) {
   game.scheduler().After(game.clock().time(), delaySeconds, [this, target] { Destroy(*target); }, object.lifetime());
 }
 
+namespace {
+// Lookups see only what plays: an inactive object or one on its way out is not found.
+bool findable(const GameObject& o) { return o.activeInHierarchy() && !o.destroyRequested(); }
+}  // namespace
+
 GameObject* Scene::Find(std::string_view name) const {
   for (const auto& o : objects_) {
-    if (o->name() == name && o->activeInHierarchy() && !o->destroyRequested()) return o.get();
+    if (o->name() == name && findable(*o)) return o.get();
   }
   return nullptr;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
   for (const auto& o : objects_) {
-    if (o->tag() == tag && o->activeInHierarchy() && !o->destroyRequested()) return o.get();
+    if (o->tag() == tag && findable(*o)) return o.get();
   }
   return nullptr;
 }
@@ -84,7 +89,7 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> Scene::FindObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for (const auto& o : objects_) {
-    if (o->tag() == tag && o->activeInHierarchy() && !o->destroyRequested()) out.push_back(o.get());
+    if (o->tag() == tag && findable(*o)) out.push_back(o.get());
   }
   return out;
 }

@@ -84,6 +84,11 @@ void NetworkAuthenticatorMMO::Carry(NetworkServer& server, NetworkConnection& co
   }
 }
 
+// Without this the table would keep one account for every connection the server ever had.
+void NetworkAuthenticatorMMO::OnServerDisconnect(NetworkServer&, NetworkConnection& connection) {
+  forget(connection.connectionId());
+}
+
 std::string NetworkAuthenticatorMMO::accountOf(int connectionId) const {
   auto it = accounts_.find(connectionId);
   return it == accounts_.end() ? std::string() : it->second;

@@ -50,6 +50,7 @@ class NetworkAuthenticatorMMO : public NetworkAuthenticator {
   void OnStartServer(NetworkServer& server) override;
   void OnServerAuthenticate(NetworkServer& server, NetworkConnection& connection) override;
   void OnServerLogin(NetworkServer& server, NetworkConnection& connection, const LoginMsg& message);
+  void OnServerDisconnect(NetworkServer& server, NetworkConnection& connection) override;
   // The account a connection was admitted with; empty when none.
   std::string accountOf(int connectionId) const;
   void forget(int connectionId) { accounts_.erase(connectionId); }

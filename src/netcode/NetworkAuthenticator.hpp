@@ -16,6 +16,11 @@ class NetworkAuthenticator {
   virtual void OnServerAuthenticate(NetworkServer& server, NetworkConnection& connection);
   virtual void OnStartClient(NetworkClient& client) { (void)client; }
   virtual void OnClientAuthenticate(NetworkClient& client);
+  // The connection has closed; whatever was kept about it goes now.
+  virtual void OnServerDisconnect(NetworkServer& server, NetworkConnection& connection) {
+    (void)server;
+    (void)connection;
+  }
 };
 
 }  // namespace tessera

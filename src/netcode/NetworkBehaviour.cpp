@@ -177,6 +177,24 @@ void NetworkBehaviour::LogSendFailure(std::string_view callName, const NetworkEr
   game().log().errorf("Remote call {} not sent: {}", callName, error.what());
 }
 
+template <class M>
+M NetworkBehaviour::CallMessage(const RemoteCallRegistry::Entry& call, const NetworkWriter& args) const {
+  M message;
+  message.netId = netId();
+  message.componentIndex = componentIndex_;
+  message.functionHash = RemoteCallHash(call.className, call.callName);
+  message.payload = args.ToVector();
+  return message;
+}
+
+bool NetworkBehaviour::ServerCanSend(std::string_view label, const RemoteCallRegistry::Entry& call) const {
+  const NetworkServer* server = game().findService<NetworkServer>();
+  if (server != nullptr && server->active() && isServer()) return true;
+  game().log().warn(std::string(label) + " " + call.callName + " called on " + gameObject().name() +
+                    " without an active server.");
+  return false;
+}
+
 bool NetworkBehaviour::SendCommandInternal(const RemoteCallRegistry::Entry& call, const NetworkWriter& args) {
   NetworkClient* client = game().findService<NetworkClient>();
   const std::string& name = call.callName;
@@ -192,25 +210,12 @@ bool NetworkBehaviour::SendCommandInternal(const RemoteCallRegistry::Entry& call
     game().log().warn("Command " + name + " called on " + gameObject().name() + " without authority.");
     return false;
   }
-  CommandMessage message;
-  message.netId = netId();
-  message.componentIndex = componentIndex_;
-  message.functionHash = RemoteCallHash(call.className, call.callName);
-  message.payload = args.ToVector();
-  return client->Send(message);
+  return client->Send(CallMessage<CommandMessage>(call, args));
 }
 
 bool NetworkBehaviour::SendClientRpcInternal(const RemoteCallRegistry::Entry& call, const NetworkWriter& args) {
-  NetworkServer* server = game().findService<NetworkServer>();
-  if (server == nullptr || !server->active() || !isServer()) {
-    game().log().warn("RPC " + call.callName + " called on " + gameObject().name() + " without an active server.");
-    return false;
-  }
-  RpcMessage message;
-  message.netId = netId();
-  message.componentIndex = componentIndex_;
-  message.functionHash = RemoteCallHash(call.className, call.callName);
-  message.payload = args.ToVector();
+  if (!ServerCanSend("RPC", call)) return false;
+  const RpcMessage message = CallMessage<RpcMessage>(call, args);
   for (auto& [id, connection] : netIdentity()->observers()) {
     if (connection->isReady()) connection->Send(message);
   }
@@ -219,23 +224,13 @@ bool NetworkBehaviour::SendClientRpcInternal(const RemoteCallRegistry::Entry& ca
 
 bool NetworkBehaviour::SendTargetRpcInternal(const RemoteCallRegistry::Entry& call, NetworkConnection* target,
                                              const NetworkWriter& args) {
-  NetworkServer* server = game().findService<NetworkServer>();
-  if (server == nullptr || !server->active() || !isServer()) {
-    game().log().warn("TargetRPC " + call.callName + " called on " + gameObject().name() +
-                      " without an active server.");
-    return false;
-  }
+  if (!ServerCanSend("TargetRPC", call)) return false;
   if (target == nullptr) target = connectionToClient();
   if (target == nullptr) {
     game().log().warn("TargetRPC " + call.callName + " called on " + gameObject().name() + " with no connection.");
     return false;
   }
-  RpcMessage message;
-  message.netId = netId();
-  message.componentIndex = componentIndex_;
-  message.functionHash = RemoteCallHash(call.className, call.callName);
-  message.payload = args.ToVector();
-  target->Send(message);
+  target->Send(CallMessage<RpcMessage>(call, args));
   return true;
 }
 

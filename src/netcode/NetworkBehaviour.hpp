@@ -102,6 +102,11 @@ class NetworkBehaviour : public Component {
   // Looks the call up and checks that the arguments match it; logs and returns nullptr if not.
   const RemoteCallRegistry::Entry* FindCall(RemoteCallKind kind, std::string_view className, std::string_view callName,
                                             const std::vector<std::type_index>& argTypes) const;
+  // Command and RPC messages carry the same fields; one place fills them.
+  template <class M>
+  M CallMessage(const RemoteCallRegistry::Entry& call, const NetworkWriter& args) const;
+  // Logs "<label> <call> called on <object> without an active server." when it cannot.
+  bool ServerCanSend(std::string_view label, const RemoteCallRegistry::Entry& call) const;
   bool SendCommandInternal(const RemoteCallRegistry::Entry& call, const NetworkWriter& args);
   bool SendClientRpcInternal(const RemoteCallRegistry::Entry& call, const NetworkWriter& args);
   bool SendTargetRpcInternal(const RemoteCallRegistry::Entry& call, NetworkConnection* target, const NetworkWriter& args);

@@ -170,6 +170,8 @@ void NetworkServer::OnTransportDisconnected(int connectionId) {
   std::vector<NetworkIdentity*> observing(c.observing().begin(), c.observing().end());
   for (NetworkIdentity* identity : observing) RemoveObserver(*identity, c, false);
   DestroyOwnedObjects(c);
+  // Last, so that the game's own teardown of the connection can still ask who it was.
+  authenticator_->OnServerDisconnect(*this, c);
   connections_.erase(it);
 }
 
@@ -377,9 +379,12 @@ void NetworkServer::OnCommand(NetworkConnection& from, const CommandMessage& m) 
     return;
   }
   // Entity references in a command resolve only to objects the sender can see: an id it could
-  // only have guessed reads as none, as it would on its own side.
+  // only have guessed reads as none, as it would on its own side. Most commands carry none, and
+  // the table costs one insertion per observed object, so it is built only when one might.
   NetworkObjects visible;
-  for (NetworkIdentity* seen : from.observing()) visible.Add(*seen);
+  if (call->mayReferToEntities) {
+    for (NetworkIdentity* seen : from.observing()) visible.Add(*seen);
+  }
   NetworkReader args(m.payload, &visible);
   RemoteCallRegistry::Invoke(m.functionHash, *list[static_cast<std::size_t>(m.componentIndex)], args, &from);
   if (args.remaining() != 0) {

@@ -1,5 +1,7 @@
 #include "netcode/NetworkTime.hpp"
 
+#include <cmath>
+
 namespace tessera {
 
 double NetworkTime::Average(double current, double sample) const {
@@ -11,7 +13,9 @@ double NetworkTime::Average(double current, double sample) const {
 
 void NetworkTime::OnPong(double localNow, double clientTime, double serverTime) {
   double rtt = localNow - clientTime;
-  if (rtt < 0) return;  // a pong for a ping we never sent: ignore it
+  // A pong for a ping we never sent, or times that are not numbers: either would spoil the
+  // averages for good, so it is ignored.
+  if (!(rtt >= 0) || !std::isfinite(rtt) || !std::isfinite(serverTime)) return;
   // The server read its clock about half a round trip ago.
   double offset = serverTime + rtt / 2 - localNow;
   rtt_ = Average(rtt_, rtt);

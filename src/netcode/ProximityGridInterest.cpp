@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/GameObject.hpp"
+#include "engine/Mathf.hpp"
 #include "netcode/NetworkConnection.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
@@ -11,7 +12,8 @@ namespace tessera {
 
 ProximityGridInterest::CellKey ProximityGridInterest::CellOf(const NetworkIdentity& identity) const {
   Vector3 p = identity.gameObject().transform().position();
-  return {static_cast<std::int64_t>(std::floor(p.x / cellSize_)), static_cast<std::int64_t>(std::floor(p.y / cellSize_))};
+  // Saturating: a position far out (or a cell size of zero) must not overflow the conversion.
+  return {Mathf::FloorToInt(p.x / cellSize_), Mathf::FloorToInt(p.y / cellSize_)};
 }
 
 bool ProximityGridInterest::Near(CellKey a, CellKey b) const {

@@ -36,6 +36,23 @@ std::type_index RemoteCallArgType() {
   }
 }
 
+// Whether an argument of this type can carry an entity reference. Types the reader knows to
+// hold none say no; a game type with its own reader might read one, so it says yes.
+template <class D>
+constexpr bool RemoteCallArgMayReferToEntities() {
+  if constexpr (std::is_pointer_v<D>) {
+    return true;
+  } else if constexpr (IsStdVector<D>::value) {
+    return RemoteCallArgMayReferToEntities<typename D::value_type>();
+  } else if constexpr (IsOptionalVector<D>::value) {
+    return RemoteCallArgMayReferToEntities<typename D::value_type::value_type>();
+  } else {
+    return !(std::is_arithmetic_v<D> || std::is_enum_v<D> || std::is_same_v<D, std::string> ||
+             std::is_same_v<D, std::optional<std::string>> || std::is_same_v<D, Vector2> ||
+             std::is_same_v<D, Vector3> || std::is_same_v<D, Quaternion> || std::is_same_v<D, Guid>);
+  }
+}
+
 // Every command, client call and target call, by function hash, for the whole process. Each
 // class registers its calls once, the first time it is used; the table is code, not state.
 class RemoteCallRegistry {
@@ -48,6 +65,8 @@ class RemoteCallRegistry {
     bool requiresAuthority = true;
     std::vector<std::type_index> argTypes;
     Invoker invoke;
+    // False when no argument can name an entity: the receiver then needs no table to resolve them.
+    bool mayReferToEntities = true;
   };
 
   // Refuses (false, with a log line) a hash already taken by another call. Registering the
@@ -82,7 +101,13 @@ class RemoteCallRegistry {
   template <class C, class... A>
   static Entry MakeEntry(RemoteCallKind kind, std::string_view className, std::string_view callName,
                          void (C::*body)(A...), bool requiresAuthority) {
-    Entry e{kind, std::string(className), std::string(callName), requiresAuthority, {RemoteCallArgType<A>()...}, {}};
+    Entry e{kind,
+            std::string(className),
+            std::string(callName),
+            requiresAuthority,
+            {RemoteCallArgType<A>()...},
+            {},
+            (RemoteCallArgMayReferToEntities<std::decay_t<A>>() || ...)};
     std::string name(callName);
     e.invoke = [body, name](NetworkBehaviour& target, NetworkReader& reader) {
       C* self = dynamic_cast<C*>(&target);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/AtomicFile.hpp"
 #include "engine/Log.hpp"
 
 namespace tessera {
@@ -16,17 +17,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-bool writeAll(int fd, const std::string& text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // The secrets as text; nullopt when a value cannot be written as JSON (not UTF-8).
 std::optional<std::string> serialise(const std::map<std::string, std::string, std::less<>>& secrets) {
@@ -123,16 +113,8 @@ bool FileCredentialStore::write(const Secrets& secrets) {
     fs::create_directories(folder_, ec);
     fs::permissions(folder_, fs::perms::owner_all, ec);
   }
-  std::string temp = (folder_ / ".credentials.XXXXXX").string();
-  int fd = ::mkstemp(temp.data());  // created 0600 and exclusively ours
-  bool ok = fd >= 0;
-  if (ok) ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, *text) && ::fsync(fd) == 0;
-  if (fd >= 0) ::close(fd);
-  // The data is on disk before the rename makes it the file, so a crash leaves old or new.
-  if (ok) ok = ::rename(temp.c_str(), file_.c_str()) == 0;
-  if (!ok) {
+  if (!AtomicFile::Replace(file_, *text)) {
     log_.errorf("Credentials could not be saved to {}", file_.string());
-    if (fd >= 0) ::unlink(temp.c_str());
     return false;
   }
   return true;

@@ -893,9 +893,9 @@ void Player::OpenPlayerList(const std::vector<Player*>& players) {
 
 bool Player::SetTargetItem(WorldDrop* item) {
   const double now = networkTime();
-  if (lastPickUp > now) return false;
   Player* local = localPlayer();
-  if (local == nullptr || item == nullptr) return false;
+  // The guard lives on the local player, who sends the request, whichever copy is asked.
+  if (local == nullptr || item == nullptr || local->lastPickUp > now) return false;
   std::uint32_t owner = item->playerAttributionId();
   if (owner != 0 && owner != local->netId()) return false;
   if (Vector2::Distance(item->dropPosition(), local->position2D()) > kPickUpReach) return false;
@@ -906,25 +906,25 @@ bool Player::SetTargetItem(WorldDrop* item) {
 
 // ---- tap marker ----
 
+GameObject* Player::IndicatorMarker() {
+  if (GameObject* marker = indicator.get()) return marker;
+  if (indicatorPrefab == nullptr) return nullptr;
+  GameObject* marker = &scene().Instantiate(*indicatorPrefab);
+  indicator = Ref<GameObject>(marker);
+  return marker;
+}
+
 void Player::SetIndicatorViaPosition(Vector2 point) {
-  GameObject* marker = indicator.get();
-  if (marker == nullptr) {
-    if (indicatorPrefab == nullptr) return;
-    marker = &scene().Instantiate(*indicatorPrefab);
-    indicator = Ref<GameObject>(marker);
-  }
+  GameObject* marker = IndicatorMarker();
+  if (marker == nullptr) return;
   marker->transform().SetParent(nullptr);
   Vector2 centre = GridManager::WorldToCellCenterClient(point);
   marker->transform().setPosition(Vector3(centre.x, centre.y, 0.0f));
 }
 
 void Player::SetIndicatorViaParent(Transform& parent) {
-  GameObject* marker = indicator.get();
-  if (marker == nullptr) {
-    if (indicatorPrefab == nullptr) return;
-    marker = &scene().Instantiate(*indicatorPrefab);
-    indicator = Ref<GameObject>(marker);
-  }
+  GameObject* marker = IndicatorMarker();
+  if (marker == nullptr) return;
   marker->transform().SetParent(&parent, false);
   marker->transform().setPosition(parent.position());
 }

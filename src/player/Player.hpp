@@ -348,6 +348,7 @@ class Player : public Entity {
   std::vector<Entity*> LivingEntitiesUnderPointer(Vector2 worldPoint) const;
   Vector2 PointerWorldPoint() const;
   void OpenPlayerList(const std::vector<Player*>& players);
+  GameObject* IndicatorMarker();  // made from indicatorPrefab on first use; nullptr without one
   void UpdateAnimation();
   std::uint8_t classIndexClamped() const;
   bool onlinePlayerRegistered_ = false;

@@ -32,9 +32,7 @@ WorldTile& GridManager::CreateTile(Cell cell, std::int32_t gridX, std::int32_t g
   WorldTile& ref = *tile;
   unsortedNodes_.push_back(std::move(tile));
   dicWorldTiles_[cell] = &ref;
-  if (gridX >= 0 && gridX < gridSizeX && gridY >= 0 && gridY < gridSizeY) {
-    nodes_[static_cast<std::size_t>(gridX) * static_cast<std::size_t>(gridSizeY) + static_cast<std::size_t>(gridY)] = &ref;
-  }
+  if (auto index = NodeIndex(gridX, gridY)) nodes_[*index] = &ref;
   return ref;
 }
 
@@ -50,8 +48,18 @@ WorldTile* GridManager::TileAt(Cell cell) const {
 }
 
 WorldTile* GridManager::NodeAt(std::int32_t gridX, std::int32_t gridY) const {
-  if (gridX < 0 || gridX >= gridSizeX || gridY < 0 || gridY >= gridSizeY) return nullptr;
-  return nodes_[static_cast<std::size_t>(gridX) * static_cast<std::size_t>(gridSizeY) + static_cast<std::size_t>(gridY)];
+  auto index = NodeIndex(gridX, gridY);
+  return index ? nodes_[*index] : nullptr;
+}
+
+// gridSizeX and gridSizeY are public and may be set without ResizeNodes, so the table's own size
+// is the last word on what can be indexed.
+std::optional<std::size_t> GridManager::NodeIndex(std::int32_t gridX, std::int32_t gridY) const {
+  if (gridX < 0 || gridX >= gridSizeX || gridY < 0 || gridY >= gridSizeY) return std::nullopt;
+  const std::size_t index =
+      static_cast<std::size_t>(gridX) * static_cast<std::size_t>(gridSizeY) + static_cast<std::size_t>(gridY);
+  if (index >= nodes_.size()) return std::nullopt;
+  return index;
 }
 
 bool GridManager::ObstacleAt(Cell cell) const {

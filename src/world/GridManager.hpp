@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -56,6 +57,8 @@ class GridManager : public Component {
   void Start() override;
 
  private:
+  std::optional<std::size_t> NodeIndex(std::int32_t gridX, std::int32_t gridY) const;  // none outside the table
+
   std::vector<std::unique_ptr<WorldTile>> unsortedNodes_;
   std::vector<WorldTile*> nodes_;  // gridX * gridSizeY + gridY
   std::unordered_map<Cell, WorldTile*, CellHash> dicWorldTiles_;

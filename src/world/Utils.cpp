@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/Collider2D.hpp"
+#include "engine/Mathf.hpp"
 #include "engine/Physics2D.hpp"
 #include "engine/RaycastHit2D.hpp"
 #include "world/Entity.hpp"
@@ -14,13 +15,8 @@
 namespace tessera {
 
 namespace {
-std::int32_t saturatedFloor(float v) {
-  if (!std::isfinite(v)) return 0;
-  double f = std::floor(static_cast<double>(v));
-  if (f <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-  if (f >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  return static_cast<std::int32_t>(f);
-}
+// A point that is not finite has no cell of its own; it counts as the origin's.
+std::int32_t saturatedFloor(float v) { return std::isfinite(v) ? Mathf::FloorToInt(v) : 0; }
 }  // namespace
 
 Cell Utils::CellOf(Vector2 p) { return {saturatedFloor(p.x), saturatedFloor(p.y)}; }

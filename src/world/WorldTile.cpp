@@ -104,15 +104,36 @@ std::optional<std::vector<Entity*>> WorldTile::GetNoneAttackableEntity(const Ent
   return out;
 }
 
+// The range queries walk every path of neighbours, so one tile is reached many times over. A
+// finished walk from a tile has already seen all that a walk from there with no more range
+// left would see, so that walk is skipped: results and their order stay as the full walk's.
+// A walk still under way is not skipped, since the order it adds in is not settled yet. A walk
+// of range 1 only looks at the neighbours, which costs less than keeping count of it.
+bool WorldTile::WalkedAlready(std::uint8_t range, const RangeWalked& walked) const {
+  if (range < 2) return false;
+  return std::any_of(walked.begin(), walked.end(), [&](const auto& w) { return w.first == this && w.second >= range; });
+}
+
+void WorldTile::MarkWalked(std::uint8_t range, RangeWalked& walked) const {
+  if (walked.empty()) walked.reserve(16);
+  walked.emplace_back(this, range);
+}
+
 Entity* WorldTile::GetAttackableEntityInRange(std::uint8_t range, const Entity* attacker) const {
-  if (range == 0) return nullptr;
+  RangeWalked walked;
+  return FindAttackableInRange(range, attacker, walked);
+}
+
+Entity* WorldTile::FindAttackableInRange(std::uint8_t range, const Entity* attacker, RangeWalked& walked) const {
+  if (range == 0 || WalkedAlready(range, walked)) return nullptr;
   for (const WorldTile* n : myNeighbours) {
     if (Entity* e = n->GetAttackableEntity(attacker)) return e;
   }
   if (range == 1) return nullptr;
   for (const WorldTile* n : myNeighbours) {
-    if (Entity* e = n->GetAttackableEntityInRange(static_cast<std::uint8_t>(range - 1), attacker)) return e;
+    if (Entity* e = n->FindAttackableInRange(static_cast<std::uint8_t>(range - 1), attacker, walked)) return e;
   }
+  MarkWalked(range, walked);  // finished and found nothing
   return nullptr;
 }
 
@@ -122,14 +143,20 @@ void WorldTile::GetAttackableListEntityInRange(std::uint8_t range, const Entity*
 }
 
 void WorldTile::GetAttackableListEntityInRangeConstruct(std::uint8_t range, const Entity* attacker) const {
-  if (range == 0) return;
+  RangeWalked walked;
+  CollectAttackableInRange(range, attacker, walked);
+}
+
+void WorldTile::CollectAttackableInRange(std::uint8_t range, const Entity* attacker, RangeWalked& walked) const {
+  if (range == 0 || WalkedAlready(range, walked)) return;
   for (const WorldTile* n : myNeighbours) {
     if (Entity* e = n->GetAttackableEntity(attacker)) entityListInRange.insert(e);
   }
   if (range == 1) return;
   for (const WorldTile* n : myNeighbours) {
-    n->GetAttackableListEntityInRangeConstruct(static_cast<std::uint8_t>(range - 1), attacker);
+    n->CollectAttackableInRange(static_cast<std::uint8_t>(range - 1), attacker, walked);
   }
+  MarkWalked(range, walked);
 }
 
 Entity* WorldTile::GetEntityAttackableRandomInRange(std::uint8_t range, const Entity* attacker) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "data/ZoneFlags.hpp"
@@ -70,8 +71,15 @@ class WorldTile {
   static void CheckPlayerGoldDropInRange(WorldDrop* drop);
 
  private:
+  // Range left of each walk that has finished, by tile, for one query: few tiles, so a list.
+  using RangeWalked = std::vector<std::pair<const WorldTile*, std::uint8_t>>;
+
   void countIn(const Entity& entity, std::int32_t delta);
   void recount();
+  Entity* FindAttackableInRange(std::uint8_t range, const Entity* attacker, RangeWalked& walked) const;
+  void CollectAttackableInRange(std::uint8_t range, const Entity* attacker, RangeWalked& walked) const;
+  bool WalkedAlready(std::uint8_t range, const RangeWalked& walked) const;
+  void MarkWalked(std::uint8_t range, RangeWalked& walked) const;
 };
 
 }  // namespace tessera

@@ -77,6 +77,19 @@ TEST_F(PreferencesTest, ValuesOfOtherKindsAreDroppedAndLeftoverTempFilesIgnored)
   EXPECT_FLOAT_EQ(p.GetFloat("f"), 1.5f);
 }
 
+TEST_F(PreferencesTest, NumbersOutsideTheirTypesRangeReadAsTheFallback) {
+  write(R"({"huge": 18446744073709551615, "big": 4294967296, "low": -2147483649, "max": 2147483647,
+            "far": 1e300, "farDown": -1e300, "near": 3.0e38})");
+  Preferences p(file_, log_);
+  EXPECT_EQ(p.GetInt("huge", 7), 7);
+  EXPECT_EQ(p.GetInt("big", 7), 7);
+  EXPECT_EQ(p.GetInt("low", 7), 7);
+  EXPECT_EQ(p.GetInt("max", 7), 2147483647);
+  EXPECT_EQ(p.GetFloat("far", 0.5f), 0.5f);
+  EXPECT_EQ(p.GetFloat("farDown", 0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(p.GetFloat("near", 0.5f), 3.0e38f);
+}
+
 TEST_F(PreferencesTest, SaveReplacesTheFileAtomicallyAndOnlyForItsOwner) {
   Preferences p(file_, log_);
   p.SetInt("x", 1);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "engine/Cell.hpp"
 #include "engine/HookSet.hpp"
 #include "engine/Mathf.hpp"
@@ -33,6 +36,10 @@ TEST(Mathf, NearestRoundsHalvesToEven) {
   for (auto [in, out] : cases) EXPECT_EQ(Mathf::RoundToInt(in), out) << in;
   EXPECT_EQ(Mathf::RoundToInt(1e20f), INT32_MAX) << "saturates";
   EXPECT_EQ(Mathf::TruncToInt(-2.7), -2);
+  const std::pair<double, std::int32_t> floors[] = {{-2.5, -3}, {2.999, 2}, {-0.0, 0}, {1e30, INT32_MAX},
+                                                    {-1e30, INT32_MIN}, {HUGE_VAL, INT32_MAX},
+                                                    {-HUGE_VAL, INT32_MIN}, {std::nan(""), 0}};
+  for (auto [in, out] : floors) EXPECT_EQ(Mathf::FloorToInt(in), out) << in;
 }
 
 TEST(Mathf, PositionEqualityAndMoveTowards) {

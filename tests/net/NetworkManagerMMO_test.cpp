@@ -155,6 +155,18 @@ TEST_F(NetworkManagerTest, QuitStopsAConnectedClient) {
   EXPECT_TRUE(w.store->token().has_value()) << "quitting keeps the token for the next start";
 }
 
+TEST_F(NetworkManagerTest, TheServerForgetsTheAccountOfAClosedConnection) {
+  SignIn();
+  const int id = NetworkServer::Of(*w.server).connections().begin()->first;
+  EXPECT_FALSE(w.serverAuth->accountOf(id).empty());
+  {
+    Game::Scope scope(*w.client);
+    w.manager->StopClient();
+  }
+  ASSERT_TRUE(w.TickUntil([&] { return NetworkServer::Of(*w.server).connections().empty(); })) << w.Logs();
+  EXPECT_EQ(w.serverAuth->accountOf(id), "");
+}
+
 TEST_F(NetworkManagerTest, TermsPopupUntilAccepted) {
   Game::Scope scope(*w.client);
   GameObject& terms = w.client->scene().CreateObject("Terms");

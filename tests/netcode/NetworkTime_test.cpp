@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 namespace tessera {
 namespace {
 
@@ -30,6 +33,18 @@ TEST(NetworkTime, PongForAPingFromTheFutureIsIgnored) {
   EXPECT_FALSE(time.synchronised());
   time.Reset();
   EXPECT_EQ(time.rtt(), 0.0);
+}
+
+TEST(NetworkTime, PongWithTimesThatAreNotNumbersIsIgnored) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  NetworkTime time;
+  time.OnPong(10.2, 10.0, 100.1);
+  for (auto [clientTime, serverTime] : {std::pair{nan, 100.0}, {10.0, nan}, {-inf, 100.0}, {10.0, inf}, {10.0, -inf}}) {
+    time.OnPong(10.4, clientTime, serverTime);
+    EXPECT_NEAR(time.rtt(), 0.2, 1e-9) << clientTime << " " << serverTime;
+    EXPECT_NEAR(time.ServerTime(10.2), 100.2, 1e-9) << clientTime << " " << serverTime;
+  }
 }
 
 }  // namespace

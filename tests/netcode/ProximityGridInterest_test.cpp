@@ -31,6 +31,10 @@ TEST(ProximityGridInterest, ObserversFollowTheDistanceInCellsAsObjectsMove) {
 
   serverP1.transform().setPosition({1, 1, 0});
   ASSERT_TRUE(world.TickUntil([&] { return world.OnClient<TestPlayer>(0, p1) != nullptr; }, 20));
+
+  // Far beyond any cell number: the cell saturates instead of overflowing, and is out of range.
+  serverP1.transform().setPosition({1e30f, -1e30f, 0});
+  ASSERT_TRUE(world.TickUntil([&] { return world.OnClient<TestPlayer>(0, p1) == nullptr; }, 20));
 }
 
 TEST(ProximityGridInterest, ForcedVisibilityOverridesDistance) {

@@ -34,6 +34,26 @@ TEST(RemoteCallRegistry, SameHashForAnotherCallIsRefused) {
   EXPECT_TRUE(game.log().contains("Remote call TestEntity.CmdSetHealth refused"));
 }
 
+TEST(RemoteCallRegistry, OnlyArgumentsThatCanNameAnEntityAskForTheEntityTable) {
+  struct Custom {};
+  EXPECT_FALSE(RemoteCallArgMayReferToEntities<std::int32_t>());
+  EXPECT_FALSE(RemoteCallArgMayReferToEntities<std::string>());
+  EXPECT_FALSE(RemoteCallArgMayReferToEntities<Vector2>());
+  EXPECT_FALSE(RemoteCallArgMayReferToEntities<std::vector<float>>());
+  EXPECT_FALSE(RemoteCallArgMayReferToEntities<std::optional<std::vector<Guid>>>());
+  EXPECT_TRUE(RemoteCallArgMayReferToEntities<GameObject*>());
+  EXPECT_TRUE(RemoteCallArgMayReferToEntities<std::vector<NetworkIdentity*>>());
+  EXPECT_TRUE(RemoteCallArgMayReferToEntities<std::optional<std::vector<GameObject*>>>());
+  EXPECT_TRUE(RemoteCallArgMayReferToEntities<Custom>()) << "a game type's own reader might read one";
+  TestEntity::RegisterCalls();
+  const auto* setHealth = RemoteCallRegistry::Find(RemoteCallHash("TestEntity", "CmdSetHealth"));
+  ASSERT_NE(setHealth, nullptr);
+  EXPECT_TRUE(setHealth->mayReferToEntities) << "it takes a target";
+  const auto* say = RemoteCallRegistry::Find(RemoteCallHash("TestEntity", "RpcSay"));
+  ASSERT_NE(say, nullptr);
+  EXPECT_FALSE(say->mayReferToEntities);
+}
+
 class RemoteCalls : public ::testing::Test {
  protected:
   RemoteCalls()

@@ -71,7 +71,6 @@ TEST_F(HttpClientTest, FetchesAndFollowsRedirectsOnThePollingThread) {
 TEST_F(HttpClientTest, FailuresAreReportedWithATextAndNoBody) {
   HttpOptions options;
   options.maxBodyBytes = 1024;
-  options.timeoutMs = 300;
   HttpClient client(options);
   struct Case {
     std::string name, url, errorFragment;
@@ -79,7 +78,6 @@ TEST_F(HttpClientTest, FailuresAreReportedWithATextAndNoBody) {
   const Case cases[] = {
       {"status 404", server_->url("/missing"), "HTTP status 404"},
       {"body over the limit", server_->url("/big"), "larger than 1024 bytes"},
-      {"timeout", server_->url("/slow"), "timed out"},
       {"redirect loop", server_->url("/loop"), "edirect"},
       {"redirect to a file", server_->url("/to-file"), ""},
       {"file scheme", "file:///etc/hostname", "refused URL"},
@@ -94,6 +92,18 @@ TEST_F(HttpClientTest, FailuresAreReportedWithATextAndNoBody) {
     EXPECT_FALSE(r.error.empty()) << c.name;
     EXPECT_NE(r.error.find(c.errorFragment), std::string::npos) << c.name << ": " << r.error;
   }
+}
+
+// Only this client has the short limit: on a loaded machine a limit that tight would also cut off
+// the quick answers above and report them as timed out.
+TEST_F(HttpClientTest, ASlowAnswerTimesOut) {
+  HttpOptions options;
+  options.timeoutMs = 300;
+  HttpClient client(options);
+  const HttpResponse r = fetch(client, server_->url("/slow"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.body.empty());
+  EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
 }
 
 TEST_F(HttpClientTest, UnreachableServerIsAnError) {

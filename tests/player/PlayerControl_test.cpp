@@ -202,6 +202,17 @@ TEST_F(Control, ThePickUpButtonSendsAtMostOneRequestEveryHalfSecond) {
   EXPECT_FALSE(client()->SetTargetItem(nullptr));
 }
 
+TEST_F(Control, ThePickUpGuardHoldsWhicheverPlayerCopyIsAsked) {
+  Player& other = SpawnOtherPlayer({4.5f, 0.5f}, "Other");
+  Game::Scope scope(world.client());
+  GameObject& o = world.client().scene().CreateObject("Sword");
+  o.transform().setPosition(Vector3(1.5f, 0.5f, 0));
+  auto& drop = o.AddComponent<LooseDrop>();
+  EXPECT_TRUE(other.SetTargetItem(&drop));
+  EXPECT_FALSE(other.SetTargetItem(&drop)) << "within 0.5 s, asked of another player's copy";
+  EXPECT_FALSE(client()->SetTargetItem(&drop)) << "within 0.5 s";
+}
+
 TEST_F(Control, TheEnemyMarkerFollowsAnAttackableTargetAndGoesWithIt) {
   world.client().scene().templates().Register({"Enemy", "", [](GameObject&) {}});
   client()->indicatorEnemyPrefab = world.client().scene().templates().FindByName("Enemy");

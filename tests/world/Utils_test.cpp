@@ -138,6 +138,12 @@ TEST(GridManager, TilesByCellAndByGridIndex) {
   EXPECT_EQ(grid.TileAt({0, 0}), nullptr);
   EXPECT_EQ(grid.unsortedNodes().size(), 2u);
   EXPECT_EQ(t.worldPosition, (Vector2{-2.5f, 4.5f}));
+  // Sizes set by hand past the table: by cell only, never outside it.
+  grid.gridSizeX = 50;
+  grid.gridSizeY = 50;
+  WorldTile& far = grid.CreateTile({20, 20}, 30, 30);
+  EXPECT_EQ(grid.NodeAt(30, 30), nullptr);
+  EXPECT_EQ(grid.TileAt({20, 20}), &far);
   EXPECT_EQ(grid.scanStartX, -10000);
   EXPECT_EQ(grid.scanFinishY, 10000);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "WorldFixture.hpp"
 #include "engine/Cell.hpp"
 #include "engine/Scene.hpp"
@@ -200,6 +202,48 @@ TEST_F(WorldTileTest, RangeCountsNeighbourHopsAndSkipsTheSearchedTile) {
   auto& entity = world.Spawn(Kind::Player);
   entity.currentWorldTile = nullptr;
   EXPECT_EQ(entity.GetAttackableEntityInRange(5), nullptr);
+}
+
+// The plain walk over every path of neighbours, which the queries must match in result and order.
+void CollectEveryPath(const WorldTile& from, std::uint8_t range, const Entity& attacker, std::vector<Entity*>& out) {
+  if (range == 0) return;
+  for (const WorldTile* n : from.myNeighbours) {
+    Entity* e = n->GetAttackableEntity(&attacker);
+    if (e != nullptr && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+  }
+  if (range == 1) return;
+  for (const WorldTile* n : from.myNeighbours) CollectEveryPath(*n, static_cast<std::uint8_t>(range - 1), attacker, out);
+}
+
+TEST_F(WorldTileTest, RangeQueriesOnAGridWithCyclesMatchTheWalkOverEveryPath) {
+  constexpr int kSide = 7;
+  std::vector<std::unique_ptr<WorldTile>> tiles;
+  for (int i = 0; i < kSide * kSide; ++i) tiles.push_back(std::make_unique<WorldTile>());
+  auto at = [&](int x, int y) { return tiles[static_cast<std::size_t>(y * kSide + x)].get(); };
+  auto& attacker = world.Spawn(Kind::Player);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      // Neighbour order differs from tile to tile, so that paths cross in many orders.
+      std::vector<WorldTile*> n;
+      if (x + 1 < kSide) n.push_back(at(x + 1, y));
+      if (y + 1 < kSide) n.push_back(at(x, y + 1));
+      if (x > 0) n.push_back(at(x - 1, y));
+      if (y > 0) n.push_back(at(x, y - 1));
+      std::rotate(n.begin(), n.begin() + (x * 3 + y) % static_cast<int>(n.size()), n.end());
+      at(x, y)->myNeighbours = n;
+      if ((x * 5 + y * 3) % 7 == 0) at(x, y)->AddEntity(world.Spawn(Kind::Monster));
+    }
+  }
+  for (const WorldTile* from : {at(3, 3), at(0, 0), at(6, 2), at(1, 5)}) {
+    for (std::uint8_t range = 0; range <= 6; ++range) {
+      std::vector<Entity*> expected;
+      CollectEveryPath(*from, range, attacker, expected);
+      from->GetAttackableListEntityInRange(range, &attacker);
+      EXPECT_EQ(WorldTile::entityListInRange.values(), expected) << "range " << int(range);
+      EXPECT_EQ(from->GetAttackableEntityInRange(range, &attacker), expected.empty() ? nullptr : expected.front())
+          << "range " << int(range);
+    }
+  }
 }
 
 TEST_F(WorldTileTest, CollectingHoldsAnEntityOnceInTheOrderCollected) {
