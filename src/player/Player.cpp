@@ -27,6 +27,7 @@
 #include "player/CameraMMO2D.hpp"
 #include "player/PlayerPresentation.hpp"
 #include "player/PlayerRegistry.hpp"
+#include "world/Chest.hpp"
 #include "data/PlayerStats.hpp"
 #include "engine/StableHash.hpp"
 #include "player/PlayerSyncToOwner.hpp"
@@ -533,6 +534,7 @@ bool Player::RegisterRemoteCalls() {
   ok &= R::RegisterCommand("Player", "CmdUseSkill", &Player::HandleCmdUseSkill);
   ok &= R::RegisterCommand("Player", "CmdUseSpell", &Player::HandleCmdUseSpell);
   ok &= R::RegisterCommand("Player", "CmdItemPickup", &Player::HandleCmdItemPickup);
+  ok &= R::RegisterCommand("Player", "CmdChestOpen", &Player::HandleCmdChestOpen);
   ok &= R::RegisterCommand("Player", "CmdNpcTeleport", &Player::HandleCmdNpcTeleport);
   ok &= R::RegisterCommand("Player", "CmdSetClass", &Player::HandleCmdSetClass);
   ok &= R::RegisterCommand("Player", "CmdActivePvp", &Player::HandleCmdActivePvp);
@@ -560,6 +562,15 @@ void Player::CmdSprint() { SendCommand("Player", "CmdSprint"); }
 void Player::CmdUseSkill(std::int32_t skillIndex) { SendCommand("Player", "CmdUseSkill", skillIndex); }
 void Player::CmdUseSpell(std::int32_t indexOffset) { SendCommand("Player", "CmdUseSpell", indexOffset); }
 void Player::CmdItemPickup(NetworkIdentity* item) { SendCommand("Player", "CmdItemPickup", item); }
+void Player::CmdChestOpen(NetworkIdentity* chest) { SendCommand("Player", "CmdChestOpen", chest); }
+
+void Player::HandleCmdChestOpen(NetworkIdentity* chest) {
+  if (chest == nullptr || health() <= 0) return;
+  // The chest rule itself trusts its caller; the reach is what a client could lie about.
+  const Vector2 at(chest->gameObject().transform().position());
+  if (Vector2::Distance(at, position2D()) > kChestReach) return;
+  Chest::CmdChestOpen(*this, chest);
+}
 void Player::CmdNpcTeleport() { SendCommand("Player", "CmdNpcTeleport"); }
 void Player::CmdSetClass(std::uint8_t chooseClass) { SendCommand("Player", "CmdSetClass", chooseClass); }
 void Player::CmdActivePvp() { SendCommand("Player", "CmdActivePvp"); }
@@ -871,7 +882,11 @@ void Player::SelectionHandling() {
     if (p != nullptr && !CanAttack(*p) && pvpState() == 0) players.push_back(p);
   }
   if (players.empty()) {
-    if (lastLiving != nullptr) {
+    // A chest within reach opens on a tap; farther away it is targeted like anything else.
+    auto* chest = dynamic_cast<Chest*>(lastLiving);
+    if (chest != nullptr && Vector2::Distance(chest->position2D(), position2D()) <= kChestReach) {
+      CmdChestOpen(chest->GetComponent<NetworkIdentity>());
+    } else if (lastLiving != nullptr) {
       CmdSetTarget(lastLiving);
     } else {
       CmdSetNewDestination(point);

@@ -168,6 +168,7 @@ class Player : public Entity {
   void CmdUseSkill(std::int32_t skillIndex);
   void CmdUseSpell(std::int32_t indexOffset);
   void CmdItemPickup(NetworkIdentity* item);
+  void CmdChestOpen(NetworkIdentity* chest);
   void CmdNpcTeleport();
   void CmdSetClass(std::uint8_t chooseClass);
   void CmdActivePvp();
@@ -196,6 +197,9 @@ class Player : public Entity {
   void HandleCmdUseSkill(std::int32_t skillIndex);
   void HandleCmdUseSpell(std::int32_t indexOffset);
   virtual void HandleCmdItemPickup(NetworkIdentity*) {}
+  // A living player next to the chest opens it; anything farther is refused silently.
+  void HandleCmdChestOpen(NetworkIdentity* chest);
+  static constexpr float kChestReach = 1.5f;  // the neighbouring cells, diagonals included
   void HandleCmdNpcTeleport();
   virtual void HandleCmdSetClass(std::uint8_t) {}
   virtual void HandleCmdActivePvp() {}
