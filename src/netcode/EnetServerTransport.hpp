@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+
+#include "netcode/ServerTransport.hpp"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace tessera {
+
+// Reliable UDP on ENet: every frame is one reliable packet on channel 0. Polled with a zero
+// timeout, so the frame loop never waits.
+class EnetServerTransport : public ServerTransport {
+ public:
+  static constexpr std::size_t kDefaultBatchSize = 16 * 1024;
+  static constexpr std::size_t kDefaultMaxFrameSize = 256 * 1024;
+  static constexpr std::size_t kMaxPeers = 1024;
+
+  explicit EnetServerTransport(std::size_t batchSize = kDefaultBatchSize, std::size_t maxFrameSize = kDefaultMaxFrameSize)
+      : batchSize_(batchSize), maxFrameSize_(maxFrameSize) {}
+  ~EnetServerTransport() override { Stop(); }
+
+  bool Start(std::string_view address, std::uint16_t port) override;
+  void Stop() override;
+  bool active() const override { return host_ != nullptr; }
+  std::uint16_t port() const override { return port_; }
+  void Send(int connectionId, std::span<const std::uint8_t> frame) override;
+  void Disconnect(int connectionId) override;
+  void Poll() override;
+  std::size_t batchSize() const override { return batchSize_; }
+  std::size_t maxFrameSize() const override { return maxFrameSize_; }
+
+ private:
+  std::size_t batchSize_;
+  std::size_t maxFrameSize_;
+  _ENetHost* host_ = nullptr;
+  std::uint16_t port_ = 0;
+  int nextId_ = 1;
+  std::map<int, _ENetPeer*> peers_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,27 @@
+#include "netcode/NetworkConnection.hpp"
+
+namespace tessera {
+
+NetworkConnection::NetworkConnection(int connectionId, std::string address, std::size_t batchSize, SendFn send,
+                                     DisconnectFn disconnect)
+    : connectionId_(connectionId),
+      address_(std::move(address)),
+      batcher_(batchSize),
+      send_(std::move(send)),
+      disconnect_(std::move(disconnect)) {}
+
+void NetworkConnection::Flush(double localTime) {
+  std::vector<std::uint8_t> batch;
+  while (batcher_.GetBatch(localTime, batch)) {
+    if (send_) send_(batch);
+  }
+}
+
+void NetworkConnection::Disconnect(double localTime) {
+  if (isClosing_) return;
+  Flush(localTime);  // an error message queued just before must still reach the peer
+  isClosing_ = true;
+  if (disconnect_) disconnect_();
+}
+
+}  // namespace tessera

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "netcode/Batcher.hpp"
+#include "netcode/MessageId.hpp"
+#include "netcode/NetworkWriterPool.hpp"
+
+namespace tessera {
+
+class NetworkIdentity;
+
+// One peer: on the server a connected client (with a connection id), on the client the
+// server. Messages queue in the batcher and leave in the send stage of the frame.
+class NetworkConnection {
+ public:
+  using SendFn = std::function<void(std::span<const std::uint8_t> batch)>;
+  using DisconnectFn = std::function<void()>;
+
+  NetworkConnection(int connectionId, std::string address, std::size_t batchSize, SendFn send, DisconnectFn disconnect);
+
+  int connectionId() const { return connectionId_; }
+  const std::string& address() const { return address_; }
+
+  bool isAuthenticated() const { return isAuthenticated_; }
+  void setAuthenticated(bool v) { isAuthenticated_ = v; }
+  bool isReady() const { return isReady_; }
+  void setReady(bool v) { isReady_ = v; }
+  // Set once a disconnect was asked for: nothing more is read from this peer.
+  bool isClosing() const { return isClosing_; }
+
+  // The player object of this connection (server) or nullptr.
+  NetworkIdentity* identity() const { return identity_; }
+  void setIdentity(NetworkIdentity* identity) { identity_ = identity; }
+  // Objects this connection observes (server) and objects it owns.
+  std::set<NetworkIdentity*>& observing() { return observing_; }
+  std::set<NetworkIdentity*>& owned() { return owned_; }
+
+  // Timestamp of the last batch received from this peer, on the peer's own clock.
+  double remoteTimeStamp() const { return remoteTimeStamp_; }
+  void setRemoteTimeStamp(double t) { remoteTimeStamp_ = t; }
+
+  // Writes id and fields into the batch. A message that fails to write is logged by the
+  // caller and nothing of it is queued.
+  template <class M>
+  void Send(const M& message) {
+    auto w = NetworkWriterPool::Get();
+    w->WriteUShort(NetworkMessageId<M>());
+    message.Write(*w);
+    SendRaw(w->data());
+  }
+  // One whole message (id and fields).
+  void SendRaw(std::span<const std::uint8_t> message) { batcher_.Add(message); }
+  // Hands the queued batches to the transport, stamped with `localTime`.
+  void Flush(double localTime);
+  // Sends what is queued, then asks the transport to close the link; the disconnect event
+  // follows from the transport.
+  void Disconnect(double localTime);
+
+  Batcher& batcher() { return batcher_; }
+
+ private:
+  int connectionId_;
+  std::string address_;
+  bool isAuthenticated_ = false;
+  bool isReady_ = false;
+  bool isClosing_ = false;
+  NetworkIdentity* identity_ = nullptr;
+  std::set<NetworkIdentity*> observing_;
+  std::set<NetworkIdentity*> owned_;
+  double remoteTimeStamp_ = 0.0;
+  Batcher batcher_;
+  SendFn send_;
+  DisconnectFn disconnect_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,420 @@
+#include "netcode/NetworkServer.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "netcode/AddPlayerMessage.hpp"
+#include "netcode/CommandMessage.hpp"
+#include "netcode/EntityStateMessage.hpp"
+#include "netcode/NetworkBehaviour.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "netcode/NetworkPingMessage.hpp"
+#include "netcode/NetworkPongMessage.hpp"
+#include "netcode/NotReadyMessage.hpp"
+#include "netcode/ObjectDestroyMessage.hpp"
+#include "netcode/ObjectHideMessage.hpp"
+#include "netcode/ObjectSpawnFinishedMessage.hpp"
+#include "netcode/ObjectSpawnStartedMessage.hpp"
+#include "netcode/ReadyMessage.hpp"
+#include "netcode/RemoteCallRegistry.hpp"
+#include "netcode/SpawnMessage.hpp"
+
+namespace tessera {
+
+NetworkServer::NetworkServer(Game& game)
+    : game_(&game), authenticator_(std::make_unique<NetworkAuthenticator>()), handlers_(game.log()) {
+  game.service<NetworkObjects>();
+}
+
+NetworkServer::~NetworkServer() {
+  // The Game tears its scene down before its services: the objects are gone already.
+  if (!active_) return;
+  transport_->Stop();
+  game_->RemoveStage(receiveStage_);
+  game_->RemoveStage(sendStage_);
+  game_->setServerActive(false);
+}
+
+NetworkServer& NetworkServer::Of(Game& game) {
+  if (NetworkServer* existing = game.findService<NetworkServer>()) return *existing;
+  return game.emplaceService<NetworkServer>(game);
+}
+
+double NetworkServer::time() const { return game_->clock().unscaledTime(); }
+
+std::uint16_t NetworkServer::port() const { return transport_ ? transport_->port() : 0; }
+
+NetworkObjects& NetworkServer::spawned() { return game_->service<NetworkObjects>(); }
+
+void NetworkServer::SetAuthenticator(std::unique_ptr<NetworkAuthenticator> authenticator) {
+  authenticator_ = authenticator ? std::move(authenticator) : std::make_unique<NetworkAuthenticator>();
+}
+
+void NetworkServer::SetInterestManagement(std::unique_ptr<InterestManagement> interest) {
+  interest_ = std::move(interest);
+}
+
+bool NetworkServer::Listen(std::unique_ptr<ServerTransport> transport, std::string_view address, std::uint16_t port) {
+  if (active_) {
+    game_->log().warn("NetworkServer.Listen: the server is already listening");
+    return false;
+  }
+  transport_ = std::move(transport);
+  transport_->events.onConnected = [this](int id, const std::string& a) { OnTransportConnected(id, a); };
+  transport_->events.onData = [this](int id, std::span<const std::uint8_t> f) { OnTransportData(id, f); };
+  transport_->events.onDisconnected = [this](int id) { OnTransportDisconnected(id); };
+  transport_->events.onError = [this](int id, const std::string& reason) {
+    game_->log().warnf("Connection {}: transport error: {}", id, reason);
+  };
+  if (!transport_->Start(address, port)) {
+    game_->log().errorf("Server could not listen on {}:{}", address, port);
+    transport_.reset();
+    return false;
+  }
+  active_ = true;
+  game_->setServerActive(true);
+  RegisterLibraryHandlers();
+  authenticator_->OnStartServer(*this);
+  receiveStage_ = game_->AddStage(Game::Stage::Receive, [this] { ReceiveStage(); });
+  sendStage_ = game_->AddStage(Game::Stage::Send, [this] { SendStage(); });
+  game_->log().infof("Server listening on port {}", transport_->port());
+  return true;
+}
+
+void NetworkServer::Shutdown() {
+  if (!active_) return;
+  for (auto& [id, connection] : connections_) connection->Disconnect(time());
+  std::vector<NetworkIdentity*> ours;
+  for (auto& [netId, identity] : spawned().all()) {
+    if (identity->isServer_) ours.push_back(identity);
+  }
+  for (NetworkIdentity* identity : ours) {
+    for (NetworkBehaviour* b : identity->behaviours()) b->OnStopServer();
+    identity->observers_.clear();
+    identity->connectionToClient_ = nullptr;
+    identity->isServer_ = false;
+    if (!identity->isClient_) spawned().Remove(identity->netId_);
+  }
+  transport_->Stop();
+  transport_.reset();
+  connections_.clear();
+  game_->RemoveStage(receiveStage_);
+  game_->RemoveStage(sendStage_);
+  active_ = false;
+  game_->setServerActive(false);
+}
+
+NetworkConnection* NetworkServer::connection(int connectionId) const {
+  auto it = connections_.find(connectionId);
+  return it == connections_.end() ? nullptr : it->second.get();
+}
+
+void NetworkServer::Disconnect(NetworkConnection& connection) { connection.Disconnect(time()); }
+
+void NetworkServer::RegisterLibraryHandlers() {
+  handlers_.Register<ReadyMessage>([this](NetworkConnection& c, const ReadyMessage&) { SetClientReady(c); });
+  handlers_.Register<AddPlayerMessage>([this](NetworkConnection& c, const AddPlayerMessage&) {
+    if (c.identity() != nullptr) {
+      game_->log().warnf("Connection {} asked for a player but already has one", c.connectionId());
+      return;
+    }
+    if (onAddPlayer) {
+      onAddPlayer(c);
+    } else {
+      game_->log().warnf("Connection {} asked for a player; no player handler is set", c.connectionId());
+    }
+  });
+  handlers_.Register<CommandMessage>([this](NetworkConnection& c, const CommandMessage& m) { OnCommand(c, m); });
+  handlers_.Register<NetworkPingMessage>(
+      [this](NetworkConnection& c, const NetworkPingMessage& m) { OnPing(c, m); }, false);
+}
+
+void NetworkServer::OnTransportConnected(int connectionId, const std::string& address) {
+  if (connections_.count(connectionId) != 0) {
+    game_->log().errorf("Transport reported connection {} twice; the second is refused", connectionId);
+    transport_->Disconnect(connectionId);
+    return;
+  }
+  auto connection = std::make_unique<NetworkConnection>(
+      connectionId, address, transport_->batchSize(),
+      [this, connectionId](std::span<const std::uint8_t> batch) {
+        if (transport_) transport_->Send(connectionId, batch);
+      },
+      [this, connectionId] {
+        if (transport_) transport_->Disconnect(connectionId);
+      });
+  NetworkConnection& c = *connection;
+  connections_[connectionId] = std::move(connection);
+  game_->log().infof("Connection {} from {}", connectionId, address);
+  if (onConnected) onConnected(c);
+  authenticator_->OnServerAuthenticate(*this, c);
+}
+
+void NetworkServer::OnTransportData(int connectionId, std::span<const std::uint8_t> frame) {
+  NetworkConnection* c = connection(connectionId);
+  if (c == nullptr || c->isClosing()) return;
+  std::string error;
+  if (!handlers_.HandleBatch(*c, frame, &spawned(), error)) {
+    game_->log().errorf("Connection {} dropped: {}", connectionId, error);
+    Disconnect(*c);
+  }
+}
+
+void NetworkServer::OnTransportDisconnected(int connectionId) {
+  auto it = connections_.find(connectionId);
+  if (it == connections_.end()) return;
+  NetworkConnection& c = *it->second;
+  game_->log().infof("Connection {} closed", connectionId);
+  if (onDisconnected) onDisconnected(c);
+  std::vector<NetworkIdentity*> observing(c.observing().begin(), c.observing().end());
+  for (NetworkIdentity* identity : observing) RemoveObserver(*identity, c, false);
+  DestroyOwnedObjects(c);
+  connections_.erase(it);
+}
+
+void NetworkServer::AcceptAuthentication(NetworkConnection& connection) {
+  connection.setAuthenticated(true);
+  if (onAuthenticated) onAuthenticated(connection);
+}
+
+void NetworkServer::RejectAuthentication(NetworkConnection& connection) {
+  game_->log().infof("Connection {} refused by the authenticator", connection.connectionId());
+  Disconnect(connection);
+}
+
+void NetworkServer::SetClientReady(NetworkConnection& connection) {
+  if (connection.isReady()) return;
+  connection.setReady(true);
+  SpawnObserversFor(connection);
+}
+
+void NetworkServer::SetClientNotReady(NetworkConnection& connection) {
+  if (!connection.isReady()) return;
+  connection.setReady(false);
+  std::vector<NetworkIdentity*> observing(connection.observing().begin(), connection.observing().end());
+  for (NetworkIdentity* identity : observing) RemoveObserver(*identity, connection, false);
+  connection.Send(NotReadyMessage{});
+}
+
+bool NetworkServer::Visible(NetworkIdentity& identity, NetworkConnection& connection) const {
+  if (identity.connectionToClient_ == &connection) return true;  // the owner always sees its own
+  switch (identity.visibility) {
+    case NetworkVisibility::ForceHidden: return false;
+    case NetworkVisibility::ForceShown: return true;
+    case NetworkVisibility::Default: break;
+  }
+  return interest_ == nullptr || interest_->OnCheckObserver(identity, connection);
+}
+
+std::set<NetworkConnection*> NetworkServer::ReadyConnections() const {
+  std::set<NetworkConnection*> ready;
+  for (auto& [id, c] : connections_) {
+    if (c->isReady() && !c->isClosing()) ready.insert(c.get());
+  }
+  return ready;
+}
+
+void NetworkServer::SpawnObserversFor(NetworkConnection& connection) {
+  connection.Send(ObjectSpawnStartedMessage{});
+  for (auto& [netId, identity] : spawned().all()) {
+    if (identity->isServer_ && Visible(*identity, connection)) AddObserver(*identity, connection);
+  }
+  connection.Send(ObjectSpawnFinishedMessage{});
+}
+
+bool NetworkServer::Spawn(GameObject& object, NetworkConnection* owner) {
+  if (!active_) {
+    game_->log().warn("[Server] function 'bool NetworkServer::Spawn(GameObject&, NetworkConnection*)' called when server was not active");
+    return false;
+  }
+  auto* identity = object.GetComponent<NetworkIdentity>();
+  if (identity == nullptr) {
+    game_->log().errorf("Spawn of {} refused: it has no NetworkIdentity", object.name());
+    return false;
+  }
+  if (identity->isServer_) return true;
+  identity->netId_ = nextNetId_++;
+  identity->isServer_ = true;
+  identity->connectionToClient_ = owner;
+  if (owner != nullptr) owner->owned().insert(identity);
+  identity->behaviours();
+  spawned().Add(*identity);
+  for (NetworkBehaviour* b : identity->behaviours()) b->OnStartServer();
+  RebuildObservers(*identity);
+  return true;
+}
+
+bool NetworkServer::AddPlayerForConnection(NetworkConnection& connection, GameObject& player) {
+  auto* identity = player.GetComponent<NetworkIdentity>();
+  if (identity == nullptr) {
+    game_->log().errorf("Player object {} has no NetworkIdentity", player.name());
+    return false;
+  }
+  if (connection.identity() != nullptr) {
+    game_->log().warnf("Connection {} already has a player", connection.connectionId());
+    return false;
+  }
+  connection.setIdentity(identity);
+  return Spawn(player, &connection);
+}
+
+void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& connection) {
+  auto ownerWriter = NetworkWriterPool::Get();
+  auto observersWriter = NetworkWriterPool::Get();
+  identity.SerializeAll(*ownerWriter, *observersWriter);
+  bool isOwner = identity.connectionToClient_ == &connection;
+  const Transform& t = identity.transform();
+  SpawnMessage m;
+  m.netId = identity.netId_;
+  m.isLocalPlayer = connection.identity() == &identity;
+  m.isOwner = isOwner;
+  m.sceneId = identity.sceneId_;
+  m.assetId = identity.assetId_;
+  m.position = t.position();
+  m.rotation = t.rotation();
+  m.scale = t.localScale();
+  m.payload = isOwner ? ownerWriter->ToVector() : observersWriter->ToVector();
+  connection.Send(m);
+}
+
+void NetworkServer::AddObserver(NetworkIdentity& identity, NetworkConnection& connection) {
+  if (identity.observers_.count(connection.connectionId()) != 0) return;
+  identity.observers_[connection.connectionId()] = &connection;
+  connection.observing().insert(&identity);
+  SendSpawn(identity, connection);
+}
+
+void NetworkServer::RemoveObserver(NetworkIdentity& identity, NetworkConnection& connection, bool sendHide) {
+  if (identity.observers_.erase(connection.connectionId()) == 0) return;
+  connection.observing().erase(&identity);
+  if (sendHide) connection.Send(ObjectHideMessage{identity.netId_});
+}
+
+void NetworkServer::RebuildObservers(NetworkIdentity& identity) {
+  if (!identity.isServer_) return;
+  std::set<NetworkConnection*> ready = ReadyConnections();
+  std::set<NetworkConnection*> next;
+  if (identity.visibility == NetworkVisibility::ForceShown || (identity.visibility == NetworkVisibility::Default && !interest_)) {
+    next = ready;
+  } else if (identity.visibility == NetworkVisibility::Default) {
+    interest_->OnRebuildObservers(identity, ready, next);
+  }
+  if (identity.connectionToClient_ != nullptr && ready.count(identity.connectionToClient_) != 0) {
+    next.insert(identity.connectionToClient_);
+  }
+  std::vector<NetworkConnection*> gone;
+  for (auto& [id, c] : identity.observers_) {
+    if (next.count(c) == 0) gone.push_back(c);
+  }
+  for (NetworkConnection* c : gone) RemoveObserver(identity, *c, true);
+  for (NetworkConnection* c : next) AddObserver(identity, *c);
+}
+
+void NetworkServer::Forget(NetworkIdentity& identity) {
+  for (auto& [id, c] : identity.observers_) {
+    c->Send(ObjectDestroyMessage{identity.netId_});
+    c->observing().erase(&identity);
+  }
+  identity.observers_.clear();
+  if (NetworkConnection* owner = identity.connectionToClient_) {
+    owner->owned().erase(&identity);
+    if (owner->identity() == &identity) owner->setIdentity(nullptr);
+  }
+  for (NetworkBehaviour* b : identity.behaviours()) b->OnStopServer();
+  identity.connectionToClient_ = nullptr;
+  identity.isServer_ = false;
+  if (!identity.isClient_) spawned().Remove(identity.netId_);
+}
+
+void NetworkServer::Destroy(GameObject& object) {
+  if (auto* identity = object.GetComponent<NetworkIdentity>(); identity != nullptr && identity->isServer_) {
+    Forget(*identity);
+  }
+  game_->scene().Destroy(object);
+}
+
+void NetworkServer::UnSpawn(GameObject& object) {
+  if (auto* identity = object.GetComponent<NetworkIdentity>(); identity != nullptr && identity->isServer_) {
+    Forget(*identity);
+  }
+}
+
+void NetworkServer::OnIdentityDestroyed(NetworkIdentity& identity) {
+  if (identity.isServer_ && spawned().Find(identity.netId_) == &identity) Forget(identity);
+}
+
+void NetworkServer::DestroyOwnedObjects(NetworkConnection& connection) {
+  std::vector<NetworkIdentity*> owned(connection.owned().begin(), connection.owned().end());
+  for (NetworkIdentity* identity : owned) Destroy(identity->gameObject());
+  connection.setIdentity(nullptr);
+}
+
+void NetworkServer::OnCommand(NetworkConnection& from, const CommandMessage& m) {
+  NetworkIdentity* identity = spawned().Find(m.netId);
+  if (identity == nullptr || !identity->isServer_) {
+    // Usually an object destroyed while the command was on its way.
+    game_->log().warnf("Command for unknown net id {} from connection {} dropped", m.netId, from.connectionId());
+    return;
+  }
+  const auto& list = identity->behaviours();
+  if (m.componentIndex < 0 || static_cast<std::size_t>(m.componentIndex) >= list.size()) {
+    throw NetworkError("command names component " + std::to_string(m.componentIndex) + " of " +
+                       identity->gameObject().name() + ", which has " + std::to_string(list.size()));
+  }
+  const RemoteCallRegistry::Entry* call = RemoteCallRegistry::Find(m.functionHash);
+  if (call == nullptr || call->kind != RemoteCallKind::Command) {
+    throw NetworkError("command with unknown function hash " + std::to_string(m.functionHash));
+  }
+  if (call->requiresAuthority && identity->connectionToClient_ != &from) {
+    game_->log().warnf("Command {} on {} from connection {} dropped: the connection does not own the object",
+                       call->callName, identity->gameObject().name(), from.connectionId());
+    return;
+  }
+  if (!call->requiresAuthority && identity->observers_.count(from.connectionId()) == 0) {
+    game_->log().warnf("Command {} on {} from connection {} dropped: the connection does not observe the object",
+                       call->callName, identity->gameObject().name(), from.connectionId());
+    return;
+  }
+  NetworkReader args(m.payload, &spawned());
+  RemoteCallRegistry::Invoke(m.functionHash, *list[static_cast<std::size_t>(m.componentIndex)], args, &from);
+  if (args.remaining() != 0) {
+    game_->log().warnf("Command {} left {} bytes of its arguments unread", call->callName, args.remaining());
+  }
+}
+
+void NetworkServer::OnPing(NetworkConnection& from, const NetworkPingMessage& m) {
+  from.Send(NetworkPongMessage{m.clientTime, time()});
+}
+
+void NetworkServer::ReplicateDirtyState() {
+  double now = time();
+  auto ownerWriter = NetworkWriterPool::Get();
+  auto observersWriter = NetworkWriterPool::Get();
+  for (auto& [netId, identity] : spawned().all()) {
+    if (!identity->isServer_) continue;
+    ownerWriter->Reset();
+    observersWriter->Reset();
+    if (!identity->SerializeDirty(now, *ownerWriter, *observersWriter)) continue;
+    for (auto& [id, c] : identity->observers_) {
+      if (!c->isReady()) continue;
+      const NetworkWriter& payload = identity->connectionToClient_ == c ? *ownerWriter : *observersWriter;
+      if (payload.position() == 0) continue;
+      EntityStateMessage m;
+      m.netId = netId;
+      m.payload = payload.ToVector();
+      c->Send(m);
+    }
+  }
+}
+
+void NetworkServer::ReceiveStage() {
+  if (active_) transport_->Poll();
+}
+
+void NetworkServer::SendStage() {
+  if (!active_) return;
+  if (interest_) interest_->Update(*this);
+  ReplicateDirtyState();
+  for (auto& [id, c] : connections_) c->Flush(time());
+}
+
+}  // namespace tessera

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/Game.hpp"
+#include "netcode/InterestManagement.hpp"
+#include "netcode/MessageRegistry.hpp"
+#include "netcode/NetworkAuthenticator.hpp"
+#include "netcode/NetworkConnection.hpp"
+#include "netcode/NetworkObjects.hpp"
+#include "netcode/ServerTransport.hpp"
+
+namespace tessera {
+
+class GameObject;
+class NetworkIdentity;
+struct CommandMessage;
+struct NetworkPingMessage;
+
+// The authoritative side of one Game: listens, admits connections through the authenticator,
+// spawns objects to their observers, replicates their changed state and routes remote calls.
+// It polls its transport in the Game's receive stage and sends in the send stage.
+class NetworkServer {
+ public:
+  explicit NetworkServer(Game& game);
+  ~NetworkServer();
+  NetworkServer(const NetworkServer&) = delete;
+  NetworkServer& operator=(const NetworkServer&) = delete;
+
+  // The server of `game`, created on first use.
+  static NetworkServer& Of(Game& game);
+
+  bool Listen(std::unique_ptr<ServerTransport> transport, std::string_view address, std::uint16_t port);
+  void Shutdown();
+  bool active() const { return active_; }
+  std::uint16_t port() const;
+  Game& game() const { return *game_; }
+  // The server clock: seconds of unscaled Game time.
+  double time() const;
+
+  void SetAuthenticator(std::unique_ptr<NetworkAuthenticator> authenticator);
+  void SetInterestManagement(std::unique_ptr<InterestManagement> interest);
+  MessageRegistry& handlers() { return handlers_; }
+  template <class M>
+  bool RegisterHandler(std::function<void(NetworkConnection&, const M&)> handler, bool requireAuthentication = true) {
+    return handlers_.Register<M>(std::move(handler), requireAuthentication);
+  }
+
+  const std::map<int, std::unique_ptr<NetworkConnection>>& connections() const { return connections_; }
+  NetworkConnection* connection(int connectionId) const;
+  void Disconnect(NetworkConnection& connection);
+  template <class M>
+  void SendToAll(const M& message, bool readyOnly = true) {
+    for (auto& [id, c] : connections_) {
+      if (!readyOnly || c->isReady()) c->Send(message);
+    }
+  }
+
+  // Authentication outcome, called by the authenticator.
+  void AcceptAuthentication(NetworkConnection& connection);
+  void RejectAuthentication(NetworkConnection& connection);
+
+  void SetClientReady(NetworkConnection& connection);
+  void SetClientNotReady(NetworkConnection& connection);
+
+  // Spawning. The object needs a NetworkIdentity; `owner` gets authority over it.
+  bool Spawn(GameObject& object, NetworkConnection* owner = nullptr);
+  // Makes `player` the connection's player object and spawns it with the connection as owner.
+  bool AddPlayerForConnection(NetworkConnection& connection, GameObject& player);
+  // Tells the observers to drop the object and destroys it at the end of the frame.
+  void Destroy(GameObject& object);
+  // Tells the observers to drop the object, which stays alive (unspawned) on the server.
+  void UnSpawn(GameObject& object);
+  void RebuildObservers(NetworkIdentity& identity);
+  NetworkObjects& spawned();
+
+  // Game hooks.
+  std::function<void(NetworkConnection&)> onConnected;     // after the transport connected
+  std::function<void(NetworkConnection&)> onAuthenticated;
+  std::function<void(NetworkConnection&)> onAddPlayer;     // create a player, call AddPlayerForConnection
+  std::function<void(NetworkConnection&)> onDisconnected;  // before its objects are destroyed
+
+  // Frame stages (public for tests that drive a server without a frame).
+  void ReceiveStage();
+  void SendStage();
+
+  // The identity's object is being destroyed: forget it (and tell its observers).
+  void OnIdentityDestroyed(NetworkIdentity& identity);
+
+ private:
+  void RegisterLibraryHandlers();
+  void OnTransportConnected(int connectionId, const std::string& address);
+  void OnTransportData(int connectionId, std::span<const std::uint8_t> frame);
+  void OnTransportDisconnected(int connectionId);
+  void OnCommand(NetworkConnection& from, const CommandMessage& message);
+  void OnPing(NetworkConnection& from, const NetworkPingMessage& message);
+
+  void AddObserver(NetworkIdentity& identity, NetworkConnection& connection);
+  void RemoveObserver(NetworkIdentity& identity, NetworkConnection& connection, bool sendHide);
+  void SendSpawn(NetworkIdentity& identity, NetworkConnection& connection);
+  void SpawnObserversFor(NetworkConnection& connection);
+  void ReplicateDirtyState();
+  void DestroyOwnedObjects(NetworkConnection& connection);
+  void Forget(NetworkIdentity& identity);  // sends destroy to observers, leaves every table
+  std::set<NetworkConnection*> ReadyConnections() const;
+  bool Visible(NetworkIdentity& identity, NetworkConnection& connection) const;
+
+  Game* game_;
+  bool active_ = false;
+  std::unique_ptr<ServerTransport> transport_;
+  std::unique_ptr<NetworkAuthenticator> authenticator_;
+  std::unique_ptr<InterestManagement> interest_;
+  MessageRegistry handlers_;
+  std::map<int, std::unique_ptr<NetworkConnection>> connections_;
+  std::uint32_t nextNetId_ = 1;
+  Game::StageId receiveStage_ = 0;
+  Game::StageId sendStage_ = 0;
+};
+
+}  // namespace tessera

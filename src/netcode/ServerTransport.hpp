@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tessera {
+
+// The server end of a transport. Nothing happens between calls: Poll delivers the events that
+// arrived since the last one (new peers, data, peers gone, errors) without blocking.
+class ServerTransport {
+ public:
+  struct Events {
+    std::function<void(int connectionId, const std::string& address)> onConnected;
+    std::function<void(int connectionId, std::span<const std::uint8_t> frame)> onData;
+    std::function<void(int connectionId)> onDisconnected;
+    std::function<void(int connectionId, const std::string& reason)> onError;
+  };
+
+  virtual ~ServerTransport() = default;
+  // Port 0 picks a free port; port() tells which.
+  virtual bool Start(std::string_view address, std::uint16_t port) = 0;
+  virtual void Stop() = 0;
+  virtual bool active() const = 0;
+  virtual std::uint16_t port() const = 0;
+  virtual void Send(int connectionId, std::span<const std::uint8_t> frame) = 0;
+  virtual void Disconnect(int connectionId) = 0;
+  virtual void Poll() = 0;
+  // Batches are closed at batchSize(); no frame may exceed maxFrameSize(), and a peer that
+  // sends a larger one is disconnected.
+  virtual std::size_t batchSize() const = 0;
+  virtual std::size_t maxFrameSize() const = 0;
+
+  Events events;
+};
+
+}  // namespace tessera
