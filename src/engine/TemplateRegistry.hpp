@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
+#include <deque>
 
 #include "engine/ObjectTemplate.hpp"
 
@@ -19,7 +19,8 @@ class TemplateRegistry {
   std::size_t size() const { return templates_.size(); }
 
  private:
-  std::vector<ObjectTemplate> templates_;
+  // A deque: the pointers handed out stay valid as more templates are registered.
+  std::deque<ObjectTemplate> templates_;
   std::unordered_map<std::string, std::size_t> byName_;
   std::unordered_map<std::string, std::size_t> byAssetId_;
 };

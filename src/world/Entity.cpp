@@ -21,6 +21,7 @@
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
+#include "world/CombatFeedback.hpp"
 #include "world/GridManager.hpp"
 #include "world/MovementManager.hpp"
 #include "world/Utils.hpp"
@@ -387,17 +388,17 @@ void Entity::ReceiveTargetOnDamageReceived(std::int32_t amount, DamageType damag
   if (ValidDamageType(damageType, "TargetOnDamageReceived")) HandleTargetOnDamageReceived(amount, damageType);
 }
 
-// The client feedback of these calls belongs to the combat feedback; the base reads and drops.
-void Entity::HandleRpcShowUpPopup(std::string, std::uint8_t, std::uint8_t, std::uint8_t) {}
-void Entity::HandleRpcOnDamageReceived(std::int32_t, DamageType) {}
-void Entity::HandleTargetOnDamageReceived(std::int32_t, DamageType) {}
-void Entity::HandleRpcTriggerAttack(std::string) {}
-void Entity::HandleRpcTriggerSound(std::string) {}
-void Entity::HandleRpcSpawnEffect(std::int32_t, Vector2) {}
-void Entity::HandleRpcPlayTriggerAnim(std::string) {}
-void Entity::HandleRpcSpawnEffectTarget(std::int32_t, Entity*) {}
+// The client feedback of these calls.
+void Entity::HandleRpcShowUpPopup(std::string t, std::uint8_t r, std::uint8_t g, std::uint8_t b) { CombatFeedback::ShowUpPopup(*this, t, r, g, b); }
+void Entity::HandleRpcOnDamageReceived(std::int32_t amount, DamageType type) { CombatFeedback::OnDamageReceived(*this, amount, type); }
+void Entity::HandleTargetOnDamageReceived(std::int32_t amount, DamageType type) { CombatFeedback::OnDamageReceived(*this, amount, type); }
+void Entity::HandleRpcTriggerAttack(std::string trigger) { CombatFeedback::TriggerAttack(*this, trigger); }
+void Entity::HandleRpcTriggerSound(std::string spellName) { CombatFeedback::TriggerSound(*this, spellName); }
+void Entity::HandleRpcSpawnEffect(std::int32_t index, Vector2 position) { CombatFeedback::SpawnEffect(*this, index, position); }
+void Entity::HandleRpcPlayTriggerAnim(std::string nameAnim) { CombatFeedback::PlayTriggerAnim(*this, nameAnim); }
+void Entity::HandleRpcSpawnEffectTarget(std::int32_t index, Entity* target) { CombatFeedback::SpawnEffectTarget(*this, index, target); }
 void Entity::HandleRpcSkillCast(Skill) {}
-void Entity::HandleRpcDeadObject(Vector2) {}
+void Entity::HandleRpcDeadObject(Vector2 position) { CombatFeedback::DeadObject(*this, position); }
 
 bool Entity::onServer() const { return game().serverActive(); }
 bool Entity::onClient() const { return game().clientActive(); }
