@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/SkillCaster.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Vector2.hpp"
+#include "player/NpcServices.hpp"
+#include "player/RespawnPoint.hpp"
+
+namespace tessera {
+
+class CameraMMO2D;
+class Entity;
+class Game;
+class GameObject;
+class Player;
+class SoftPopupPanel;
+class UIListPlayer;
+class UINpcDialogue;
+class ZoneMusic;
+
+// The player's class-wide state for one Game, so a server and its clients can share a process.
+// The local player and the online players live in the world's registry; this adds the rest.
+class PlayerRegistry {
+ public:
+  static PlayerRegistry& of(Game& game);
+  static PlayerRegistry& current();
+
+  Ref<Player> inspectedPlayer;
+  bool spellSelect = false;
+  Vector2 m_Joystick;
+  std::vector<std::string> mutePlayersClient;
+  std::int32_t AttributesSpendablePerLevel = 1;
+
+  // Found when the local player starts; any may be missing.
+  Ref<CameraMMO2D> cameraMMO2D;
+  SoftPopupPanel* uiSoftPopup = nullptr;
+  SoftPopupPanel* uiSoftPopupMini = nullptr;
+  ZoneMusic* musicManager = nullptr;
+  UINpcDialogue* npcDialogue = nullptr;
+  UIListPlayer* listPlayer = nullptr;
+
+  // What an NPC entity offers; empty: the entity offers nothing.
+  std::function<const NpcServices*(const Entity&)> npcServicesOf;
+  // The skill effect code fills in and spawns a projectile a player's volley created.
+  std::function<void(GameObject& projectile, const ProjectileShot& shot, Player& caster)> onProjectileFired;
+
+  // The network manager's settings the player rules read.
+  std::vector<Vector2> startPositions;
+  std::vector<RespawnPoint> respawnPoints;
+  double combatLogoutDelay = 10.0;
+  std::string chosenServerName;
+};
+
+}  // namespace tessera
