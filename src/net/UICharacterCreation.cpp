@@ -1,0 +1,59 @@
+#include "net/UICharacterCreation.hpp"
+
+#include "engine/Button.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/InputField.hpp"
+#include "engine/Panel.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Text.hpp"
+#include "net/NetworkManagerMMO.hpp"
+
+namespace tessera {
+
+UICharacterCreation& UICharacterCreation::Create(Scene& scene, NetworkManagerMMO& manager, Transform* parent) {
+  GameObject& root = scene.CreateObject("UICharacterCreation", parent);
+  auto& ui = root.AddComponent<UICharacterCreation>();
+  ui.manager = manager;
+  GameObject& p = scene.CreateObject("Panel", &root.transform(), [](GameObject& o) { o.AddComponent<Panel>(); });
+  ui.panel = p;
+  ui.nameInput = scene.CreateObject("NameInput", &p.transform(), [](GameObject& o) { o.AddComponent<InputField>(); })
+                     .GetComponent<InputField>();
+  ui.createButton =
+      scene.CreateObject("CreateButton", &p.transform(), [](GameObject& o) { o.AddComponent<Button>(); })
+          .GetComponent<Button>();
+  ui.cancelButton =
+      scene.CreateObject("CancelButton", &p.transform(), [](GameObject& o) { o.AddComponent<Button>(); })
+          .GetComponent<Button>();
+  ui.invalidNameMessage = scene.CreateObject("InvalidName", &p.transform(), [](GameObject& o) {
+    o.AddComponent<Text>().text = "Invalid character name";
+  });
+  p.SetActive(false);
+  manager.uiCharacterCreation = ui;
+  return ui;
+}
+
+void UICharacterCreation::Start() {
+  if (cancelButton) cancelButton->onClick.AddListener([this] { Hide(); });
+}
+
+bool UICharacterCreation::shown() const { return panel && panel->activeSelf(); }
+
+void UICharacterCreation::Hide() {
+  if (nameInput) nameInput->setText("");
+  if (panel) panel->SetActive(false);
+}
+
+void UICharacterCreation::Update() {
+  if (!panel || !manager) return;
+  if (manager->state != NetworkState::Lobby) {
+    if (panel->activeSelf()) panel->SetActive(false);
+    return;
+  }
+  if (!panel->activeSelf()) return;
+  const std::string& name = nameInput ? nameInput->text() : std::string();
+  const bool allowed = manager->IsAllowedCharacterName(name);
+  if (createButton) createButton->interactable = allowed;
+  if (invalidNameMessage) invalidNameMessage->SetActive(!name.empty() && !allowed);
+}
+
+}  // namespace tessera

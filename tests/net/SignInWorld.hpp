@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Game.hpp"
+#include "net/LoginMsg.hpp"
+#include "net/NetworkAuthenticatorMMO.hpp"
+#include "net/NetworkManagerMMO.hpp"
+#include "net/ReferenceLoginCheck.hpp"
+#include "net/UILogin.hpp"
+#include "net/MemoryCredentialStore.hpp"
+#include "platform/LocalIdentityProvider.hpp"
+#include "platform/PlatformSettings.hpp"
+
+namespace tessera::test {
+
+// A network manager that records its extension hooks.
+class TestNetworkManager : public NetworkManagerMMO {
+ public:
+  std::vector<std::string> hooksRun;
+  void Start_Record() { hooksRun.push_back("Start_"); }
+  void OnStartClient_Record() { hooksRun.push_back("OnStartClient_"); }
+  void OnClientConnect_Record(NetworkConnection* c) {
+    hooksRun.push_back(c != nullptr ? "OnClientConnect_" : "OnClientConnect_(null)");
+  }
+  void OnClientDisconnect_Record(NetworkConnection*) { hooksRun.push_back("OnClientDisconnect_"); }
+};
+
+// A game server (in-memory transport, reference account check, one spawned player per
+// admitted connection) and a client with the network manager, its sign-in screen and the
+// platform services; the server list is served by whoever the test points `listUrl` at.
+struct SignInWorld {
+  struct Options {
+    DevicePlatform platform = DevicePlatform::Android;
+    std::string listUrl = "http://127.0.0.1:9/servers.json";
+    bool createLogin = true;
+  };
+
+  explicit SignInWorld(Options options);
+  SignInWorld() : SignInWorld(Options{}) {}
+  ~SignInWorld();
+
+  // The server list document pointing at this world's server.
+  std::string ListBody(const std::string& name = "Alpha", const std::string& restriction = "0") const;
+
+  void Tick(int frames = 1);
+  // Ticks until `done` or the frames run out, sleeping a little so HTTP answers can arrive.
+  bool TickUntil(const std::function<bool()>& done, int maxFrames = 600);
+  bool InWorld() const;
+  // Both logs, for failure messages.
+  std::string Logs() const;
+
+  std::unique_ptr<Game> server;
+  std::unique_ptr<Game> client;
+  std::string identityKey;
+  std::uint16_t port = 0;
+  std::unique_ptr<ReferenceLoginCheck> check;
+  NetworkAuthenticatorMMO* serverAuth = nullptr;
+  std::vector<LoginMsg> loginsSeen;
+  std::shared_ptr<MemoryCredentialStore> store = std::make_shared<MemoryCredentialStore>();
+  TestNetworkManager* manager = nullptr;
+  UILogin* login = nullptr;
+  LocalIdentityProvider* identity = nullptr;
+};
+
+}  // namespace tessera::test
