@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""Writes content/maps/world.tmj, the bundled world, as a Tiled JSON map.
+
+The layout is drawn in Tiled's coordinates (tile x to the right, tile y downward, row 0 is the
+north edge). Run it again after editing and commit the result:
+
+    python3 scripts/generate-world.py
+
+The output is deterministic: the same script gives the same bytes.
+"""
+import json
+import os
+import random
+from collections import deque
+
+WIDTH, HEIGHT, TILE = 120, 90, 32
+
+# Tile ids of the embedded tileset (gid = index + 1).
+GRASS, PATH, WATER, TREE, ROCK, WALL, STONE, HOUSE, SAND = range(1, 10)
+TILE_KINDS = ["grass", "path", "water", "tree", "rock", "wall", "stone", "house", "sand"]
+BLOCKING = {WATER, TREE, ROCK, WALL, HOUSE}
+
+rng = random.Random(20260101)
+floor = [[GRASS] * WIDTH for _ in range(HEIGHT)]
+obstacles = [[0] * WIDTH for _ in range(HEIGHT)]
+objects = []
+
+
+def put_floor(x0, y0, x1, y1, gid):
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            floor[y][x] = gid
+
+
+def put_obstacle(x0, y0, x1, y1, gid):
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            obstacles[y][x] = gid
+
+
+def clear_obstacle(x0, y0, x1, y1):
+    put_obstacle(x0, y0, x1, y1, 0)
+
+
+def props(**values):
+    out = []
+    for name, value in values.items():
+        kind = "bool" if isinstance(value, bool) else "int" if isinstance(value, int) else \
+            "float" if isinstance(value, float) else "string"
+        out.append({"name": name, "type": kind, "value": value})
+    return out
+
+
+def add_object(kind, name, x, y, w=0, h=0, **properties):
+    """x, y, w, h in tiles (Tiled orientation); a zero size makes a point at the tile's centre."""
+    obj = {"id": len(objects) + 1, "name": name, "type": kind, "visible": True, "rotation": 0}
+    if w == 0 and h == 0:
+        obj.update(point=True, x=(x + 0.5) * TILE, y=(y + 0.5) * TILE, width=0, height=0)
+    else:
+        obj.update(x=x * TILE, y=y * TILE, width=w * TILE, height=h * TILE)
+    if properties:
+        obj["properties"] = props(**properties)
+    objects.append(obj)
+
+
+def zone(name, flag, x, y, w, h):
+    add_object("Zone", name, x, y, w, h, flag=flag)
+
+
+# The edge of the world: water all around.
+put_obstacle(0, 0, WIDTH, 1, WATER)
+put_obstacle(0, HEIGHT - 1, WIDTH, HEIGHT, WATER)
+put_obstacle(0, 0, 1, HEIGHT, WATER)
+put_obstacle(WIDTH - 1, 0, WIDTH, HEIGHT, WATER)
+
+# Village (west): paths, houses, a well; the start and respawn points in the square.
+VX0, VY0, VX1, VY1 = 6, 34, 34, 58
+put_floor(VX0, VY0, VX1, VY1, SAND)
+put_floor(VX0, 45, WIDTH - 1, 47, PATH)           # the east road through the fields
+put_floor(19, 20, 21, VY1 + 20, PATH)             # the north-south road
+for hx, hy in [(8, 36), (14, 36), (24, 36), (28, 36), (8, 51), (14, 51), (24, 51), (28, 51)]:
+    put_obstacle(hx, hy, hx + 4, hy + 4, HOUSE)
+put_obstacle(19, 41, 21, 43, ROCK)                # the well, walk around it
+zone("Village", "Village", VX0, VY0, VX1 - VX0, VY1 - VY0)
+add_object("StartPoint", "Village square", 17, 45)
+add_object("RespawnPoint", "Village square", 22, 47)
+add_object("RespawnPoint", "Village gate", 32, 46)
+for name, npc, x, y in [("Merchant", "Merchant", 12, 42), ("Banker", "Banker", 26, 42),
+                        ("Blacksmith", "Blacksmith", 12, 49), ("Guide", "Guide", 26, 49),
+                        ("Guard", "Guard", 33, 44)]:
+    add_object("NpcSpawn", name, x, y, npc=npc)
+
+# Fields (middle): monster spawns whose level rises eastward.
+for i, (x, y) in enumerate([(40, 40), (44, 52), (50, 36), (54, 56), (60, 42), (64, 30), (70, 52), (76, 38)]):
+    level = 1 + i
+    monster = ["Slime", "Slime", "Rat", "Rat", "Boar", "Boar", "Wolf", "Wolf"][i]
+    add_object("MonsterSpawn", f"{monster} {level}", x, y, monster=monster, level=level, count=3,
+               radius=4, respawn=30.0)
+for _ in range(40):                               # scattered rocks in the fields
+    x, y = rng.randrange(37, 82), rng.randrange(22, 72)
+    if y not in (45, 46) and floor[y][x] == GRASS:
+        obstacles[y][x] = ROCK
+add_object("ChestSpawn", "Field chest", 58, 62, chest="WoodenChest", level=3, respawn=300.0)
+
+# Forest edge (north): dense trees with clearings; the north road leads in.
+for y in range(2, 19):
+    for x in range(2, 84):
+        density = 0.55 if y < 8 else 0.3 if y < 14 else 0.12
+        if rng.random() < density:
+            obstacles[y][x] = TREE
+for cx, cy in [(12, 6), (30, 10), (48, 5), (66, 11), (78, 6)]:
+    clear_obstacle(cx - 3, cy - 2, cx + 4, cy + 3)
+clear_obstacle(2, 10, 84, 12)                     # a trail along the forest
+clear_obstacle(19, 2, 21, 20)
+for i, (x, y) in enumerate([(30, 10), (48, 5), (66, 11), (78, 6)]):
+    add_object("MonsterSpawn", f"Spider {9 + i}", x, y, monster="Spider", level=9 + i, count=2,
+               radius=3, respawn=45.0)
+add_object("ChestSpawn", "Forest chest", 12, 6, chest="WoodenChest", level=8, respawn=600.0)
+
+# Dungeon (north-east): stone floor walled in, rooms, a boss room at the far end.
+DX0, DY0, DX1, DY1 = 88, 4, 117, 40
+put_floor(DX0, DY0, DX1, DY1, STONE)
+put_obstacle(DX0, DY0, DX1, DY0 + 1, WALL)
+put_obstacle(DX0, DY1 - 1, DX1, DY1, WALL)
+put_obstacle(DX0, DY0, DX0 + 1, DY1, WALL)
+put_obstacle(DX1 - 1, DY0, DX1, DY1, WALL)
+put_obstacle(DX0, 16, DX1, 17, WALL)              # inner walls with doorways
+put_obstacle(DX0, 28, DX1, 29, WALL)
+put_obstacle(102, DY0, 103, 16, WALL)
+clear_obstacle(94, 28, 96, 29)
+clear_obstacle(110, 16, 112, 17)
+clear_obstacle(96, 4, 98, 16)
+put_obstacle(96, 4, 98, 5, WALL)
+clear_obstacle(102, 8, 103, 10)
+clear_obstacle(100, DY1 - 1, 102, DY1)            # the entrance, from the south
+put_floor(100, DY1, 102, 45, PATH)
+zone("Dungeon", "Dungeon", DX0, DY0, DX1 - DX0, DY1 - DY0)
+zone("Boss room", "Boss|Dungeon", 103, DY0 + 1, DX1 - 104, 11)
+for i, (x, y) in enumerate([(92, 34), (110, 34), (94, 22), (108, 22), (92, 10)]):
+    add_object("MonsterSpawn", f"Skeleton {12 + i}", x, y, monster="Skeleton", level=12 + i, count=2,
+               radius=2, respawn=60.0)
+add_object("MonsterSpawn", "Lich", 110, 9, monster="Lich", level=20, count=1, radius=1, respawn=600.0,
+           boss=True)
+add_object("ChestSpawn", "Dungeon chest", 114, 6, chest="IronChest", level=18, respawn=900.0)
+add_object("ChestSpawn", "Crypt chest", 90, 18, chest="WoodenChest", level=13, respawn=600.0)
+
+# PvP area (south-east): open sand with scattered rocks, a few monsters.
+PX0, PY0, PX1, PY1 = 86, 60, 118, 88
+put_floor(PX0, PY0, PX1, PY1, SAND)
+for _ in range(30):
+    x, y = rng.randrange(PX0 + 1, PX1 - 1), rng.randrange(PY0 + 1, PY1 - 1)
+    obstacles[y][x] = ROCK
+put_floor(100, 47, 102, PY0, PATH)
+clear_obstacle(100, 47, 102, PY0 + 2)
+zone("Pvp area", "Pvp", PX0, PY0, PX1 - PX0, PY1 - PY0)
+for i, (x, y) in enumerate([(92, 70), (110, 68), (100, 82)]):
+    add_object("MonsterSpawn", f"Bandit {10 + i}", x, y, monster="Bandit", level=10 + i, count=2,
+               radius=3, respawn=40.0)
+add_object("RespawnPoint", "Pvp camp", 100, 62)
+
+# Duel ring south of the village: friendly PvP only.
+put_floor(16, 64, 26, 74, SAND)
+put_obstacle(16, 64, 26, 65, ROCK)
+put_obstacle(16, 73, 26, 74, ROCK)
+clear_obstacle(19, 64, 21, 65)
+zone("Duel ring", "FriendlyPvp", 16, 64, 10, 10)
+
+
+def clear_around_points():
+    """Scattered rocks and trees never bury a placed point or its four neighbours."""
+    for o in objects:
+        if o["type"] == "Zone":
+            continue
+        x, y = int(o["x"] // TILE), int(o["y"] // TILE)
+        for dx, dy in ((0, 0), (0, -1), (1, 0), (0, 1), (-1, 0)):
+            if obstacles[y + dy][x + dx] in (ROCK, TREE):
+                obstacles[y + dy][x + dx] = 0
+
+
+clear_around_points()
+
+
+def walkable(x, y):
+    return 0 <= x < WIDTH and 0 <= y < HEIGHT and obstacles[y][x] == 0
+
+
+def check_reachable():
+    start = next(o for o in objects if o["type"] == "StartPoint")
+    sx, sy = int(start["x"] // TILE), int(start["y"] // TILE)
+    seen = {(sx, sy)}
+    queue = deque([(sx, sy)])
+    while queue:
+        x, y = queue.popleft()
+        for dx, dy in ((0, -1), (1, 0), (0, 1), (-1, 0)):
+            n = (x + dx, y + dy)
+            if n not in seen and walkable(*n):
+                seen.add(n)
+                queue.append(n)
+    for o in objects:
+        if o["type"] == "Zone":
+            continue
+        cell = (int(o["x"] // TILE), int(o["y"] // TILE))
+        if cell not in seen:
+            raise SystemExit(f"{o['type']} '{o['name']}' at tile {cell} cannot be reached from the start")
+
+
+check_reachable()
+
+
+def layer(layer_id, name, rows):
+    return {"id": layer_id, "name": name, "type": "tilelayer", "x": 0, "y": 0, "width": WIDTH,
+            "height": HEIGHT, "opacity": 1, "visible": True, "data": [g for row in rows for g in row]}
+
+
+world = {
+    "type": "map", "version": "1.8", "tiledversion": "1.8.2", "orientation": "orthogonal",
+    "renderorder": "right-down", "infinite": False, "width": WIDTH, "height": HEIGHT,
+    "tilewidth": TILE, "tileheight": TILE, "nextlayerid": 4, "nextobjectid": len(objects) + 1,
+    "properties": props(name="world", generator="scripts/generate-world.py"),
+    "tilesets": [{
+        "firstgid": 1, "name": "world", "tilewidth": TILE, "tileheight": TILE,
+        "tilecount": len(TILE_KINDS), "columns": len(TILE_KINDS), "margin": 0, "spacing": 0,
+        "tiles": [{"id": i, "properties": props(kind=k, blocking=(i + 1) in BLOCKING)}
+                  for i, k in enumerate(TILE_KINDS)],
+    }],
+    "layers": [
+        layer(1, "floor", floor),
+        layer(2, "obstacles", obstacles),
+        {"id": 3, "name": "objects", "type": "objectgroup", "x": 0, "y": 0, "opacity": 1,
+         "visible": True, "draworder": "topdown", "objects": objects},
+    ],
+}
+
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+out = os.path.join(root, "content", "maps", "world.tmj")
+os.makedirs(os.path.dirname(out), exist_ok=True)
+with open(out, "w", encoding="utf-8") as f:
+    json.dump(world, f, separators=(",", ":"))
+    f.write("\n")
+print(f"wrote {out}: {WIDTH}x{HEIGHT} cells, {len(objects)} objects")

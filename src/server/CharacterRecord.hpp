@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/ExperienceType.hpp"
+#include "data/PlayerClass.hpp"
+
+namespace tessera {
+
+// One stored item slot: the values of the wire's Item and ItemSlot records, so the store needs no
+// item catalogue. Amount 0 is empty.
+struct StoredItemSlot {
+  std::int32_t itemHash = 0;
+  std::int32_t amount = 0;
+  std::uint32_t level = 0;
+  std::uint8_t rarity = 0;
+  bool linked = false;
+  std::uint8_t classAttribution = 0;
+  std::int64_t sellPrice = 0;
+  bool operator==(const StoredItemSlot&) const = default;
+};
+
+struct StoredExperience {
+  std::uint32_t level = 1;
+  std::int64_t experience = 0;
+  bool operator==(const StoredExperience&) const = default;
+};
+
+struct StoredCooldown {
+  std::int32_t skillHash = 0;
+  double remaining = 0.0;  // seconds still to wait; game-clock times do not survive a restart
+  bool operator==(const StoredCooldown&) const = default;
+};
+
+// Everything of a character that outlives a session. Times are Unix seconds.
+struct CharacterRecord {
+  std::int64_t id = 0;
+  std::int64_t accountId = 0;
+  std::string name;
+  std::uint8_t currentClass = 0;
+  std::array<std::int32_t, kClassCount> classLevels{1, 1, 1, 1};
+  std::array<StoredExperience, kExperienceTypeCount> experience{};
+  std::vector<StoredItemSlot> equipment;
+  std::vector<StoredItemSlot> inventory;
+  std::int64_t gold = 0;
+  std::int64_t coins = 0;
+  std::string zone;
+  float positionX = 0.0f;
+  float positionY = 0.0f;
+  std::vector<StoredCooldown> cooldowns;
+  std::int64_t created = 0;
+  std::int64_t saved = 0;
+  bool operator==(const CharacterRecord&) const = default;
+};
+
+}  // namespace tessera

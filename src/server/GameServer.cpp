@@ -1,0 +1,136 @@
+#include "server/GameServer.hpp"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "platform/IdentityTokenVerifier.hpp"
+#include "platform/SharedSecrets.hpp"
+#include "server/AccountStore.hpp"
+#include "server/CharacterStore.hpp"
+#include "server/Database.hpp"
+#include "server/PathFinder.hpp"
+#include "server/ServerListService.hpp"
+#include "server/ServerSchema.hpp"
+#include "server/SignInService.hpp"
+#include "server/TickLoop.hpp"
+#include "server/TokenStore.hpp"
+#include "server/WorldMap.hpp"
+
+namespace tessera {
+
+GameServer::GameServer(ServerSettings settings)
+    : settings_(std::move(settings)), game_(GameOptions{.name = "server"}) {
+  game_.setFixedDeltaTime(1.0 / settings_.tickRate);
+}
+
+GameServer::~GameServer() { shutdown(); }
+
+std::int64_t GameServer::UnixNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void GameServer::start() {
+  if (started_) return;
+  if (std::string problem = settings_.problem(); !problem.empty()) throw std::runtime_error("settings: " + problem);
+  openStorage();
+  startSignIn();
+  loadWorld();
+  startServerList();
+  startNetwork();
+  game_.setServerActive(true);
+  started_ = true;
+  bool loopback = settings_.bindAddress == "127.0.0.1" || settings_.bindAddress == "::1" || settings_.bindAddress == "localhost";
+  if (settings_.allowGuests && !loopback) {
+    game_.log().warnf("Guest sign-in is allowed while listening on {}: anyone who reaches it can play as a guest",
+                      settings_.bindAddress);
+  }
+  game_.log().infof("Server '{}' started: {} walkable cells, {} monster spawns, server list on {}:{}",
+                    settings_.serverName, world_->walkableCount(), world_->monsterSpawns().size(),
+                    settings_.bindAddress, httpPort());
+}
+
+void GameServer::openStorage() {
+  database_ = std::make_unique<Database>(settings_.databasePath, ServerSchema::Migrations());
+  accounts_ = std::make_unique<AccountStore>(*database_);
+  tokens_ = std::make_unique<TokenStore>(*database_);
+  characters_ = std::make_unique<CharacterStore>(*database_);
+  int purged = tokens_->purgeExpired(UnixNow());
+  game_.log().infof("Database {} at schema version {} ({} expired tokens removed)", settings_.databasePath.string(),
+                    database_->schemaVersion(), purged);
+}
+
+void GameServer::startSignIn() {
+  SignInService::IdentityVerifier verify;
+  auto secrets = SharedSecrets::LoadOrCreate(settings_.sharedSecretsFile, game_.log());
+  if (secrets && secrets->IsValid()) {
+    auto verifier = std::make_shared<IdentityTokenVerifier>(secrets->identityKey);
+    verify = [verifier](std::string_view token, std::int64_t now) -> std::optional<std::string> {
+      auto result = verifier->Verify(token, now);
+      if (!result.ok()) return std::nullopt;
+      return result.token->email;
+    };
+  } else {
+    game_.log().warnf("No usable shared secrets in {}: identity sign-in is off", settings_.sharedSecretsFile.string());
+  }
+  signIn_ = std::make_unique<SignInService>(settings_, *accounts_, *tokens_, settings_.acceptedVersion, std::move(verify));
+}
+
+void GameServer::loadWorld() {
+  world_ = std::make_unique<WorldMap>(WorldMap::LoadFile(settings_.mapPath()));
+  pathFinder_ = std::make_unique<PathFinder>(*world_);
+}
+
+void GameServer::startServerList() {
+  serverList_ = std::make_unique<ServerListService>(settings_);
+  std::string error;
+  if (!serverList_->start(error)) throw std::runtime_error(error);
+}
+
+void GameServer::startNetwork() {}
+
+void GameServer::stopNetwork() {}
+
+int GameServer::httpPort() const { return serverList_ ? serverList_->port() : 0; }
+
+void GameServer::tick(double seconds) {
+  game_.Frame(seconds);
+  ++ticks_;
+  sinceSave_ += seconds;
+  if (sinceSave_ >= settings_.saveInterval) {
+    sinceSave_ = 0.0;
+    saveAll();
+    tokens_->purgeExpired(UnixNow());
+  }
+}
+
+void GameServer::run(const std::atomic<bool>& stop) {
+  TickLoop loop = TickLoop::Steady(1.0 / settings_.tickRate);
+  loop.run(stop, [this](double period) { tick(period); });
+  if (loop.dropped() > 0) game_.log().warnf("The tick fell behind: {} ticks dropped", loop.dropped());
+}
+
+int GameServer::saveAll() {
+  int saved = 0;
+  std::int64_t now = UnixNow();
+  for (const SaveHook& hook : saveHooks_) {
+    try {
+      saved += hook(now);
+    } catch (const std::exception& e) {
+      // One failing save must not stop the others nor the server; the next interval retries.
+      game_.log().errorf("Save failed: {}", e.what());
+    }
+  }
+  return saved;
+}
+
+void GameServer::shutdown() {
+  if (!started_) return;
+  started_ = false;
+  stopNetwork();
+  int saved = saveAll();
+  if (serverList_) serverList_->stop();
+  game_.setServerActive(false);
+  game_.log().infof("Server stopped after {} ticks; {} saved", ticks_, saved);
+}
+
+}  // namespace tessera

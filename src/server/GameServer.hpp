@@ -1,0 +1,90 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Game.hpp"
+#include "server/ServerSettings.hpp"
+
+namespace tessera {
+
+class AccountStore;
+class CharacterStore;
+class Database;
+class PathFinder;
+class ServerListService;
+class SignInService;
+class TokenStore;
+class WorldMap;
+
+// The game server process around its Game: storage, the world, the server list and the tick.
+// The network and the game rules attach through startNetwork(), the Game's stages and the save
+// hooks, so this class stays the one place where the pieces are put together.
+class GameServer {
+ public:
+  // Saves whatever its owner holds (the online characters) and returns how many it saved.
+  using SaveHook = std::function<int(std::int64_t unixNow)>;
+
+  explicit GameServer(ServerSettings settings);
+  ~GameServer();
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+
+  // Opens the database, loads the map and starts the server list. Throws std::runtime_error
+  // (DatabaseError, MapLoadError...) with a message fit for the operator.
+  void start();
+  // One tick: the Game's frame (receive, rules, replicate, send) and the periodic save.
+  void tick(double seconds);
+  // Ticks at the set rate until `stop` is set.
+  void run(const std::atomic<bool>& stop);
+  // Saves everything once more and stops serving; safe to call twice.
+  void shutdown();
+
+  // Runs every save hook; returns the number saved.
+  int saveAll();
+  void addSaveHook(SaveHook hook) { saveHooks_.push_back(std::move(hook)); }
+
+  const ServerSettings& settings() const { return settings_; }
+  Game& game() { return game_; }
+  Database& database() { return *database_; }
+  AccountStore& accounts() { return *accounts_; }
+  TokenStore& tokens() { return *tokens_; }
+  CharacterStore& characters() { return *characters_; }
+  SignInService& signIn() { return *signIn_; }
+  const WorldMap& world() const { return *world_; }
+  PathFinder& pathFinder() { return *pathFinder_; }
+  int httpPort() const;
+  std::int64_t ticks() const { return ticks_; }
+
+  // Stored times (account creation, last login, token expiry) are calendar times, not game time.
+  static std::int64_t UnixNow();
+
+ private:
+  void openStorage();
+  void startSignIn();
+  void loadWorld();
+  void startServerList();
+  // The transports (TCP, ENet) and the sign-in handler attach here once the network layer exists.
+  void startNetwork();
+  void stopNetwork();
+
+  ServerSettings settings_;
+  Game game_;
+  std::unique_ptr<Database> database_;
+  std::unique_ptr<AccountStore> accounts_;
+  std::unique_ptr<TokenStore> tokens_;
+  std::unique_ptr<CharacterStore> characters_;
+  std::unique_ptr<SignInService> signIn_;
+  std::unique_ptr<WorldMap> world_;
+  std::unique_ptr<PathFinder> pathFinder_;
+  std::unique_ptr<ServerListService> serverList_;
+  std::vector<SaveHook> saveHooks_;
+  double sinceSave_ = 0.0;
+  std::int64_t ticks_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace tessera

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/ServerSettings.hpp"
+
+namespace httplib { class Server; }
+
+namespace tessera {
+
+// Serves GET /servers.json: {"server": [{"name", "ip", "port", "restriction"}]}, every value a
+// JSON string, listing this server from its settings. Runs the HTTP server on its own thread; it
+// reads only the document made at start, so it shares nothing with the tick.
+class ServerListService {
+ public:
+  static constexpr const char* kPath = "/servers.json";
+
+  explicit ServerListService(const ServerSettings& settings);
+  ~ServerListService();
+  ServerListService(const ServerListService&) = delete;
+  ServerListService& operator=(const ServerListService&) = delete;
+
+  static std::string Document(const ServerSettings& settings);
+
+  // Binds the HTTP port (0 picks a free one) and starts serving. False with `error` set when the
+  // port cannot be bound.
+  bool start(std::string& error);
+  void stop();
+  bool running() const;
+  int port() const { return port_; }
+
+ private:
+  std::string bindAddress_;
+  int requestedPort_;
+  std::string document_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+}  // namespace tessera

@@ -1,0 +1,85 @@
+#include "server/ServerSchema.hpp"
+
+namespace tessera {
+
+namespace {
+
+constexpr std::string_view kAccounts = R"sql(
+CREATE TABLE accounts (
+  id          INTEGER PRIMARY KEY,
+  name        TEXT NOT NULL UNIQUE,
+  kind        INTEGER NOT NULL CHECK (kind BETWEEN 0 AND 2),
+  created     INTEGER NOT NULL,
+  last_login  INTEGER NOT NULL DEFAULT 0,
+  admin_level INTEGER NOT NULL DEFAULT 0 CHECK (admin_level BETWEEN 0 AND 3),
+  banned      INTEGER NOT NULL DEFAULT 0 CHECK (banned IN (0, 1))
+);
+CREATE TABLE tokens (
+  hash       BLOB PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  created    INTEGER NOT NULL,
+  expires    INTEGER NOT NULL
+);
+CREATE INDEX tokens_by_account ON tokens(account_id);
+)sql";
+
+constexpr std::string_view kCharacters = R"sql(
+CREATE TABLE characters (
+  id            INTEGER PRIMARY KEY,
+  account_id    INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  name          TEXT NOT NULL UNIQUE,
+  current_class INTEGER NOT NULL DEFAULT 0 CHECK (current_class BETWEEN 0 AND 3),
+  gold          INTEGER NOT NULL DEFAULT 0 CHECK (gold >= 0),
+  coins         INTEGER NOT NULL DEFAULT 0 CHECK (coins >= 0),
+  zone          TEXT NOT NULL DEFAULT '',
+  pos_x         REAL NOT NULL DEFAULT 0,
+  pos_y         REAL NOT NULL DEFAULT 0,
+  created       INTEGER NOT NULL,
+  saved         INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX characters_by_account ON characters(account_id);
+CREATE TABLE character_classes (
+  character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  class_index  INTEGER NOT NULL CHECK (class_index BETWEEN 0 AND 3),
+  level        INTEGER NOT NULL CHECK (level >= 0),
+  PRIMARY KEY (character_id, class_index)
+);
+CREATE TABLE character_experience (
+  character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  track        INTEGER NOT NULL CHECK (track BETWEEN 0 AND 5),
+  level        INTEGER NOT NULL CHECK (level BETWEEN 0 AND 4294967295),
+  experience   INTEGER NOT NULL,
+  PRIMARY KEY (character_id, track)
+);
+CREATE TABLE character_items (
+  character_id      INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  container         INTEGER NOT NULL CHECK (container IN (0, 1)),
+  slot              INTEGER NOT NULL CHECK (slot >= 0),
+  item_hash         INTEGER NOT NULL,
+  amount            INTEGER NOT NULL CHECK (amount >= 0),
+  level             INTEGER NOT NULL CHECK (level BETWEEN 0 AND 4294967295),
+  rarity            INTEGER NOT NULL CHECK (rarity BETWEEN 0 AND 255),
+  linked            INTEGER NOT NULL CHECK (linked IN (0, 1)),
+  class_attribution INTEGER NOT NULL CHECK (class_attribution BETWEEN 0 AND 255),
+  sell_price        INTEGER NOT NULL,
+  PRIMARY KEY (character_id, container, slot)
+);
+CREATE TABLE character_cooldowns (
+  character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  skill_hash   INTEGER NOT NULL,
+  remaining    REAL NOT NULL,
+  PRIMARY KEY (character_id, skill_hash)
+);
+)sql";
+
+}  // namespace
+
+const std::vector<Migration>& ServerSchema::Migrations() {
+  static const std::vector<Migration> migrations = {
+      {1, kAccounts},
+      {2, kCharacters},
+  };
+  return migrations;
+}
+
+}  // namespace tessera

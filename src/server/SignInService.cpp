@@ -1,0 +1,102 @@
+#include "server/SignInService.hpp"
+
+#include "server/AccountStore.hpp"
+#include "server/ServerCrypto.hpp"
+#include "server/TokenStore.hpp"
+
+namespace tessera {
+
+SignInService::SignInService(const ServerSettings& settings, AccountStore& accounts, TokenStore& tokens,
+                             std::string version, IdentityVerifier verifier)
+    : settings_(settings), accounts_(accounts), tokens_(tokens), version_(std::move(version)), verifier_(std::move(verifier)) {}
+
+SignInDecision SignInService::Refuse(std::string text) {
+  SignInDecision d;
+  d.outcome = SignInOutcome::Error;
+  d.errorText = std::move(text);
+  d.causesDisconnect = true;
+  return d;
+}
+
+SignInDecision SignInService::signIn(const LoginRequest& r, std::int64_t now) {
+  for (const std::string* field : {&r.idToken, &r.account, &r.password, &r.version}) {
+    if (field->size() > kMaxFieldBytes) return Refuse(kIdentityRefused);
+  }
+  if (r.version != version_) return Refuse(kOutdatedVersion);
+  if (TokenStore::IsWellFormed(r.idToken)) return withToken(r, now);
+  if (!r.idToken.empty()) return withIdentity(r, now);
+  return asGuest(r, now);
+}
+
+SignInDecision SignInService::withToken(const LoginRequest& r, std::int64_t now) {
+  // Check first and rotate only once the account may really enter, so a refused attempt (a
+  // second session, a ban) does not spend the owner's token.
+  auto accountId = tokens_.check(r.idToken, now);
+  if (!accountId) {
+    SignInDecision d;
+    d.outcome = SignInOutcome::ClearToken;
+    return d;
+  }
+  return admit(*accountId, now, r.idToken);
+}
+
+SignInDecision SignInService::withIdentity(const LoginRequest& r, std::int64_t now) {
+  std::optional<std::string> name = verifier_ ? verifier_(r.idToken, now) : std::nullopt;
+  if (!name) return Refuse(kIdentityRefused);
+  if (!AccountStore::IsValidNameFor(AccountKind::Identity, *name)) return Refuse(kInvalidAccount);
+  auto account = accounts_.findByName(*name);
+  if (!account) account = accounts_.create(*name, AccountKind::Identity, now);
+  if (!account) return Refuse(kInvalidAccount);
+  if (account->kind != AccountKind::Identity) return Refuse(kKindMismatch);
+  return admit(account->id, now, std::nullopt);
+}
+
+SignInDecision SignInService::asGuest(const LoginRequest& r, std::int64_t now) {
+  if (!settings_.allowGuests) return Refuse(kGuestsRefused);
+  if (!AccountStore::IsValidName(r.account)) return Refuse(kInvalidAccount);
+  // A client of another build (another salt) computes another proof.
+  if (!ServerCrypto::EqualConstantTime(r.password, ServerCrypto::PasswordProof("", settings_.passwordSalt, r.account))) {
+    return Refuse(kIdentityRefused);
+  }
+  auto account = accounts_.findByName(r.account);
+  if (!account) account = accounts_.create(r.account, AccountKind::Guest, now);
+  if (!account) return Refuse(kInvalidAccount);
+  // A guest login names an account; it must never open one that proves itself another way.
+  if (account->kind != AccountKind::Guest) return Refuse(kKindMismatch);
+  return admit(account->id, now, std::nullopt);
+}
+
+SignInDecision SignInService::admit(std::int64_t accountId, std::int64_t now, std::optional<std::string> rotatedToken) {
+  auto account = accounts_.findById(accountId);
+  if (!account) {
+    SignInDecision d;
+    d.outcome = SignInOutcome::ClearToken;
+    return d;
+  }
+  if (account->banned) return Refuse(kBanned);
+  // Admin-only and unlisted servers are closed at the door, not only hidden in the list.
+  if (settings_.restriction != 0 && account->adminLevel == 0) return Refuse(kRestricted);
+  if (isHeld(accountId)) return Refuse(kAlreadyLoggedIn);
+
+  SignInDecision d;
+  if (rotatedToken) {
+    auto next = tokens_.rotate(*rotatedToken, now);
+    if (!next) {
+      d.outcome = SignInOutcome::ClearToken;
+      return d;
+    }
+    d.token = next->token;
+  } else {
+    d.token = tokens_.issue(accountId, now).token;
+  }
+  accounts_.recordLogin(accountId, now);
+  held_.insert(accountId);
+  d.outcome = SignInOutcome::Admitted;
+  d.causesDisconnect = false;
+  d.accountId = accountId;
+  d.accountName = account->name;
+  d.adminLevel = account->adminLevel;
+  return d;
+}
+
+}  // namespace tessera
