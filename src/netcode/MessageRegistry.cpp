@@ -35,6 +35,10 @@ bool MessageRegistry::HandleBatch(NetworkConnection& from, std::span<const std::
   } catch (const NetworkError& e) {
     error = e.what();
     return false;
+  } catch (const std::exception& e) {
+    // A handler that fails on what a peer sent must not take the whole side down with it.
+    error = std::string("handler failed: ") + e.what();
+    return false;
   }
   return true;
 }

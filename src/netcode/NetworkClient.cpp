@@ -72,6 +72,7 @@ bool NetworkClient::Connect(std::unique_ptr<ClientTransport> transport, std::str
       [this] {
         if (transport_) transport_->Disconnect();
       });
+  connection_->setLog(&game_->log());
   if (!transport_->Connect(address, port)) {
     game_->log().errorf("Client could not connect to {}:{}", address, port);
     transport_.reset();

@@ -54,8 +54,7 @@ class NetworkClient {
   template <class M>
   bool Send(const M& message) {
     if (!connection_ || !connected_) return false;
-    connection_->Send(message);
-    return true;
+    return connection_->Send(message);
   }
 
   // Called by the authenticator when the server has admitted this client.

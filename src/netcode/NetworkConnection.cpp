@@ -1,5 +1,7 @@
 #include "netcode/NetworkConnection.hpp"
 
+#include "engine/Log.hpp"
+
 namespace tessera {
 
 NetworkConnection::NetworkConnection(int connectionId, std::string address, std::size_t batchSize, SendFn send,
@@ -9,6 +11,10 @@ NetworkConnection::NetworkConnection(int connectionId, std::string address, std:
       batcher_(batchSize),
       send_(std::move(send)),
       disconnect_(std::move(disconnect)) {}
+
+void NetworkConnection::ReportSendFailure(std::string_view fullName, const NetworkError& error) const {
+  if (log_ != nullptr) log_->errorf("{} to connection {} not sent: {}", fullName, connectionId_, error.what());
+}
 
 void NetworkConnection::Flush(double localTime) {
   std::vector<std::uint8_t> batch;

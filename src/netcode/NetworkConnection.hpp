@@ -13,6 +13,7 @@
 
 namespace tessera {
 
+class Log;
 class NetworkIdentity;
 
 // One peer: on the server a connected client (with a connection id), on the client the
@@ -45,15 +46,23 @@ class NetworkConnection {
   double remoteTimeStamp() const { return remoteTimeStamp_; }
   void setRemoteTimeStamp(double t) { remoteTimeStamp_ = t; }
 
-  // Writes id and fields into the batch. A message that fails to write is logged by the
-  // caller and nothing of it is queued.
+  // Writes id and fields into the batch. A message that fails to write is logged and nothing
+  // of it is queued.
   template <class M>
-  void Send(const M& message) {
+  bool Send(const M& message) {
     auto w = NetworkWriterPool::Get();
-    w->WriteUShort(NetworkMessageId<M>());
-    message.Write(*w);
+    try {
+      w->WriteUShort(NetworkMessageId<M>());
+      message.Write(*w);
+    } catch (const NetworkError& e) {
+      ReportSendFailure(M::kFullName, e);
+      return false;
+    }
     SendRaw(w->data());
+    return true;
   }
+  // Where failures to write a message are logged (nowhere when unset).
+  void setLog(Log* log) { log_ = log; }
   // One whole message (id and fields).
   void SendRaw(std::span<const std::uint8_t> message) { batcher_.Add(message); }
   // Hands the queued batches to the transport, stamped with `localTime`.
@@ -65,6 +74,8 @@ class NetworkConnection {
   Batcher& batcher() { return batcher_; }
 
  private:
+  void ReportSendFailure(std::string_view fullName, const NetworkError& error) const;
+
   int connectionId_;
   std::string address_;
   bool isAuthenticated_ = false;
@@ -77,6 +88,7 @@ class NetworkConnection {
   Batcher batcher_;
   SendFn send_;
   DisconnectFn disconnect_;
+  Log* log_ = nullptr;
 };
 
 }  // namespace tessera

@@ -35,13 +35,23 @@ void NetworkIdentity::OnDestroy() {
   }
 }
 
-void NetworkIdentity::WriteComponent(NetworkWriter& writer, NetworkBehaviour& behaviour, bool initialState) const {
-  writer.WriteByte(static_cast<std::uint8_t>(behaviour.componentIndex()));
-  std::size_t lengthAt = writer.position();
-  writer.WriteInt(0);
-  std::size_t start = writer.position();
-  behaviour.OnSerialize(writer, initialState);
-  writer.PatchInt(lengthAt, static_cast<std::int32_t>(writer.position() - start));
+bool NetworkIdentity::WriteComponent(NetworkWriter& writer, NetworkBehaviour& behaviour, bool initialState) const {
+  std::size_t recordStart = writer.position();
+  try {
+    writer.WriteByte(static_cast<std::uint8_t>(behaviour.componentIndex()));
+    std::size_t lengthAt = writer.position();
+    writer.WriteInt(0);
+    std::size_t start = writer.position();
+    behaviour.OnSerialize(writer, initialState);
+    writer.PatchInt(lengthAt, static_cast<std::int32_t>(writer.position() - start));
+    return true;
+  } catch (const NetworkError& e) {
+    // The record is left out whole; the receiver reads the others by their lengths.
+    writer.Truncate(recordStart);
+    game().log().errorf("State of component {} of {} not sent: {}", behaviour.componentIndex(), gameObject().name(),
+                        e.what());
+    return false;
+  }
 }
 
 namespace {
@@ -53,8 +63,9 @@ void CopyTail(const NetworkWriter& from, std::size_t start, NetworkWriter& to) {
 void NetworkIdentity::SerializeAll(NetworkWriter& ownerWriter, NetworkWriter& observersWriter) const {
   for (NetworkBehaviour* b : behaviours()) {
     std::size_t start = ownerWriter.position();
-    WriteComponent(ownerWriter, *b, true);
-    if (b->syncMode == SyncMode::Observers) CopyTail(ownerWriter, start, observersWriter);
+    if (WriteComponent(ownerWriter, *b, true) && b->syncMode == SyncMode::Observers) {
+      CopyTail(ownerWriter, start, observersWriter);
+    }
   }
 }
 
@@ -63,10 +74,10 @@ bool NetworkIdentity::SerializeDirty(double now, NetworkWriter& ownerWriter, Net
   for (NetworkBehaviour* b : behaviours()) {
     if (!b->IsDirtyAndDue(now)) continue;
     std::size_t start = ownerWriter.position();
-    WriteComponent(ownerWriter, *b, false);
-    if (b->syncMode == SyncMode::Observers) CopyTail(ownerWriter, start, observersWriter);
-    b->ClearAllDirtyBits(now);
-    wrote = true;
+    bool written = WriteComponent(ownerWriter, *b, false);
+    if (written && b->syncMode == SyncMode::Observers) CopyTail(ownerWriter, start, observersWriter);
+    b->ClearAllDirtyBits(now);  // a change that cannot be written is dropped, not retried forever
+    wrote = wrote || written;
   }
   return wrote;
 }

@@ -64,7 +64,8 @@ class NetworkIdentity : public Component {
   friend class NetworkServer;
   friend class NetworkClient;
 
-  void WriteComponent(NetworkWriter& writer, NetworkBehaviour& behaviour, bool initialState) const;
+  // False (logged, nothing written) when the component's state cannot be put on the wire.
+  bool WriteComponent(NetworkWriter& writer, NetworkBehaviour& behaviour, bool initialState) const;
 
   std::uint32_t netId_ = 0;
   Guid assetId_;

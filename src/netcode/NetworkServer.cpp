@@ -143,6 +143,7 @@ void NetworkServer::OnTransportConnected(int connectionId, const std::string& ad
         if (transport_) transport_->Disconnect(connectionId);
       });
   NetworkConnection& c = *connection;
+  c.setLog(&game_->log());
   connections_[connectionId] = std::move(connection);
   game_->log().infof("Connection {} from {}", connectionId, address);
   if (onConnected) onConnected(c);
@@ -374,7 +375,11 @@ void NetworkServer::OnCommand(NetworkConnection& from, const CommandMessage& m) 
                        call->callName, identity->gameObject().name(), from.connectionId());
     return;
   }
-  NetworkReader args(m.payload, &spawned());
+  // Entity references in a command resolve only to objects the sender can see: an id it could
+  // only have guessed reads as none, as it would on its own side.
+  NetworkObjects visible;
+  for (NetworkIdentity* seen : from.observing()) visible.Add(*seen);
+  NetworkReader args(m.payload, &visible);
   RemoteCallRegistry::Invoke(m.functionHash, *list[static_cast<std::size_t>(m.componentIndex)], args, &from);
   if (args.remaining() != 0) {
     game_->log().warnf("Command {} left {} bytes of its arguments unread", call->callName, args.remaining());

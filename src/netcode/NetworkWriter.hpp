@@ -81,6 +81,10 @@ class NetworkWriter {
   void WriteQuaternion(Quaternion q) { WriteFloat(q.x); WriteFloat(q.y); WriteFloat(q.z); WriteFloat(q.w); }
   void WriteGuid(const Guid& g) { WriteBytes(g.bytes); }
 
+  // Drops everything written after `size` bytes (undoes a value that failed half-way).
+  void Truncate(std::size_t size) {
+    if (size < buffer_.size()) buffer_.resize(size);
+  }
   // Overwrites four bytes already written (content lengths of the object state payload).
   void PatchInt(std::size_t at, std::int32_t v);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,8 @@ enum class SyncListOperation : std::uint8_t { Add = 0, Clear = 1, Insert = 2, Re
 // applies received operations and runs the callbacks after each one.
 template <class T>
 class SyncList : public SyncObject {
+  static_assert(!std::is_pointer_v<T>, "a list holds values; keep net ids for entity references");
+
  public:
   using Operation = SyncListOperation;
   // Every operation; for Add and Insert the old item is a default value, for RemoveAt the new.

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "netcode/NetworkReader.hpp"
@@ -14,6 +15,8 @@ namespace tessera {
 // the value changes. The client's hook runs after a received, changed value is stored.
 template <class T>
 class SyncVar : public SyncVarBase {
+  static_assert(!std::is_pointer_v<T>, "an entity reference is a SyncRef: a pointer must not outlive its frame");
+
  public:
   using Hook = std::function<void(const T& oldValue, const T& newValue)>;
 

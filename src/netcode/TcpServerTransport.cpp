@@ -127,6 +127,12 @@ void TcpServerTransport::Send(int connectionId, std::span<const std::uint8_t> fr
     if (events.onError) events.onError(connectionId, "outgoing frame of " + std::to_string(frame.size()) + " bytes is over the limit");
     return;
   }
+  // A peer that stops reading must not make the server hold its traffic without end.
+  if (it->second->outbox.size() + frame.size() > kMaxPendingBytes) {
+    if (events.onError) events.onError(connectionId, "peer does not keep up: more than " + std::to_string(kMaxPendingBytes) + " bytes pending");
+    it->second->dead = true;
+    return;
+  }
   TcpFrameReader::AppendFrame(it->second->outbox, frame);
   Write(it->second);
 }

@@ -14,6 +14,7 @@ class TcpServerTransport : public ServerTransport {
  public:
   static constexpr std::size_t kDefaultBatchSize = 16 * 1024;
   static constexpr std::size_t kDefaultMaxFrameSize = 256 * 1024;
+  static constexpr std::size_t kMaxPendingBytes = 16 * 1024 * 1024;  // per peer, not yet written
 
   explicit TcpServerTransport(std::size_t batchSize = kDefaultBatchSize, std::size_t maxFrameSize = kDefaultMaxFrameSize);
   ~TcpServerTransport() override;

@@ -131,6 +131,15 @@ TEST_F(MessageRegistryTest, BadBatchesStopWithAReason) {
   EXPECT_TRUE(registry.HandleBatch(connection, Batch(0, {Msg(ObjectDestroyMessage{1})}), nullptr, error)) << error;
 }
 
+TEST_F(MessageRegistryTest, HandlerThatThrowsEndsTheBatchInsteadOfTheProgram) {
+  registry.Register<NetworkPingMessage>(
+      [](NetworkConnection&, const NetworkPingMessage&) { throw std::out_of_range("There is no item with hash=5"); },
+      false);
+  std::string error;
+  EXPECT_FALSE(registry.HandleBatch(connection, Batch(0, {Msg(NetworkPingMessage{1})}), nullptr, error));
+  EXPECT_EQ(error, "handler failed: There is no item with hash=5");
+}
+
 TEST(Batcher, BatchesStartWithTheTimestampAndCloseAtTheBatchSize) {
   Batcher batcher(8 + 10);
   batcher.Add(std::vector<std::uint8_t>(4, 1));

@@ -178,6 +178,20 @@ TEST_F(ObjectState, ContentLengthBeyondThePayloadIsMalformed) {
   }
 }
 
+TEST_F(ObjectState, ComponentWhoseStateCannotBeWrittenIsLeftOutWhole) {
+  GameObject& o = Spawned<DerivedLevel, NoOwnVariables>();
+  o.GetComponent<DerivedLevel>()->state.set(std::string(40000, 'x'));
+  Bytes full = Full(o);
+  ASSERT_FALSE(full.empty());
+  EXPECT_EQ(full[0], 1) << "only the second component's record is there";
+  EXPECT_TRUE(game.log().contains("State of component 0 of thing not sent: NetworkWriter.Write(string) too long: 40000"));
+  EXPECT_TRUE(Dirty(o, 1.0).empty());
+  EXPECT_EQ(o.GetComponent<DerivedLevel>()->syncVarDirtyBits(), 0u) << "not retried every frame";
+  GameObject& copy = Unspawned<DerivedLevel, NoOwnVariables>();
+  Apply(copy, full, true);
+  EXPECT_EQ(copy.GetComponent<DerivedLevel>()->state.get(), "IDLE");
+}
+
 TEST_F(ObjectState, OwnerOnlyComponentsStayOutOfTheObserversPayload) {
   class Secret : public NetworkBehaviour {
    public:

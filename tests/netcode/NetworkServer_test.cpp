@@ -149,6 +149,32 @@ TEST_P(ServerAndTwoClients, DestroyAndDisconnectRemoveObjectsFromClients) {
   EXPECT_EQ(world->srv().spawned().Find(player1), nullptr);
 }
 
+TEST_P(ServerAndTwoClients, LateJoinerStartsItsInitialObjectsWithReferencesResolved) {
+  GameObject* a = nullptr;
+  GameObject* b = nullptr;
+  {
+    Game::Scope scope(*world->server);
+    a = world->server->scene().Instantiate("TestMonster");
+    b = world->server->scene().Instantiate("TestMonster");
+    world->srv().Spawn(*a);
+    world->srv().Spawn(*b);
+    // a refers to b, which is spawned after it: b arrives later in the group.
+    a->GetComponent<TestEntity>()->target.set(b->GetComponent<TestEntity>());
+  }
+  EXPECT_EQ(a->GetComponent<TestEntity>()->startedServer, 1);
+  world->AddClient();
+  std::uint32_t aId = a->GetComponent<NetworkIdentity>()->netId();
+  ASSERT_TRUE(Until([&] { return world->LocalPlayer<TestPlayer>(2) != nullptr && world->OnClient<TestEntity>(2, aId); }));
+  TestEntity* lateA = world->OnClient<TestEntity>(2, aId);
+  EXPECT_EQ(lateA->startedClient, 1);
+  EXPECT_TRUE(lateA->targetResolvedAtStart);
+  EXPECT_EQ(lateA->startedAuthority, 0);
+  TestPlayer* me = world->LocalPlayer<TestPlayer>(2);
+  EXPECT_EQ(me->startedClient, 1);
+  EXPECT_EQ(me->startedAuthority, 1);
+  EXPECT_EQ(me->startedLocalPlayer, 1);
+}
+
 TEST_P(ServerAndTwoClients, NetworkTimeFollowsTheServerClock) {
   world->Tick(1);
   ASSERT_TRUE(Until([&] { return world->cl(0).networkTime().synchronised(); }));

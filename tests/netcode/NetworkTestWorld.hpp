@@ -30,6 +30,16 @@ class TestEntity : public NetworkBehaviour {
   std::vector<std::string> rpcs;
   std::vector<std::int32_t> targetCalls;
   int commandsRun = 0;
+  int startedClient = 0, startedAuthority = 0, startedLocalPlayer = 0, startedServer = 0;
+  bool targetResolvedAtStart = false;
+
+  void OnStartServer() override { ++startedServer; }
+  void OnStartClient() override {
+    ++startedClient;
+    targetResolvedAtStart = target.get() != nullptr;
+  }
+  void OnStartAuthority() override { ++startedAuthority; }
+  void OnStartLocalPlayer() override { ++startedLocalPlayer; }
 
   TestEntity() {
     health.onChange([this](const std::int32_t& o, const std::int32_t& n) { healthChanges.emplace_back(o, n); });

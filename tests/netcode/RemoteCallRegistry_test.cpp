@@ -140,5 +140,39 @@ TEST_F(RemoteCalls, CommandNamingAMissingComponentOrCallIsMalformed) {
   EXPECT_TRUE(world.server->log().contains("command names component 9 of TestPlayer, which has 2"));
 }
 
+TEST_F(RemoteCalls, CommandReferencesResolveOnlyToObjectsTheSenderObserves) {
+  GameObject* hidden = nullptr;
+  {
+    Game::Scope scope(*world.server);
+    hidden = world.server->scene().Instantiate("TestMonster");
+    hidden->GetComponent<NetworkIdentity>()->visibility = NetworkVisibility::ForceHidden;
+    world.srv().Spawn(*hidden);
+  }
+  std::uint32_t mine = world.LocalPlayer<TestPlayer>(0)->netId();
+  NetworkWriter args;
+  args.WriteInt(3);
+  args.WriteUInt(hidden->GetComponent<NetworkIdentity>()->netId());  // guessed, never seen
+  {
+    Game::Scope scope(*world.clients[0]);
+    world.cl(0).Send(CommandMessage{mine, 0, RemoteCallHash("TestEntity", "CmdSetHealth"), args.ToVector()});
+  }
+  ASSERT_TRUE(world.TickUntil([&] { return world.OnServer<TestPlayer>(mine)->commandsRun == 1; }, 20));
+  EXPECT_EQ(world.OnServer<TestPlayer>(mine)->target.get(), nullptr);
+}
+
+TEST_F(RemoteCalls, MessageLargerThanTheBatchTravelsAloneAndArrivesWhole) {
+  TestPlayer* server = world.OnServer<TestPlayer>(world.LocalPlayer<TestPlayer>(0)->netId());
+  std::string big(5000, 'x');  // the memory transport closes batches at 1200 bytes
+  {
+    Game::Scope scope(*world.server);
+    EXPECT_TRUE(server->SendClientRpc("TestEntity", "RpcSay", std::string("before")));
+    EXPECT_TRUE(server->SendClientRpc("TestEntity", "RpcSay", big));
+    EXPECT_TRUE(server->SendClientRpc("TestEntity", "RpcSay", std::string("after")));
+  }
+  TestPlayer* client = world.LocalPlayer<TestPlayer>(0);
+  ASSERT_TRUE(world.TickUntil([&] { return client->rpcs.size() == 3; }, 20));
+  EXPECT_EQ(client->rpcs, (std::vector<std::string>{"before", big, "after"}));
+}
+
 }  // namespace
 }  // namespace tessera::test
