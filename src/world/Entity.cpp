@@ -17,9 +17,11 @@
 #include "engine/StableHash.hpp"
 #include "data/BuffList.hpp"
 #include "data/BuffSkill.hpp"
+#include "data/ScriptableSkill.hpp"
 #include "data/Skill.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
+#include "netcode/NetworkObjects.hpp"
 #include "netcode/NetworkServer.hpp"
 #include "world/CombatFeedback.hpp"
 #include "world/GridManager.hpp"
@@ -266,6 +268,53 @@ std::int32_t Entity::DealDamageAt(Entity* /*target*/, std::int32_t /*amount*/, f
                                   std::int32_t /*totalTargetDevided*/) {
   if (!RequireServer("System.Int32 Entity::DealDamageAt(Entity,System.Int32,System.Single,System.Int32)")) return 0;
   return 0;  // the game server's rule
+}
+
+bool Entity::CastCheckSelf(const ScriptableSkill& skill) const { return skill.CheckSelf(*this); }
+bool Entity::CastCheckTarget(const ScriptableSkill& skill) const { return skill.CheckTarget(*this); }
+
+void Entity::CastSkill(const ScriptableSkill& skill) {
+  if (!CastCheckSelf(skill) || !CastCheckTarget(skill)) return;
+  skill.Apply(*this);
+  if (!skill.animationName.empty()) RpcTriggerAttack(skill.animationName);
+  if (!skill.castSound.empty()) RpcTriggerSound(skill.name());
+}
+
+Entity* Entity::FindEntity(std::uint32_t id) const {
+  if (id == 0) return nullptr;
+  return ResolveNetworkEntity<Entity>(game().findService<NetworkObjects>(), id);
+}
+
+bool Entity::HasAttackableTarget() const {
+  const Entity* t = target();
+  return t != nullptr && CanAttack(*t);
+}
+
+std::uint32_t Entity::targetId() const { return target_.netId(); }
+
+Vector2 Entity::targetPosition() const {
+  const Entity* t = target();
+  return t != nullptr ? t->position2D() : Vector2::zero();
+}
+
+bool Entity::InLineOfSight(std::uint32_t id) const {
+  const Entity* other = FindEntity(id);
+  return other != nullptr && isInlineOfSight(other->position2D());
+}
+
+Vector2 Entity::positionOf(std::uint32_t id) const {
+  const Entity* other = FindEntity(id);
+  return other != nullptr ? other->position2D() : Vector2::zero();
+}
+
+std::vector<std::uint32_t> Entity::CollectAttackableAroundTarget(std::int32_t range) const {
+  const Entity* t = target();
+  if (t == nullptr || t->currentWorldTile == nullptr) return {};
+  auto hops = static_cast<std::uint8_t>(std::clamp(range, 0, 255));
+  t->currentWorldTile->GetAttackableListEntityInRange(hops, this);
+  std::vector<std::uint32_t> ids;
+  for (Entity* e : WorldTile::entityListInRange) ids.push_back(e->netId());
+  return ids;
 }
 
 void Entity::CleanupBuffs() {

@@ -10,6 +10,7 @@
 #include "data/DamageType.hpp"
 #include "data/EntityStats.hpp"
 #include "data/ItemSlot.hpp"
+#include "data/SkillCaster.hpp"
 #include "data/ZoneFlags.hpp"
 #include "engine/Color32.hpp"
 #include "engine/GameObject.hpp"
@@ -29,6 +30,7 @@ class MovementManager;
 class NetworkConnection;
 class SpriteRenderer;
 struct ObjectTemplate;
+class ScriptableSkill;
 struct Skill;
 class WorldDrop;
 class WorldTile;
@@ -37,7 +39,7 @@ class WorldTile;
 // a client applies the state, advances the entity each frame and shows the feedback of the
 // remote calls. The shared server rules (health bookkeeping, recovery, death, targeting,
 // attack permission) live here and are inert on a client.
-class Entity : public NetworkBehaviour, public TriggerListener2D {
+class Entity : public NetworkBehaviour, public TriggerListener2D, public SkillCaster {
  public:
   Entity();
 
@@ -47,7 +49,7 @@ class Entity : public NetworkBehaviour, public TriggerListener2D {
   static const Quaternion quaterionVirgin;  // the rest pose
 
   // Kinds the tile and targeting rules tell apart; the concrete classes answer.
-  virtual bool isPlayer() const { return false; }
+  bool isPlayer() const override { return false; }
   virtual bool isMonster() const { return false; }
   virtual bool isNpc() const { return false; }
   virtual bool isChest() const { return false; }
@@ -67,12 +69,12 @@ class Entity : public NetworkBehaviour, public TriggerListener2D {
   std::int32_t level() const { return level_.get(); }
   void setLevel(std::int32_t level) { level_.set(level); }
   // Reads never exceed the maximum, even after the maximum dropped.
-  std::int32_t health() const;
+  std::int32_t health() const override;
   void setHealth(std::int32_t value);
   std::int32_t rawHealth() const { return health_.get(); }
   std::uint8_t healthPct() const { return healthPct_.get(); }
   std::uint8_t manaPct() const { return manaPct_.get(); }
-  std::int32_t mana() const;
+  std::int32_t mana() const override;
   void setMana(std::int32_t value);
   float speed() const { return speed_.get(); }
   void setSpeed(float speed) { speed_.set(speed); }
@@ -84,8 +86,8 @@ class Entity : public NetworkBehaviour, public TriggerListener2D {
   virtual std::int32_t healthMax() const { return EntityStats::HealthMax(level()); }
   virtual std::int32_t healthRecoveryRate();
   virtual std::int32_t manaMax() const { return manaMaxForLevel(level()); }
-  static std::int32_t manaMaxForLevel(std::int32_t level) { return EntityStats::ManaMaxForLevel(level); }
-  virtual std::int32_t actualClassStat() const { return EntityStats::kBaseActualClassStat; }
+  std::int32_t manaMaxForLevel(std::int32_t level) const override { return EntityStats::ManaMaxForLevel(level); }
+  std::int32_t actualClassStat() const override { return EntityStats::kBaseActualClassStat; }
   virtual std::int32_t attack() const { return EntityStats::kBaseAttack; }
   virtual std::int32_t armor() const { return EntityStats::kBaseArmor; }
   virtual float crit() const { return EntityStats::kBaseCrit; }
@@ -128,6 +130,22 @@ class Entity : public NetworkBehaviour, public TriggerListener2D {
   virtual std::int32_t DealDamageAt(Entity* target, std::int32_t amount, float cooldown, std::int32_t totalTargetDevided);
   virtual void OnAggro(Entity* aggressor) { (void)aggressor; }
 
+  // Skills: the skill rules ask the entity as their caster.
+  bool CastCheckSelf(const ScriptableSkill& skill) const;
+  bool CastCheckTarget(const ScriptableSkill& skill) const;
+  // Checks both, applies, then shows the cast to every client.
+  void CastSkill(const ScriptableSkill& skill);
+  double networkTime() const override;
+  Vector2 position() const override { return position2D(); }
+  bool HasAttackableTarget() const override;
+  std::uint32_t targetId() const override;
+  Vector2 targetPosition() const override;
+  bool InLineOfSight(std::uint32_t entity) const override;
+  Vector2 positionOf(std::uint32_t entity) const override;
+  std::vector<std::uint32_t> CollectAttackableAroundTarget(std::int32_t range) const override;
+  // The spawned entity of this Game with that net id, or nullptr.
+  Entity* FindEntity(std::uint32_t netId) const;
+
   // Buff list rules used by the frame and by death.
   virtual void CleanupBuffs();
   virtual void RemoveBuff(std::string_view name);
@@ -147,7 +165,7 @@ class Entity : public NetworkBehaviour, public TriggerListener2D {
   void RpcTriggerAttack(const std::string& animationTrigger);
   void RpcTriggerSound(const std::string& spellName);
   void RpcSpawnEffect(std::int32_t indexSpell, Vector2 position);
-  void RpcPlayTriggerAnim(const std::string& nameAnim);
+  void RpcPlayTriggerAnim(const std::string& nameAnim) override;
   void RpcSpawnEffectTarget(std::int32_t indexSpell, Entity* entityTarget);
   void RpcSkillCast(const Skill& skill);
   void RpcDeadObject(Vector2 position);
@@ -215,7 +233,6 @@ class Entity : public NetworkBehaviour, public TriggerListener2D {
 
   bool onServer() const;
   bool onClient() const;
-  double networkTime() const;
 
  private:
   std::string cachedName_;

@@ -81,52 +81,60 @@ void MovementManager::OnDestinationChanged(Vector2 /*oldValue*/, Vector2 newValu
 
 void MovementManager::ClientStep(float deltaSeconds) {
   pathInProgress = false;
+  takeUpPending();
+  if (!none(actualDestinationClient)) walk(entity ? entity->speed() * deltaSeconds : 0.0f);
+  if (!pathInProgress) faceTarget();
+}
+
+void MovementManager::takeUpPending() {
   Vector2 p = position();
   if (none(actualDestinationClient) && !none(nextPositionClient)) {
+    // Standing: walk to the pending position, or appear there when it is out of reach.
     if (beyondSnap(p, nextPositionClient)) {
       place(nextPositionClient);
-      p = nextPositionClient;
-    } else {
-      actualDestinationClient = nextPositionClient;
+      return;
     }
+    actualDestinationClient = nextPositionClient;
   }
   if (!none(actualDestinationClient) && Mathf::PositionsEqual(p, actualDestinationClient)) {
     actualDestinationClient = Vector2::zero();
   }
-  if (!none(actualDestinationClient) && beyondSnap(p, actualDestinationClient)) {
-    place(actualDestinationClient);
-    p = actualDestinationClient;
-  }
-  if (!none(actualDestinationClient)) {
-    float speed = entity ? entity->speed() : 0.0f;
-    float budget = speed * deltaSeconds;
-    while (budget > 0.0f) {
-      pathInProgress = true;
-      Vector2 d = toward(p, actualDestinationClient);
-      direction = d;
-      Vector2 q = p + d * budget;
-      if (Mathf::PositionsEqual(toward(q, actualDestinationClient), d)) {
-        onCase = false;
-        budget = 0.0f;
-        place(q);
-      } else {
-        Vector2 a = actualDestinationClient;
-        float walked = Vector2::Distance(p, a);
-        onCase = true;
-        if (none(nextPositionClient) || Mathf::PositionsEqual(nextPositionClient, a)) {
-          actualDestinationClient = Vector2::zero();
-          budget = 0.0f;
-        } else {
-          actualDestinationClient = nextPositionClient;
-          budget -= walked;
-        }
-        endLeg();
-        place(a);
-      }
-      p = position();
+  if (!none(actualDestinationClient) && beyondSnap(p, actualDestinationClient)) place(actualDestinationClient);
+}
+
+void MovementManager::walk(float budget) {
+  Vector2 p = position();
+  while (budget > 0.0f) {
+    pathInProgress = true;
+    Vector2 d = toward(p, actualDestinationClient);
+    direction = d;
+    Vector2 q = p + d * budget;
+    if (Mathf::PositionsEqual(toward(q, actualDestinationClient), d)) {
+      // Still short of the leg's end.
+      onCase = false;
+      budget = 0.0f;
+      place(q);
+    } else {
+      budget = finishLeg(p, budget);
     }
+    p = position();
   }
-  if (!pathInProgress) faceTarget();
+}
+
+float MovementManager::finishLeg(Vector2 p, float budget) {
+  Vector2 a = actualDestinationClient;
+  onCase = true;
+  if (none(nextPositionClient) || Mathf::PositionsEqual(nextPositionClient, a)) {
+    actualDestinationClient = Vector2::zero();
+    budget = 0.0f;
+  } else {
+    // What is left of this frame's walk carries into the next leg, so the speed holds.
+    actualDestinationClient = nextPositionClient;
+    budget -= Vector2::Distance(p, a);
+  }
+  endLeg();
+  place(a);
+  return budget;
 }
 
 void MovementManager::endLeg() {

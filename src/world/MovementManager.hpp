@@ -63,6 +63,9 @@ class MovementManager : public NetworkBehaviour {
  private:
   Vector2 position() const;
   void place(Vector2 p);
+  void takeUpPending();
+  void walk(float budget);
+  float finishLeg(Vector2 from, float budget);  // returns the budget left
   void endLeg();
   void faceTarget();
 

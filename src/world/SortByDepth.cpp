@@ -1,6 +1,7 @@
 #include "world/SortByDepth.hpp"
 
 #include "engine/Mathf.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "engine/Transform.hpp"
 
 namespace tessera {
@@ -11,6 +12,8 @@ std::int32_t SortByDepth::SortingOrderFor(float y, float offset, float precision
   return rounded == INT32_MIN ? INT32_MAX : -rounded;
 }
 
-void SortByDepth::Update() { sortingOrder = SortingOrderFor(transform().position().y, offset, precision); }
+void SortByDepth::Update() {
+  if (SpriteRenderer* r = renderer.get()) r->sortingOrder = SortingOrderFor(transform().position().y, offset, precision);
+}
 
 }  // namespace tessera

@@ -3,15 +3,18 @@
 #include <cstdint>
 
 #include "engine/Component.hpp"
+#include "engine/Ref.hpp"
 
 namespace tessera {
+
+class SpriteRenderer;
 
 // Lower objects draw in front: the sorting order follows the object's height every frame.
 class SortByDepth : public Component {
  public:
+  Ref<SpriteRenderer> renderer;
   float precision = 100.0f;
   float offset = 0.0f;
-  std::int32_t sortingOrder = 0;  // what the renderer draws with
 
   static std::int32_t SortingOrderFor(float y, float offset, float precision);
 

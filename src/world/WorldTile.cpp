@@ -85,7 +85,7 @@ bool WorldTile::isWalkable(bool avoidPlayer, bool inPvpTimer) {
   return HasZone(flags, eZoneType::Pvp) || HasZone(flags, eZoneType::FriendlyPvp);
 }
 
-Entity* WorldTile::GetAttackableEntity(Entity* attacker) const {
+Entity* WorldTile::GetAttackableEntity(const Entity* attacker) const {
   if (attacker == nullptr) return nullptr;
   for (const Ref<Entity>& r : entities) {
     Entity* e = r.get();
@@ -94,7 +94,7 @@ Entity* WorldTile::GetAttackableEntity(Entity* attacker) const {
   return nullptr;
 }
 
-std::optional<std::vector<Entity*>> WorldTile::GetNoneAttackableEntity(Entity* attacker) const {
+std::optional<std::vector<Entity*>> WorldTile::GetNoneAttackableEntity(const Entity* attacker) const {
   if (attacker == nullptr) return std::nullopt;
   std::vector<Entity*> out;
   for (const Ref<Entity>& r : entities) {
@@ -104,7 +104,7 @@ std::optional<std::vector<Entity*>> WorldTile::GetNoneAttackableEntity(Entity* a
   return out;
 }
 
-Entity* WorldTile::GetAttackableEntityInRange(std::uint8_t range, Entity* attacker) const {
+Entity* WorldTile::GetAttackableEntityInRange(std::uint8_t range, const Entity* attacker) const {
   if (range == 0) return nullptr;
   for (const WorldTile* n : myNeighbours) {
     if (Entity* e = n->GetAttackableEntity(attacker)) return e;
@@ -116,12 +116,12 @@ Entity* WorldTile::GetAttackableEntityInRange(std::uint8_t range, Entity* attack
   return nullptr;
 }
 
-void WorldTile::GetAttackableListEntityInRange(std::uint8_t range, Entity* attacker) const {
+void WorldTile::GetAttackableListEntityInRange(std::uint8_t range, const Entity* attacker) const {
   entityListInRange.clear();
   GetAttackableListEntityInRangeConstruct(range, attacker);
 }
 
-void WorldTile::GetAttackableListEntityInRangeConstruct(std::uint8_t range, Entity* attacker) const {
+void WorldTile::GetAttackableListEntityInRangeConstruct(std::uint8_t range, const Entity* attacker) const {
   if (range == 0) return;
   for (const WorldTile* n : myNeighbours) {
     if (Entity* e = n->GetAttackableEntity(attacker)) entityListInRange.insert(e);
@@ -132,7 +132,7 @@ void WorldTile::GetAttackableListEntityInRangeConstruct(std::uint8_t range, Enti
   }
 }
 
-Entity* WorldTile::GetEntityAttackableRandomInRange(std::uint8_t range, Entity* attacker) const {
+Entity* WorldTile::GetEntityAttackableRandomInRange(std::uint8_t range, const Entity* attacker) const {
   GetAttackableListEntityInRange(range, attacker);
   std::size_t count = entityListInRange.size();
   if (count == 0) return nullptr;

@@ -49,13 +49,13 @@ class WorldTile {
   void CheckTileEntities();
   bool isWalkable(bool avoidPlayer, bool inPvpTimer);
 
-  Entity* GetAttackableEntity(Entity* attacker) const;
+  Entity* GetAttackableEntity(const Entity* attacker) const;
   // No list at all when the attacker is absent.
-  std::optional<std::vector<Entity*>> GetNoneAttackableEntity(Entity* attacker) const;
-  Entity* GetAttackableEntityInRange(std::uint8_t range, Entity* attacker) const;
-  void GetAttackableListEntityInRange(std::uint8_t range, Entity* attacker) const;
-  void GetAttackableListEntityInRangeConstruct(std::uint8_t range, Entity* attacker) const;
-  Entity* GetEntityAttackableRandomInRange(std::uint8_t range, Entity* attacker) const;
+  std::optional<std::vector<Entity*>> GetNoneAttackableEntity(const Entity* attacker) const;
+  Entity* GetAttackableEntityInRange(std::uint8_t range, const Entity* attacker) const;
+  void GetAttackableListEntityInRange(std::uint8_t range, const Entity* attacker) const;
+  void GetAttackableListEntityInRangeConstruct(std::uint8_t range, const Entity* attacker) const;
+  Entity* GetEntityAttackableRandomInRange(std::uint8_t range, const Entity* attacker) const;
 
   bool HasNeighbour(const WorldTile* tile) const;
   std::int32_t playerNumber() const { return countPlayer; }

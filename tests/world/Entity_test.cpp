@@ -558,6 +558,45 @@ TEST_F(EntityOverTheNetwork, EffectCallsReachTheObserversAndTheNamedConnection) 
   EXPECT_EQ(copy->deadObjects, (std::vector<Vector2>{{2.5f, 0.5f}}));
 }
 
+TEST_F(EntityOverTheNetwork, AnswersTheSkillRulesAsTheirCaster) {
+  ScriptableSkill::catalogue().LoadFromText("skills.json", R"([
+    {"name": "Haste", "kind": "BuffSkill", "animationName": "Cast", "castSound": "whoosh"}
+  ])");
+  struct Reset {
+    ~Reset() { ScriptableSkill::catalogue().UseFolder({}); }
+  } reset;
+  OnServer([&] {
+    std::vector<std::unique_ptr<WorldTile>> row;
+    for (int i = 0; i < 3; ++i) row.push_back(std::make_unique<WorldTile>());
+    row[1]->myNeighbours = {row[0].get(), row[2].get()};
+    auto& bear = net.SpawnOnServer("Walker", {3.5f, 0.5f});
+    row[0]->AddEntity(*hero);
+    row[1]->AddEntity(*wolf);
+    row[2]->AddEntity(bear);
+    EXPECT_FALSE(hero->HasAttackableTarget());
+    EXPECT_EQ(hero->targetId(), 0u);
+    hero->setTarget(wolf);
+    EXPECT_TRUE(hero->HasAttackableTarget());
+    EXPECT_EQ(hero->targetId(), wolf->netId());
+    EXPECT_EQ(hero->targetPosition(), (Vector2{2.5f, 0.5f}));
+    EXPECT_EQ(hero->positionOf(bear.netId()), (Vector2{3.5f, 0.5f}));
+    EXPECT_EQ(hero->positionOf(99999), Vector2::zero());
+    EXPECT_TRUE(hero->InLineOfSight(bear.netId()));
+    EXPECT_FALSE(hero->InLineOfSight(99999));
+    EXPECT_EQ(hero->CollectAttackableAroundTarget(1), (std::vector<std::uint32_t>{bear.netId()}))
+        << "around the wolf's tile; the hero is the attacker, not a target";
+    for (Entity* e : {static_cast<Entity*>(hero), static_cast<Entity*>(wolf), static_cast<Entity*>(&bear)}) {
+      e->currentWorldTile = nullptr;
+    }
+    const ScriptableSkill* haste = ScriptableSkill::Find("Haste");
+    ASSERT_NE(haste, nullptr);
+    EXPECT_TRUE(wolf->CastCheckSelf(*haste));
+    wolf->CastSkill(*haste);
+  });
+  net.Tick(3);
+  EXPECT_EQ(net.OnClient(*wolf)->effects, (std::vector<std::string>{"attack:Cast", "sound:Haste"}));
+}
+
 TEST_F(EntityOverTheNetwork, TheSpawnEffectAppearsOnClientsOnly) {
   EXPECT_NE(net.client().scene().Find("Puff"), nullptr);
   EXPECT_EQ(net.server().scene().Find("Puff"), nullptr);

@@ -6,6 +6,7 @@
 #include "WorldFixture.hpp"
 #include "engine/ObjectTemplate.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkServer.hpp"
 #include "world/CopyPosition.hpp"
@@ -152,6 +153,13 @@ TEST(SortByDepth, NearestWithHalvesToEven) {
   EXPECT_EQ(SortByDepth::SortingOrderFor(1.234f, 0.0f, 100.0f), -123);
   EXPECT_EQ(SortByDepth::SortingOrderFor(0.125f, 0.0f, 100.0f), -12);
   EXPECT_EQ(SortByDepth::SortingOrderFor(-2.0f, 0.5f, 10.0f), 15);
+  testing::WorldFixture world;
+  auto& o = world.game().scene().CreateObject("tree");
+  o.transform().setPosition(Vector2{3.0f, 1.234f});
+  auto& sort = o.AddComponent<SortByDepth>();
+  sort.renderer = Ref<SpriteRenderer>(o.AddComponent<SpriteRenderer>());
+  world.game().Frame(0.1);
+  EXPECT_EQ(sort.renderer->sortingOrder, -123);
 }
 
 TEST(FollowAndCopy, FollowTheLivingAndCopyFlaggedAxes) {

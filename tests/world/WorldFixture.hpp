@@ -64,6 +64,9 @@ class TestEntity : public Entity {
     damageShown.emplace_back(-amount, type);
   }
   void HandleRpcDeadObject(Vector2 p) override { deadObjects.push_back(p); }
+  std::vector<std::string> effects;
+  void HandleRpcTriggerAttack(std::string trigger) override { effects.push_back("attack:" + trigger); }
+  void HandleRpcTriggerSound(std::string spell) override { effects.push_back("sound:" + spell); }
 
  protected:
   void RunHooks(std::string_view prefix) override {
