@@ -177,76 +177,18 @@ TEST_F(ChestTest, AnUnknownStateIsLoggedAndReset) {
   EXPECT_FALSE(c.CanAttack(c));
 }
 
-// A server and two clients over the in-memory transport.
 class ChestNetworkTest : public ::testing::Test {
  protected:
   CreatureContent content;
-  std::unique_ptr<Game> server = std::make_unique<Game>(GameOptions{"server"});
-  std::vector<std::unique_ptr<Game>> clients;
+  testing::CreatureNetwork net;
+  std::unique_ptr<Game>& server = net.server;
+  std::vector<std::unique_ptr<Game>>& clients = net.clients;
 
-  static void Prepare(Game& g) {
-    WorldTemplates::Register(g.scene());
-    g.scene().templates().Register({"Opener", "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0", [](GameObject& o) {
-                                      o.AddComponent<NetworkIdentity>().setAssetId(
-                                          *Guid::Parse("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"));
-                                      o.AddComponent<testing::OpenerPlayer>();
-                                    }});
-  }
-
-  void SetUp() override {
-    testing::RegisterEntityRecords();
-    testing::OpenerPlayer::RegisterCalls();
-    Prepare(*server);
-    Game::Scope scope(*server);
-    NetworkServer& s = NetworkServer::Of(*server);
-    s.onAddPlayer = [this](NetworkConnection& c) {
-      GameObject* player = server->scene().Instantiate("Opener", Vector2{2, 4});
-      NetworkServer::Of(*server).AddPlayerForConnection(c, *player);
-    };
-    ASSERT_TRUE(s.Listen(std::make_unique<MemoryServerTransport>(), "127.0.0.1", 0));
-    for (int i = 0; i < 2; ++i) {
-      auto g = std::make_unique<Game>(GameOptions{"client" + std::to_string(i)});
-      Prepare(*g);
-      Game::Scope cs(*g);
-      ASSERT_TRUE(NetworkClient::Of(*g).Connect(std::make_unique<MemoryClientTransport>(), "127.0.0.1", s.port()));
-      clients.push_back(std::move(g));
-    }
-    ASSERT_TRUE(Until([&] { return Player(0) != nullptr && Player(1) != nullptr; }));
-  }
-  void TearDown() override {
-    for (auto& c : clients) {
-      Game::Scope scope(*c);
-      NetworkClient::Of(*c).Disconnect();
-    }
-    Game::Scope scope(*server);
-    NetworkServer::Of(*server).Shutdown();
-  }
-
-  void Tick() {
-    {
-      Game::Scope scope(*server);
-      server->Frame(0.05);
-    }
-    for (auto& c : clients) {
-      Game::Scope scope(*c);
-      c->Frame(0.05);
-    }
-  }
-  bool Until(const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i) Tick();
-    return done();
-  }
-  testing::OpenerPlayer* Player(std::size_t i) {
-    NetworkIdentity* id = NetworkClient::Of(*clients[i]).localPlayer();
-    return id == nullptr ? nullptr : id->gameObject().GetComponent<testing::OpenerPlayer>();
-  }
-  std::vector<ItemDrop*> Drops(std::size_t i) {
-    std::vector<ItemDrop*> out;
-    for (const DropHandle& h : WorldRegistry::of(*clients[i]).onlineItemDrop) {
-      if (auto* d = dynamic_cast<ItemDrop*>(h.get())) out.push_back(d);
-    }
-    return out;
-  }
+  void SetUp() override { ASSERT_TRUE(net.Start(2)); }
+  void Tick() { net.Tick(); }
+  bool Until(const std::function<bool()>& done) { return net.Until(done); }
+  testing::OpenerPlayer* Player(std::size_t i) { return net.Player(i); }
+  std::vector<ItemDrop*> Drops(std::size_t i) { return net.Drops(i); }
 };
 
 TEST_F(ChestNetworkTest, AClientOpensAChestAndSeesTheDropsAttributedToIt) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "data/TempContent.hpp"
@@ -10,6 +12,10 @@
 #include "engine/Scene.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "world/Entity.hpp"
+
+namespace tessera {
+class ItemDrop;
+}
 
 namespace tessera::testing {
 
@@ -85,6 +91,32 @@ class OpenerPlayer : public Entity {
  protected:
   void UpdateClient() override {}
   std::string UpdateServer() override { return state(); }
+};
+
+// A server and clients over the in-memory transport, each with the world templates and a
+// player template built on OpenerPlayer.
+class CreatureNetwork {
+ public:
+  CreatureNetwork();
+  ~CreatureNetwork();
+  CreatureNetwork(const CreatureNetwork&) = delete;
+  CreatureNetwork& operator=(const CreatureNetwork&) = delete;
+
+  // Listens and connects `clientCount` clients; true once every client has its player.
+  bool Start(int clientCount);
+  void Tick();
+  bool Until(const std::function<bool()>& done, int maxFrames = 200);
+  OpenerPlayer* Player(std::size_t client);
+  // The ground items client `client` lists.
+  std::vector<ItemDrop*> Drops(std::size_t client);
+  // Runs `fn` with the server current.
+  void OnServer(const std::function<void()>& fn);
+
+  std::unique_ptr<Game> server;
+  std::vector<std::unique_ptr<Game>> clients;
+
+ private:
+  static void Prepare(Game& game);
 };
 
 }  // namespace tessera::testing
