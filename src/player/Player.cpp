@@ -42,7 +42,6 @@ namespace {
 
 constexpr Color kErrorColor{214 / 255.0f, 68 / 255.0f, 43 / 255.0f, 1.0f};
 constexpr float kPickUpReach = 3.0f;
-constexpr float kPickUpButtonReach = 1.5f;
 constexpr float kNpcReach = 1.0f;
 constexpr std::int64_t kPvpPricePerLevel = 150;
 
@@ -811,17 +810,6 @@ void Player::OpenPlayerList(const std::vector<Player*>& players) {
 }
 
 // ---- pick-up ----
-
-WorldDrop* Player::FreeDropNearby(float distance) const {
-  for (const DropHandle& h : WorldRegistry::of(game()).onlineItemDrop) {
-    WorldDrop* d = h.get();
-    if (d == nullptr) continue;
-    std::uint32_t owner = d->playerAttributionId();
-    if (owner != 0 && owner != netId()) continue;
-    if (Vector2::Distance(d->dropPosition(), position2D()) <= distance) return d;
-  }
-  return nullptr;
-}
 
 bool Player::SetTargetItem(WorldDrop* item) {
   const double now = networkTime();

@@ -316,7 +316,6 @@ class Player : public Entity {
   Vector2 PointerWorldPoint() const;
   void OpenPlayerList(const std::vector<Player*>& players);
   void UpdateAnimation();
-  WorldDrop* FreeDropNearby(float distance) const;
   std::uint8_t classIndexClamped() const;
   bool onlinePlayerRegistered_ = false;
   std::uint32_t registeredId_ = 0;

@@ -42,6 +42,10 @@ class RecordingPlayer : public Player {
   void HandleCmdSetPosSelect(Vector2 p) override { posSelects.push_back(p); }
   void HandleCmdItemPickup(NetworkIdentity* item) override { pickups.push_back(item); }
   void HandleCmdPlayerInit() override { ++inits; }
+
+ protected:
+  // The state stays what the test set; the game server's state machine is not here.
+  std::string UpdateServer() override { return state(); }
 };
 
 struct FakePresentation : PlayerPresentation {
