@@ -298,6 +298,7 @@ void UILogin::GoogleLogin() {
     }
     SetLogin("Authentication");
     authInProgress = true;
+    tokenBeforeFlow_ = auth().loginTokenId;
     auth().loginAccount = r.email;
     auth().loginTokenId = r.idToken;
     OnGoogleToken(r.idToken);
@@ -309,7 +310,7 @@ void UILogin::OnGoogleToken(const std::string& token) {
   services()->identity().SignInWithCredential(credential, Guarded(*this, [this](const AuthSignInResult& r) {
     if (r.status != AsyncStatus::Completed) {
       if (r.errorCode != 0 && textLogin) textLogin->text += "\nError while connecting";
-      authInProgress = false;
+      AbandonFlow();
       return;
     }
     RequestGameToken("Google authentification...");
@@ -321,12 +322,12 @@ void UILogin::RequestGameToken(const char* connectingText) {
   services()->identity().RequestIdToken(true, Guarded(*this, [this, text](const IdTokenResult& r) {
     if (r.status == AsyncStatus::Canceled) {
       SetLogin("TokenAsync was canceled.");
-      authInProgress = false;  // the screen stays ready for another attempt
+      AbandonFlow();
       return;
     }
     if (r.status != AsyncStatus::Completed) {
       SetLogin("TokenAsync encountered an error: " + r.error);
-      authInProgress = false;
+      AbandonFlow();
       return;
     }
     auth().loginTokenId = r.token;
@@ -334,6 +335,15 @@ void UILogin::RequestGameToken(const char* connectingText) {
     StartClientToSelected();
     authInProgress = false;
   }));
+}
+
+// A flow that fails half-way leaves the token as it found it: the provider's own token is good
+// only for the exchange, and holding it would make the per-frame rule connect with it. The
+// screen is then ready for another attempt.
+void UILogin::AbandonFlow() {
+  auth().loginTokenId = tokenBeforeFlow_;
+  tokenBeforeFlow_.clear();
+  authInProgress = false;
 }
 
 // --- Apple ---------------------------------------------------------------------------------------
@@ -360,12 +370,13 @@ void UILogin::AppleLogin() {
       return;
     }
     authInProgress = true;
+    tokenBeforeFlow_ = auth().loginTokenId;
     AuthCredential credential{std::string(IdentityToken::kApple),
                               std::string(r.identityToken.begin(), r.identityToken.end()), rawNonce,
                               std::string(r.authorizationCode.begin(), r.authorizationCode.end())};
     services()->identity().SignInWithCredential(credential, Guarded(*this, [this](const AuthSignInResult& a) {
       if (a.status != AsyncStatus::Completed) {
-        authInProgress = false;
+        AbandonFlow();
         return;
       }
       // The account field stays as it was: the server reads the account from the verified token.

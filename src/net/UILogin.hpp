@@ -84,10 +84,12 @@ class UILogin : public Component {
   void OnGoogleToken(const std::string& token);
   void RequestGameToken(const char* connectingText);
   void SetLogin(const std::string& text);
+  void AbandonFlow();
 
   bool authFirebase_ = false;
   bool appleManager_ = false;
   bool listDownloaded_ = false;
+  std::string tokenBeforeFlow_;  // secret
 };
 
 }  // namespace tessera

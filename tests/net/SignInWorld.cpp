@@ -126,6 +126,14 @@ std::string SignInWorld::Logs() const {
   return out;
 }
 
+void SignInWorld::Connect(const std::string& account) {
+  Game::Scope scope(*client);
+  manager->networkAddress = "127.0.0.1";
+  manager->port = port;
+  manager->authenticator().loginAccount = account;
+  EXPECT_TRUE(manager->StartClient());
+}
+
 bool SignInWorld::InWorld() const {
   return manager->state == NetworkState::World && NetworkClient::Of(*client).localPlayer() != nullptr;
 }

@@ -11,6 +11,7 @@
 #include "net/NetworkManagerMMO.hpp"
 #include "net/ReferenceLoginCheck.hpp"
 #include "net/UILogin.hpp"
+#include "netcode/NetworkServer.hpp"
 #include "net/MemoryCredentialStore.hpp"
 #include "platform/LocalIdentityProvider.hpp"
 #include "platform/PlatformSettings.hpp"
@@ -50,6 +51,14 @@ struct SignInWorld {
   // Ticks until `done` or the frames run out, sleeping a little so HTTP answers can arrive.
   bool TickUntil(const std::function<bool()>& done, int maxFrames = 600);
   bool InWorld() const;
+  // Starts the client straight at this world's server with `account` and the held token.
+  void Connect(const std::string& account = "accounttest");
+  // Queues `message` to every connection of the server.
+  template <class M>
+  void SendToClients(const M& message) {
+    Game::Scope scope(*server);
+    for (const auto& [id, c] : NetworkServer::Of(*server).connections()) c->Send(message);
+  }
   // Both logs, for failure messages.
   std::string Logs() const;
 
