@@ -1,0 +1,125 @@
+#include "ui/ClientApp.hpp"
+
+#include "engine/Camera.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Text.hpp"
+#include "net/GameSerializers.hpp"
+#include "net/NetworkAuthenticatorMMO.hpp"
+#include "net/NetworkManagerMMO.hpp"
+#include "net/UILogin.hpp"
+#include "netcode/NetworkClient.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "platform/PlatformServices.hpp"
+#include "platform/PlatformSettings.hpp"
+#include "player/CameraMMO2D.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerTemplate.hpp"
+#include "ui/ClientMapTiles.hpp"
+#include "ui/EntityArt.hpp"
+#include "world/WorldTemplates.hpp"
+
+namespace tessera {
+
+ClientApp::ClientApp(ClientOptions options)
+    : options_(std::move(options)),
+      game_(std::make_unique<Game>(
+          GameOptions{.name = options_.name, .seed = options_.seed, .preferencesFile = options_.preferencesFile})) {
+  Game::Scope scope(*game_);
+  BuildScene();
+}
+
+ClientApp::~ClientApp() {
+  Game::Scope scope(*game_);
+  NetworkClient::Of(*game_).Disconnect();
+}
+
+void ClientApp::BuildScene() {
+  Scene& scene = game_->scene();
+  GameSerializers::Register();
+  WorldTemplates::Register(scene);
+  PlayerTemplate::Register(scene);
+  PlatformSettings settings;
+  if (!options_.serverListUrl.empty()) settings.serverListUrl = options_.serverListUrl;
+  PlatformServices::Install(*game_, settings);
+  BuildCamera();
+  BuildManager();
+  scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
+  LoadMap();
+}
+
+void ClientApp::BuildCamera() {
+  game_->scene().CreateObject("Main Camera", nullptr, [this](GameObject& o) {
+    camera_ = &o.AddComponent<Camera>();
+    o.AddComponent<CameraMMO2D>();
+  });
+}
+
+void ClientApp::BuildManager() {
+  Scene& scene = game_->scene();
+  // The popup the network manager writes the server's error texts into.
+  popup_ = &scene.CreateObject("Popup");
+  popupText_ = &scene.CreateObject("Text", &popup_->transform()).AddComponent<Text>();
+  popup_->SetActive(false);
+  GameObject& m = scene.CreateObject("NetworkManager", nullptr, [this](GameObject& o) {
+    auto& nm = o.AddComponent<NetworkManagerMMO>();
+    if (options_.makeTransport) nm.makeTransport = options_.makeTransport;
+    nm.uiPopup = Ref<GameObject>(popup_);
+  });
+  manager_ = m.GetComponent<NetworkManagerMMO>();
+  NetworkClient::Of(*game_).onConnected = [this] { wasConnected_ = true; };
+  if (options_.loginScreen) login_ = &UILogin::Create(scene, *manager_);
+}
+
+void ClientApp::LoadMap() {
+  if (options_.mapFile.empty()) return;
+  mapTiles_ = ClientMapTiles::Load(game_->scene(), options_.mapFile, game_->log());
+}
+
+bool ClientApp::Connect() {
+  Game::Scope scope(*game_);
+  disconnectReason_.clear();
+  wasConnected_ = false;
+  if (popupText_ != nullptr) popupText_->text.clear();
+  manager_->networkAddress = options_.address;
+  manager_->port = options_.port;
+  const std::string account = options_.account.empty() ? std::string(UILogin::kGuestAccount) : options_.account;
+  manager_->authenticator().loginAccount = account;
+  if (!manager_->StartClient()) {
+    disconnectReason_ = "could not start connecting to " + options_.address + ":" + std::to_string(options_.port);
+    return false;
+  }
+  return true;
+}
+
+void ClientApp::Disconnect() {
+  Game::Scope scope(*game_);
+  manager_->StopClient();
+}
+
+void ClientApp::Tick(double seconds) {
+  Game::Scope scope(*game_);
+  const bool wasActive = NetworkClient::Of(*game_).active();
+  game_->Frame(seconds);
+  if (wasActive && !NetworkClient::Of(*game_).active() && disconnectReason_.empty()) {
+    disconnectReason_ = wasConnected_ ? "the server closed the connection"
+                                      : "no game server answered at " + options_.address + ":" +
+                                            std::to_string(options_.port);
+  }
+}
+
+bool ClientApp::connecting() const { return manager_->IsConnecting(); }
+
+bool ClientApp::inWorld() const { return manager_->state == NetworkState::World && localPlayer() != nullptr; }
+
+Player* ClientApp::localPlayer() const {
+  NetworkIdentity* id = NetworkClient::Of(*game_).localPlayer();
+  return id != nullptr ? id->gameObject().GetComponent<Player>() : nullptr;
+}
+
+std::string ClientApp::lastError() const {
+  if (popupText_ != nullptr && !popupText_->text.empty()) return popupText_->text;
+  return disconnectReason_;
+}
+
+}  // namespace tessera

@@ -1,0 +1,265 @@
+#include "ui/DemoScript.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "netcode/NetworkClient.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "player/Player.hpp"
+#include "ui/ClientApp.hpp"
+#include "world/ItemDrop.hpp"
+#include "world/Monster.hpp"
+
+namespace tessera {
+
+namespace {
+
+std::string cellText(Vector2 p) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "(%.1f, %.1f)", static_cast<double>(p.x), static_cast<double>(p.y));
+  return buffer;
+}
+
+std::uint32_t netIdOf(const GameObject& o) {
+  const NetworkIdentity* id = o.GetComponent<NetworkIdentity>();
+  return id != nullptr ? id->netId() : 0;
+}
+
+template <class T>
+T* spawnedAs(ClientApp& client, std::uint32_t netId) {
+  if (netId == 0) return nullptr;
+  NetworkIdentity* id = NetworkClient::Of(client.game()).spawned().Find(netId);
+  return id != nullptr ? id->gameObject().GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+DemoScript::DemoScript(ClientApp& client, Transcript transcript, Limits limits)
+    : client_(client), transcript_(std::move(transcript)), limits_(limits) {}
+
+const char* DemoScript::StepName(Step step) {
+  switch (step) {
+    case Step::Enter: return "enter";
+    case Step::Walk: return "walk";
+    case Step::Target: return "target";
+    case Step::Fight: return "fight";
+    case Step::Respawn: return "respawn";
+    case Step::Loot: return "loot";
+    case Step::Done: return "done";
+    case Step::Failed: return "failed";
+  }
+  return "?";
+}
+
+void DemoScript::Say(const std::string& line) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "[%6.1fs] ", clock_);
+  if (transcript_) transcript_(stamp + line);
+}
+
+void DemoScript::Go(Step next) {
+  step_ = next;
+  stepTime_ = 0.0;
+  sinceAttack_ = limits_.attackEvery;  // the first attack goes out at once
+}
+
+void DemoScript::Fail(const std::string& reason) {
+  if (finished()) return;
+  failure_ = std::string(StepName(step_)) + ": " + reason;
+  Say("FAILED " + failure_);
+  step_ = Step::Failed;
+}
+
+bool DemoScript::TimedOut(double limit, const std::string& reason) {
+  if (stepTime_ < limit) return false;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, " within %.0f s", limit);
+  Fail(reason + seconds);
+  return true;
+}
+
+void DemoScript::Update(double seconds) {
+  if (finished()) return;
+  clock_ += seconds;
+  stepTime_ += seconds;
+  sinceAttack_ += seconds;
+  Game::Scope scope(client_.game());
+  if (step_ == Step::Enter) return Enter();
+  Player* player = client_.localPlayer();
+  if (player == nullptr) {
+    const std::string why = client_.lastError();
+    return Fail(why.empty() ? "the local player left the world" : why);
+  }
+  if (player->health() <= 0 && step_ != Step::Respawn) {
+    Say("the player died at " + cellText(player->position2D()));
+    resumeAfterRespawn_ = step_ == Step::Loot ? Step::Loot : Step::Target;
+    respawnSent_ = false;
+    return Go(Step::Respawn);
+  }
+  switch (step_) {
+    case Step::Walk: return Walk(*player);
+    case Step::Target: return Target(*player);
+    case Step::Fight: return Fight(*player);
+    case Step::Respawn: return Respawn(*player);
+    case Step::Loot: return Loot(*player);
+    default: return;
+  }
+}
+
+void DemoScript::Enter() {
+  if (client_.inWorld()) {
+    Player* p = client_.localPlayer();
+    Say("entered the world as '" + p->gameObject().name() + "' (" + Player::ClassName(p->currentClassIndex()) +
+        ", level " + std::to_string(p->level()) + ") at " + cellText(p->position2D()));
+    return Go(Step::Walk);
+  }
+  const std::string why = client_.lastError();
+  if (!why.empty()) return Fail(why);
+  TimedOut(limits_.enter, "the server did not put the player into the world");
+}
+
+void DemoScript::Walk(Player& player) {
+  if (!walkSent_) {
+    walkFrom_ = player.position2D();
+    // Toward the nearest monster when one is in sight, so the walk also closes the distance.
+    Vector2 direction{1.0f, 0.0f};
+    if (Monster* m = NearestMonster(player)) {
+      Vector2 d = m->position2D() - walkFrom_;
+      if (d.magnitude() > 0.5f) direction = d.normalized();
+    }
+    Vector2 to{std::round(walkFrom_.x + direction.x * limits_.walkCells - 0.5f) + 0.5f,
+               std::round(walkFrom_.y + direction.y * limits_.walkCells - 0.5f) + 0.5f};
+    Say("walking from " + cellText(walkFrom_) + " toward " + cellText(to));
+    player.CmdSetNewDestination(to);
+    walkSent_ = true;
+    return;
+  }
+  if (Vector2::Distance(player.position2D(), walkFrom_) >= 1.0f && !player.IsMoving()) {
+    Say("walked to " + cellText(player.position2D()));
+    return Go(Step::Target);
+  }
+  TimedOut(limits_.walk, "the server did not move the player after a destination was sent");
+}
+
+void DemoScript::Target(Player& player) {
+  Monster* monster = spawnedAs<Monster>(client_, monsterId_);
+  if (monster == nullptr || monster->health() <= 0) {
+    monster = NearestMonster(player);
+    targetSent_ = false;
+    if (monster == nullptr) {
+      TimedOut(limits_.findMonster, "no living monster came in sight");
+      return;
+    }
+    monsterId_ = netIdOf(monster->gameObject());
+    monsterName_ = monster->gameObject().name();
+  }
+  if (!targetSent_) {
+    Say("targeting " + monsterName_ + " (health " + std::to_string(monster->health()) + ") at " +
+        cellText(monster->position2D()));
+    player.CmdSetTarget(monster);
+    targetSent_ = true;
+  }
+  if (player.target() == monster) {
+    Say("the server confirmed the target");
+    return Go(Step::Fight);
+  }
+  TimedOut(limits_.target, "the server did not confirm the target");
+}
+
+void DemoScript::Fight(Player& player) {
+  Monster* monster = spawnedAs<Monster>(client_, monsterId_);
+  if (monster == nullptr || monster->health() <= 0) {
+    if (monster != nullptr) monsterAt_ = monster->position2D();
+    Say(monsterName_ + " is dead");
+    goldBefore_ = player.gold();
+    itemsBefore_ = player.inventory.size();
+    return Go(Step::Loot);
+  }
+  monsterAt_ = monster->position2D();
+  if (sinceAttack_ >= limits_.attackEvery) {
+    sinceAttack_ = 0.0;
+    if (player.target() != monster) player.CmdSetTarget(monster);
+    player.CmdUseSkill(0);
+  }
+  TimedOut(limits_.fight, "the monster did not die (health " + std::to_string(monster->health()) + " of " +
+                              std::to_string(monster->healthMax()) + ")");
+}
+
+void DemoScript::Respawn(Player& player) {
+  if (player.health() > 0) {
+    Say("respawned at " + cellText(player.position2D()));
+    return Go(resumeAfterRespawn_);
+  }
+  if (!respawnSent_) {
+    Say("asking to respawn");
+    player.CmdRespawn();
+    respawnSent_ = true;
+  }
+  TimedOut(limits_.respawn, "the server did not respawn the player");
+}
+
+void DemoScript::Loot(Player& player) {
+  ItemDrop* drop = spawnedAs<ItemDrop>(client_, dropId_);
+  if (pickupSent_ && drop == nullptr) {
+    Say("picked up the loot: gold " + std::to_string(goldBefore_) + " -> " + std::to_string(player.gold()) +
+        ", inventory slots " + std::to_string(itemsBefore_) + " -> " + std::to_string(player.inventory.size()));
+    Say("demo complete");
+    return Go(Step::Done);
+  }
+  if (drop == nullptr) {
+    drop = NearestDrop(player);
+    if (drop == nullptr) {
+      TimedOut(limits_.loot, "the monster left no loot to pick up");
+      return;
+    }
+    dropId_ = netIdOf(drop->gameObject());
+    pickupSent_ = false;
+    lootWalkSent_ = false;
+  }
+  if (!lootWalkSent_) {
+    Say("walking to " + drop->gameObject().name() + " at " + cellText(drop->dropPosition()));
+    player.CmdSetNewDestination(drop->dropPosition());
+    lootWalkSent_ = true;
+  }
+  const bool inReach = Vector2::Distance(player.position2D(), drop->dropPosition()) <= player.pickupRange;
+  if (!pickupSent_ && inReach && !player.IsMoving()) {
+    Say("picking up " + drop->gameObject().name());
+    player.CmdItemPickup(drop->gameObject().GetComponent<NetworkIdentity>());
+    pickupSent_ = true;
+  }
+  TimedOut(limits_.loot, "the server did not hand over the loot");
+}
+
+Monster* DemoScript::NearestMonster(const Player& player) const {
+  Monster* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (Monster* m : client_.game().scene().FindObjectsOfType<Monster>()) {
+    if (m->health() <= 0) continue;
+    float d = Vector2::Distance(m->position2D(), player.position2D());
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = m;
+    }
+  }
+  return best;
+}
+
+ItemDrop* DemoScript::NearestDrop(const Player& player) const {
+  ItemDrop* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  const std::uint32_t me = netIdOf(player.gameObject());
+  for (ItemDrop* d : client_.game().scene().FindObjectsOfType<ItemDrop>()) {
+    if (d->playerAttributionId() != 0 && d->playerAttributionId() != me) continue;
+    float distance = Vector2::Distance(d->dropPosition(), player.position2D());
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = d;
+    }
+  }
+  return best;
+}
+
+}  // namespace tessera
