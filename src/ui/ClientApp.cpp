@@ -1,5 +1,9 @@
 #include "ui/ClientApp.hpp"
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "engine/Camera.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
@@ -7,9 +11,11 @@
 #include "net/GameSerializers.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "net/NetworkManagerMMO.hpp"
+#include "net/ServerListDocument.hpp"
 #include "net/UILogin.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
+#include "platform/HttpClient.hpp"
 #include "platform/PlatformServices.hpp"
 #include "platform/PlatformSettings.hpp"
 #include "player/CameraMMO2D.hpp"
@@ -74,6 +80,36 @@ void ClientApp::BuildManager() {
 void ClientApp::LoadMap() {
   if (options_.mapFile.empty()) return;
   mapTiles_ = ClientMapTiles::Load(game_->scene(), options_.mapFile, game_->log());
+}
+
+bool ClientApp::UseServerList(double timeoutSeconds, std::string* error) {
+  Game::Scope scope(*game_);
+  PlatformServices* services = PlatformServices::Find(*game_);
+  const std::string url = services->settings().serverListUrl;
+  std::optional<HttpResponse> answer;
+  services->http().Get(url, [&answer](const HttpResponse& r) { answer = r; });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  while (!answer && std::chrono::steady_clock::now() < until) {
+    services->Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  auto fail = [&](const std::string& why) {
+    if (error != nullptr) *error = "server list " + url + ": " + why;
+    return false;
+  };
+  if (!answer) return fail("no answer");
+  if (!answer->ok) return fail(answer->error.empty() ? "HTTP status " + std::to_string(answer->status) : answer->error);
+  ServerListDocument::Result list = ServerListDocument::Parse(answer->body);
+  if (!list.servers) return fail(list.error);
+  for (const ServerInfo& server : *list.servers) {
+    if (server.IsListedFor(0) && server.PortNumber() != 0) {
+      options_.address = server.ip;
+      options_.port = server.PortNumber();
+      manager_->serverList = *list.servers;
+      return true;
+    }
+  }
+  return fail("no open server listed");
 }
 
 bool ClientApp::Connect() {

@@ -32,6 +32,11 @@ class ClientApp {
   UILogin* login() { return login_; }
   Camera& camera() { return *camera_; }
 
+  // Downloads the server list and takes its first open server as the address to connect to.
+  // Blocks for at most `timeoutSeconds` of wall time (start-up only, before any game runs);
+  // false with the reason otherwise.
+  bool UseServerList(double timeoutSeconds, std::string* error);
+
   // Starts the connection to the configured server with the configured account.
   bool Connect();
   void Disconnect();

@@ -1,0 +1,95 @@
+#include "frontend/ClientView.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/Camera.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "frontend/Camera2D.hpp"
+#include "frontend/DrawList.hpp"
+#include "frontend/FrontendApp.hpp"
+#include "player/Player.hpp"
+#include "ui/ClientApp.hpp"
+#include "world/Entity.hpp"
+#include "world/MovementManager.hpp"
+
+namespace tessera {
+
+namespace {
+
+SpriteDraw marker(const char* sprite, Vector2 at, std::int32_t order) {
+  SpriteDraw d;
+  d.sprite = sprite;
+  d.position = {at.x, at.y, 0.0f};
+  d.sortingOrder = order;
+  return d;
+}
+
+}  // namespace
+
+void ClientView::Frame(FrameContext& frame) {
+  client_.Tick(frame.deltaSeconds);
+  tapLeft_ = std::max(0.0, tapLeft_ - frame.deltaSeconds);
+  SyncCamera(frame.camera);
+  AddOverlays(frame.draw);
+}
+
+void ClientView::SyncCamera(Camera2D& view) {
+  Camera& cam = client_.camera();
+  cam.pixelWidth = static_cast<float>(view.viewportWidth());
+  cam.pixelHeight = static_cast<float>(view.viewportHeight());
+  const float ppu = view.pixelsPerUnit();
+  if (ppu > 0.0f) cam.orthographicSize = cam.pixelHeight / ppu * 0.5f;
+  // Before the player is in, the view waits where the camera is; once it is, the game's camera
+  // eases after the player and the view takes its place on whole pixels.
+  view.position = cam.transform().position().xy();
+  if (view.snapToGrid) view.SnapToPixels();
+}
+
+void ClientView::AddOverlays(DrawList& draw) {
+  Game& game = client_.game();
+  for (Entity* e : game.scene().FindObjectsOfType<Entity>()) {
+    const std::int32_t max = e->healthMax();
+    if (e->isChest() || e->isNpc() || max <= 0 || e->health() <= 0) continue;
+    BarDraw bar;
+    bar.position = e->position2D() + Vector2{0.0f, kBarHeightAbove};
+    bar.fill = std::clamp(static_cast<float>(e->health()) / static_cast<float>(max), 0.0f, 1.0f);
+    if (e->isPlayer()) bar.fillColor = Color::FromBytes(64, 192, 88);
+    draw.bars.push_back(bar);
+  }
+  Player* me = client_.localPlayer();
+  if (me != nullptr) {
+    if (Entity* t = me->target(); t != nullptr && t->health() > 0) {
+      draw.sprites.push_back(marker("Markers/Target", t->position2D(), -1));
+    }
+    if (MovementManager* m = me->movementManager.get(); m != nullptr && m->IsMoving()) {
+      draw.sprites.push_back(marker("Markers/Destination", m->actualDestination(), -2));
+    }
+  }
+  if (tapLeft_ > 0.0) draw.sprites.push_back(marker("Markers/Tap", tapAt_, -2));
+}
+
+void ClientView::HandleEvent(const SDL_Event& event, bool uiCaptured, Camera2D& camera) {
+  if (uiCaptured) return;
+  if (event.type == SDL_MOUSEWHEEL) {
+    if (event.wheel.y > 0) camera.ZoomIn();
+    if (event.wheel.y < 0) camera.ZoomOut();
+  } else if (event.type == SDL_KEYDOWN) {
+    const SDL_Keycode key = event.key.keysym.sym;
+    if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS) camera.ZoomIn();
+    if (key == SDLK_MINUS || key == SDLK_KP_MINUS) camera.ZoomOut();
+  } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+    // The tap itself goes through the game's input; the ring only shows where it landed.
+    const float density = camera.pixelDensity();
+    tapAt_ = camera.ScreenToWorld({static_cast<float>(event.button.x) * density, static_cast<float>(event.button.y) * density});
+    tapLeft_ = kTapMarkerSeconds;
+  } else if (event.type == SDL_FINGERDOWN) {
+    tapAt_ = camera.ScreenToWorld({event.tfinger.x * static_cast<float>(camera.viewportWidth()),
+                                   event.tfinger.y * static_cast<float>(camera.viewportHeight())});
+    tapLeft_ = kTapMarkerSeconds;
+  }
+}
+
+}  // namespace tessera
