@@ -182,7 +182,7 @@ void DemoScript::Fight(Player& player) {
   if (sinceAttack_ >= limits_.attackEvery) {
     sinceAttack_ = 0.0;
     if (player.target() != monster) player.CmdSetTarget(monster);
-    player.CmdUseSkill(0);
+    player.CmdUseSkill(static_cast<std::int32_t>(player.currentClassIndex()) * 3);  // the class's first skill
   }
   TimedOut(limits_.fight, "the monster did not die (health " + std::to_string(monster->health()) + " of " +
                               std::to_string(monster->healthMax()) + ")");
