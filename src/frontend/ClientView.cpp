@@ -44,6 +44,13 @@ void ClientView::SyncCamera(Camera2D& view) {
   if (ppu > 0.0f) cam.orthographicSize = cam.pixelHeight / ppu * 0.5f;
   // Before the player is in, the view waits where the camera is; once it is, the game's camera
   // eases after the player and the view takes its place on whole pixels.
+  // On entering the world the camera jumps to the player rather than sliding across the map.
+  Player* me = client_.localPlayer();
+  if (me != nullptr && !following_) {
+    const Vector3 at = me->transform().position();
+    cam.transform().setPosition({at.x, at.y, cam.transform().position().z});
+  }
+  following_ = me != nullptr;
   view.position = cam.transform().position().xy();
   if (view.snapToGrid) view.SnapToPixels();
 }

@@ -37,6 +37,7 @@ class ClientView {
   ClientApp& client_;
   Vector2 tapAt_;
   double tapLeft_ = 0.0;
+  bool following_ = false;
 };
 
 }  // namespace tessera

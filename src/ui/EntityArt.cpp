@@ -97,8 +97,9 @@ void EntityArt::Dress(Entity& entity) {
   if (sprite == nullptr) return;
   Seen& seen = seen_[netIdOf(entity)];
   const Vector2 now = entity.position2D();
-  seen.facing = FacingOf(now - seen.position, seen.facing);
+  if (seen.known) seen.facing = FacingOf(now - seen.position, seen.facing);
   seen.position = now;
+  seen.known = true;
   std::string name = SpriteFor(entity, seen.facing);
   if (!name.empty()) sprite->sprite = std::move(name);
   // The dead stay where they fell, greyed, until the server removes or revives them.

@@ -34,6 +34,7 @@ class EntityArt : public Component {
   struct Seen {
     Vector2 position;
     int facing = 0;
+    bool known = false;  // the first sighting is not a step
   };
   void Dress(Entity& entity);
   void Label(Entity& entity);

@@ -72,13 +72,17 @@ class LoopbackPlayer : public Player {
   }
 };
 
+// Where the stand-in server puts each new player and its monster.
+struct LoopbackPlaces {
+  Vector2 player{5.5f, 5.5f};
+  Vector2 monster{9.5f, 5.5f};
+};
+
 class LoopbackWorld {
  public:
   enum class Wire { Memory, Tcp };
-  static constexpr float kPlayerX = 5.5f, kPlayerY = 5.5f;
-  static constexpr float kMonsterX = 9.5f, kMonsterY = 5.5f;
-
-  explicit LoopbackWorld(Wire wire = Wire::Memory, bool withRules = false) : wire_(wire) {
+  explicit LoopbackWorld(Wire wire = Wire::Memory, bool withRules = false, LoopbackPlaces places = LoopbackPlaces())
+      : places_(places), wire_(wire) {
     rules.enabled = withRules;
     GameSerializers::Register();
     Game::Scope scope(server);
@@ -104,7 +108,7 @@ class LoopbackWorld {
     }
     EXPECT_TRUE(s.Listen(std::move(transport), "127.0.0.1", 0));
     port = s.port();
-    SpawnMonster({kMonsterX, kMonsterY});
+    SpawnMonster(places_.monster);
   }
   ~LoopbackWorld() {
     Game::Scope scope(server);
@@ -135,7 +139,7 @@ class LoopbackWorld {
 
  private:
   void AddPlayer(NetworkConnection& c) {
-    GameObject* o = server.scene().Instantiate(PlayerTemplate::kName, Vector3(kPlayerX, kPlayerY, 0.0f));
+    GameObject* o = server.scene().Instantiate(PlayerTemplate::kName, Vector3(places_.player.x, places_.player.y, 0.0f));
     o->setName("Hero");
     auto* p = o->GetComponent<Player>();
     p->setLevel(1);
@@ -144,6 +148,7 @@ class LoopbackWorld {
     NetworkServer::Of(server).AddPlayerForConnection(c, *o);
   }
 
+  LoopbackPlaces places_;
   Wire wire_;
 };
 
