@@ -38,6 +38,7 @@ struct Args {
   double timeLimit = 120.0;
   std::string screenshot;
   int width = 960, height = 540;
+  std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
 };
 
 void Say(const std::string& line) {
@@ -104,6 +105,7 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   options.window.width = args.width;
   options.window.height = args.height;
   options.window.keepSignalHandlers = true;
+  options.maxFrames = args.frames;
   tessera::FrontendApp app(client.game().log());
   std::string error;
   if (!app.Open(options, &error)) {
@@ -125,11 +127,12 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
       client.login()->GuestLogin();
       guestClicked = true;
     }
-    if (!args.screenshot.empty() && !shot && client.inWorld() && frame.frame % 30 == 29) {
+    const bool lastFrame = args.frames > 0 && frame.frame == args.frames - 1;
+    if (!args.screenshot.empty() && !shot && ((client.inWorld() && frame.frame % 30 == 29) || lastFrame)) {
       app.RequestScreenshot(args.screenshot);
       shot = true;
     }
-  });
+  }, [&](tessera::FrameContext&) { view.DrawInterface(); });
   client.Disconnect();
   return 0;
 }
@@ -158,6 +161,8 @@ int main(int argc, char** argv) {
   cli.add_option("--preferences", preferences, "stored preferences file");
   cli.add_option("--time-limit", args.timeLimit, "demo: seconds before it gives up")->check(CLI::Range(1.0, 3600.0));
   cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world");
+  cli.add_option("--frames", args.frames, "window: stop after this many frames (the screenshot is taken by then)")
+      ->check(CLI::Range(1, 100000000));
   cli.add_option("--width", args.width, "window width")->check(CLI::Range(160, 8192));
   cli.add_option("--height", args.height, "window height")->check(CLI::Range(120, 8192));
   CLI11_PARSE(cli, argc, argv);

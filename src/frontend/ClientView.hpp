@@ -28,16 +28,25 @@ class ClientView {
   void Frame(FrameContext& frame);
   void HandleEvent(const SDL_Event& event, bool uiCaptured, Camera2D& camera);
 
+  // The ImGui part of the interface: the sign-in panel (server choice, guest button, status)
+  // until the player is in the world. Call from the frame's interface callback.
+  void DrawInterface();
+
   // The overlays of the current scene, without advancing anything.
   void AddOverlays(DrawList& draw);
   // Puts the view where the game's camera is and tells the game's camera the view's size.
   void SyncCamera(Camera2D& camera);
 
  private:
+  void LayoutSignInTexts();
+
   ClientApp& client_;
+  bool signInLaidOut_ = false;
   Vector2 tapAt_;
   double tapLeft_ = 0.0;
   bool following_ = false;
+  int fittedWidth_ = -1, fittedHeight_ = -1;
+  float fittedPixelsToUnits_ = -1.0f;
 };
 
 }  // namespace tessera

@@ -8,6 +8,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
+#include "engine/TileMap.hpp"
 #include "net/GameSerializers.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "net/NetworkManagerMMO.hpp"
@@ -19,6 +20,8 @@
 #include "platform/PlatformServices.hpp"
 #include "platform/PlatformSettings.hpp"
 #include "player/CameraMMO2D.hpp"
+#include "player/PixelDensityCamera.hpp"
+#include "player/UIZoom.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerTemplate.hpp"
 #include "ui/ClientMapTiles.hpp"
@@ -57,7 +60,12 @@ void ClientApp::BuildScene() {
 void ClientApp::BuildCamera() {
   game_->scene().CreateObject("Main Camera", nullptr, [this](GameObject& o) {
     camera_ = &o.AddComponent<Camera>();
-    o.AddComponent<CameraMMO2D>();
+    auto& density = o.AddComponent<PixelDensityCamera>();
+    density.cameraCheck = *camera_;
+    auto& follow = o.AddComponent<CameraMMO2D>();
+    follow.pixelDensity = density;
+    // The stored zoom level of the settings sets the density's pixels per unit.
+    o.AddComponent<UIZoom>().pixelDensity = density;
   });
 }
 
@@ -80,6 +88,14 @@ void ClientApp::BuildManager() {
 void ClientApp::LoadMap() {
   if (options_.mapFile.empty()) return;
   mapTiles_ = ClientMapTiles::Load(game_->scene(), options_.mapFile, game_->log());
+  // Until the player is in, the camera looks at the middle of the map rather than its corner.
+  for (TileMap* map : game_->scene().FindObjectsOfType<TileMap>()) {
+    const TileMap::CellBounds b = map->cellBounds();
+    if (b.empty()) continue;
+    camera_->transform().setPosition({static_cast<float>(b.min.x + b.max.x) * 0.5f,
+                                      static_cast<float>(b.min.y + b.max.y) * 0.5f, -10.0f});
+    break;
+  }
 }
 
 bool ClientApp::UseServerList(double timeoutSeconds, std::string* error) {
@@ -114,9 +130,7 @@ bool ClientApp::UseServerList(double timeoutSeconds, std::string* error) {
 
 bool ClientApp::Connect() {
   Game::Scope scope(*game_);
-  disconnectReason_.clear();
-  wasConnected_ = false;
-  if (popupText_ != nullptr) popupText_->text.clear();
+  ClearError();
   manager_->networkAddress = options_.address;
   manager_->port = options_.port;
   const std::string account = options_.account.empty() ? std::string(UILogin::kGuestAccount) : options_.account;
@@ -133,14 +147,21 @@ void ClientApp::Disconnect() {
   manager_->StopClient();
 }
 
+void ClientApp::ClearError() {
+  disconnectReason_.clear();
+  wasConnected_ = false;
+  if (popupText_ != nullptr) popupText_->text.clear();
+}
+
 void ClientApp::Tick(double seconds) {
   Game::Scope scope(*game_);
   const bool wasActive = NetworkClient::Of(*game_).active();
   game_->Frame(seconds);
   if (wasActive && !NetworkClient::Of(*game_).active() && disconnectReason_.empty()) {
+    // Where the manager actually connected: the sign-in screen may have picked another server.
     disconnectReason_ = wasConnected_ ? "the server closed the connection"
-                                      : "no game server answered at " + options_.address + ":" +
-                                            std::to_string(options_.port);
+                                      : "no game server answered at " + manager_->networkAddress + ":" +
+                                            std::to_string(manager_->port);
   }
 }
 

@@ -50,6 +50,8 @@ class ClientApp {
   // The server's last error text (refused sign-in, ...) or why the connection ended; empty
   // while nothing went wrong.
   std::string lastError() const;
+  // Forgets the last error, before a new attempt the sign-in screen starts.
+  void ClearError();
   // Tiles of the map read into the scene.
   std::size_t mapTiles() const { return mapTiles_; }
 

@@ -93,7 +93,6 @@ class WindowClientTest : public ::testing::Test {
 TEST_F(WindowClientTest, AfterEnteringTheWorldTheScreenShowsTheWorldThePlayerAndAMonster) {
   ASSERT_TRUE(client_->Connect());
   app_->ShowGame(&client_->game());
-  app_->camera().setZoom(2);
   ClientView view(*client_);
   const std::filesystem::path path =
       std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / ("client_world_" + app_->window().videoDriver() + ".png");
@@ -129,10 +128,12 @@ TEST_F(WindowClientTest, AfterEnteringTheWorldTheScreenShowsTheWorldThePlayerAnd
   ASSERT_FALSE(floorSprite.empty());
   PixelImage tile = app_->world().atlas().frameImage(floorSprite);
   Vector2 corner = app_->camera().WorldToScreen({static_cast<float>(kOpenGround.x), static_cast<float>(kOpenGround.y + 1)});
+  const int k = static_cast<int>(app_->camera().pixelsPerUnit()) / 16;
+  ASSERT_GE(k, 1);
   int same = 0;
   for (int v = 0; v < 16; ++v) {
     for (int u = 0; u < 16; ++u) {
-      same += shot.at(static_cast<int>(corner.x) + u * 2, static_cast<int>(corner.y) + v * 2) == tile.at(u, v) ? 1 : 0;
+      same += shot.at(static_cast<int>(corner.x) + u * k, static_cast<int>(corner.y) + v * k) == tile.at(u, v) ? 1 : 0;
     }
   }
   EXPECT_EQ(same, 256) << floorSprite;
