@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
   try {
     tessera::GameServer server(settings);
     server.start();
-    std::printf("tessera-server '%s' ready: server list on http://%s:%d/servers.json\n", settings.serverName.c_str(),
-                settings.bindAddress.c_str(), server.httpPort());
+    std::printf("tessera-server '%s' ready: TCP port %u, ENet port %u, server list on http://%s:%d/servers.json\n",
+                settings.serverName.c_str(), static_cast<unsigned>(server.tcpPort()),
+                static_cast<unsigned>(server.enetPort()), settings.bindAddress.c_str(), server.httpPort());
     std::fflush(stdout);
     server.run(stopRequested);
     server.shutdown();

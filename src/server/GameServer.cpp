@@ -5,7 +5,17 @@
 
 #include "platform/IdentityTokenVerifier.hpp"
 #include "platform/SharedSecrets.hpp"
+#include "net/GameSerializers.hpp"
+#include "netcode/EnetServerTransport.hpp"
+#include "netcode/NetworkServer.hpp"
+#include "netcode/ProximityGridInterest.hpp"
+#include "netcode/TcpServerTransport.hpp"
 #include "server/AccountStore.hpp"
+#include "server/DualServerTransport.hpp"
+#include "server/PlayerSessions.hpp"
+#include "server/ServerTemplates.hpp"
+#include "server/ServerWorld.hpp"
+#include "server/WorldSpawner.hpp"
 #include "server/CharacterStore.hpp"
 #include "server/Database.hpp"
 #include "server/PathFinder.hpp"
@@ -86,13 +96,53 @@ void GameServer::startServerList() {
   if (!serverList_->start(error)) throw std::runtime_error(error);
 }
 
-void GameServer::startNetwork() {}
+void GameServer::startNetwork() {
+  Game::Scope scope(game_);
+  NetworkServer& server = NetworkServer::Of(game_);
+  sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *characters_);
+  sessions_->attach(server);
+  server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
+  auto transport = std::make_unique<DualServerTransport>(std::make_unique<TcpServerTransport>(),
+                                                         std::make_unique<EnetServerTransport>(), settings_.enetPort);
+  transport_ = transport.get();
+  if (!server.Listen(std::move(transport), settings_.bindAddress, settings_.tcpPort)) {
+    transport_ = nullptr;
+    throw std::runtime_error("cannot listen on " + settings_.bindAddress + " TCP port " +
+                             std::to_string(settings_.tcpPort) + " and UDP port " + std::to_string(settings_.enetPort));
+  }
+  addSaveHook([this](std::int64_t now) { return sessions_->saveAll(now); });
+  game_.setServerActive(true);
+  populateWorld();
+  game_.log().infof("Game ports: TCP {}, ENet {}", tcpPort(), enetPort());
+}
 
-void GameServer::stopNetwork() {}
+void GameServer::populateWorld() {
+  // The game's records (items, skills, buffs) travel in the state of the first spawned monster.
+  GameSerializers::Register();
+  serverWorld_ = &game_.emplaceService<ServerWorld>(game_, *world_, *pathFinder_);
+  serverWorld_->buildTiles();
+  ServerTemplates::Register(game_.scene());
+  WorldSpawner::SetPlayerPoints(game_, *serverWorld_);
+  WorldSpawner::Counts counts = WorldSpawner::SpawnAll(game_, *serverWorld_);
+  game_.log().infof("World populated: {} monsters, {} NPCs, {} chests", counts.monsters, counts.npcs, counts.chests);
+}
+
+void GameServer::stopNetwork() {
+  Game::Scope scope(game_);
+  NetworkServer& server = NetworkServer::Of(game_);
+  server.Shutdown();
+  server.onDisconnected = nullptr;  // the sessions go before the Game does
+  server.onAddPlayer = nullptr;
+  transport_ = nullptr;
+}
+
+std::uint16_t GameServer::tcpPort() const { return transport_ != nullptr ? transport_->port() : 0; }
+std::uint16_t GameServer::enetPort() const { return transport_ != nullptr ? transport_->secondPort() : 0; }
 
 int GameServer::httpPort() const { return serverList_ ? serverList_->port() : 0; }
 
 void GameServer::tick(double seconds) {
+  Game::Scope scope(game_);
   game_.Frame(seconds);
   ++ticks_;
   sinceSave_ += seconds;
@@ -126,8 +176,9 @@ int GameServer::saveAll() {
 void GameServer::shutdown() {
   if (!started_) return;
   started_ = false;
-  stopNetwork();
+  // Everyone online is saved while still in the world, before the connections close.
   int saved = saveAll();
+  stopNetwork();
   if (serverList_) serverList_->stop();
   game_.setServerActive(false);
   game_.log().infof("Server stopped after {} ticks; {} saved", ticks_, saved);

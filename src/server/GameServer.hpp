@@ -15,6 +15,9 @@ class AccountStore;
 class CharacterStore;
 class Database;
 class PathFinder;
+class PlayerSessions;
+class ServerWorld;
+class DualServerTransport;
 class ServerListService;
 class SignInService;
 class TokenStore;
@@ -57,18 +60,25 @@ class GameServer {
   const WorldMap& world() const { return *world_; }
   PathFinder& pathFinder() { return *pathFinder_; }
   int httpPort() const;
+  // The game ports actually listened on (0 before start); a setting of 0 picks a free port.
+  std::uint16_t tcpPort() const;
+  std::uint16_t enetPort() const;
+  PlayerSessions& sessions() { return *sessions_; }
+  ServerWorld& serverWorld() { return *serverWorld_; }
   std::int64_t ticks() const { return ticks_; }
 
   // Stored times (account creation, last login, token expiry) are calendar times, not game time.
   static std::int64_t UnixNow();
+  static constexpr int kInterestRadiusCells = 16;
 
  private:
   void openStorage();
   void startSignIn();
   void loadWorld();
   void startServerList();
-  // The transports (TCP, ENet) and the sign-in handler attach here once the network layer exists.
+  // The TCP and ENet listeners, the sign-in handler, the interest management and the world.
   void startNetwork();
+  void populateWorld();
   void stopNetwork();
 
   ServerSettings settings_;
@@ -81,6 +91,9 @@ class GameServer {
   std::unique_ptr<WorldMap> world_;
   std::unique_ptr<PathFinder> pathFinder_;
   std::unique_ptr<ServerListService> serverList_;
+  std::unique_ptr<PlayerSessions> sessions_;
+  ServerWorld* serverWorld_ = nullptr;        // a service of game_
+  DualServerTransport* transport_ = nullptr;  // owned by the network server
   std::vector<SaveHook> saveHooks_;
   double sinceSave_ = 0.0;
   std::int64_t ticks_ = 0;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/ContentPaths.hpp"
+#include "net/AppVersion.hpp"
 #include "platform/SharedSecrets.hpp"
 
 namespace tessera {
@@ -57,7 +58,7 @@ ServerSettings ServerSettings::Defaults() {
   ServerSettings s;
   s.contentDir = ContentRoot();
   s.databasePath = DefaultDatabasePath();
-  s.acceptedVersion = TESSERA_VERSION;
+  s.acceptedVersion = std::string(AppVersion::kVersion);  // what this build's clients send
   s.sharedSecretsFile = SharedSecrets::DefaultFile();
   return s;
 }

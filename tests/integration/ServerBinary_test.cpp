@@ -16,7 +16,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HeadlessClient.hpp"
+#include "engine/GameObject.hpp"
+#include "netcode/NetworkClient.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerSyncToOwner.hpp"
 #include "server/AccountStore.hpp"
+#include "server/PathFinder.hpp"
+#include "server/WorldMap.hpp"
+#include "world/ItemDrop.hpp"
+#include "world/Monster.hpp"
 #include "server/CharacterStore.hpp"
 #include "server/Database.hpp"
 #include "server/ServerSchema.hpp"
@@ -154,8 +164,9 @@ TEST(ServerBinary, RefusesToStartWithoutAUsableMapOrSettings) {
 TEST(ServerBinary, RestartsOnItsDatabaseAfterSigkill) {
   TempDir dir;
   auto db = dir.file("tessera.db");
-  int http = FreeLoopbackPort(SOCK_STREAM);
-  std::vector<std::string> args = {"--http-port", std::to_string(http), "--database", db.string()};
+  int http = FreeLoopbackPort(SOCK_STREAM), tcp = FreeLoopbackPort(SOCK_STREAM), enet = FreeLoopbackPort(SOCK_DGRAM);
+  std::vector<std::string> args = {"--http-port", std::to_string(http), "--tcp-port", std::to_string(tcp),
+                                   "--enet-port", std::to_string(enet), "--database", db.string()};
   {
     ServerProcess server(dir, args);
     ASSERT_TRUE(FetchList(http, 30s)) << server.output();
@@ -183,4 +194,217 @@ TEST(ServerBinary, RestartsOnItsDatabaseAfterSigkill) {
   auto hero = characters.loadByName("Survivor");
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->gold, 123456);
+}
+
+namespace {
+
+// A server process on free ports saving every second, and the bundled map for choosing where to go.
+struct PlayedServer {
+  explicit PlayedServer(const TempDir& dir)
+      : map(WorldMap::LoadFile(std::filesystem::path(TESSERA_SOURCE_DIR) / "content/maps/world.tmj")) {
+    http = FreeLoopbackPort(SOCK_STREAM);
+    tcp = FreeLoopbackPort(SOCK_STREAM);
+    enet = FreeLoopbackPort(SOCK_DGRAM);
+    std::ofstream(dir.file("settings.json")) << R"({"saveInterval": 1})";
+    args = {"--config", dir.file("settings.json").string(), "--http-port", std::to_string(http), "--tcp-port",
+            std::to_string(tcp), "--enet-port", std::to_string(enet), "--database", dir.file("play.db").string(),
+            "--content", std::string(TESSERA_SOURCE_DIR) + "/content"};
+  }
+  WorldMap map;
+  int http = 0, tcp = 0, enet = 0;
+  std::vector<std::string> args;
+};
+
+bool Play(test::HeadlessClient& c, const std::function<bool()>& done, double seconds = 30.0) {
+  return test::Eventually(done, [&] { c.tick(0.02); }, seconds);
+}
+
+// Runs `fn` with the client's Game current.
+void As(test::HeadlessClient& c, const std::function<void(Player&)>& fn) {
+  Game::Scope scope(c.game());
+  if (Player* p = c.player()) fn(*p);
+}
+
+// A walkable cell next to `target` on the side nearest to `from`.
+std::optional<Cell> Beside(const WorldMap& map, Cell target, Cell from) {
+  std::optional<Cell> best;
+  for (Cell d : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+    Cell c{target.x + d.x, target.y + d.y};
+    if (map.isWalkable(c) && (!best || c.distance(from) < best->distance(from))) best = c;
+  }
+  return best;
+}
+
+// Walks next to the nearest living monster and keeps hitting it until one of them dies.
+// Returns the monster's net id when the monster fell, 0 when the player did.
+std::uint32_t Fight(test::HeadlessClient& c, const WorldMap& map) {
+  auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::vector<Entity*> monsters = c.monstersByDistance();
+    if (monsters.empty()) {
+      // None in sight: toward the nearest monster spawn of the map.
+      Cell me = Cell::Of(c.player()->position2D());
+      const MapPoint* nearest = nullptr;
+      for (const MapPoint& p : map.monsterSpawns()) {
+        if (nearest == nullptr || p.cell.distance(me) < nearest->cell.distance(me)) nearest = &p;
+      }
+      if (nearest == nullptr) return 0;
+      if (auto spot = Beside(map, nearest->cell, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
+      Play(c, [&] { return !c.monstersByDistance().empty(); }, 1.0);
+      continue;
+    }
+    Entity* m = monsters.front();
+    std::uint32_t id = m->netIdentity()->netId();
+    Cell at = Cell::Of(m->position2D());
+    Cell me = Cell::Of(c.player()->position2D());
+    if (at.distance(me) > 1) {
+      if (auto spot = Beside(map, at, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
+      Play(c, [&] { return c.player()->health() <= 0; }, 0.5);
+      continue;
+    }
+    As(c, [&](Player& p) {
+      if (p.target() != m) p.CmdSetTarget(m);
+      p.CmdUseSkill(0);
+    });
+    Play(c, [&] { return c.player()->health() <= 0; }, 1.05);
+    NetworkIdentity* still = c.client().spawned().Find(id);
+    Entity* e = still != nullptr ? still->gameObject().GetComponent<Entity>() : nullptr;
+    if (e != nullptr && e->health() <= 0) return id;
+    if (c.player()->health() <= 0) return 0;
+  }
+  return 0;
+}
+
+void Respawn(test::HeadlessClient& c) {
+  ASSERT_TRUE(Play(c, [&] { return c.player()->state() == "DEAD"; }, 10.0));
+  ASSERT_TRUE(Play(
+      c,
+      [&] {
+        As(c, [](Player& p) { p.CmdRespawn(); });
+        return c.player()->state() == "IDLE" && c.player()->health() == c.player()->healthMax();
+      },
+      30.0));
+}
+
+}  // namespace
+
+TEST(ServerBinary, PlaysFromSignInToLootDeathAndReconnection) {
+  TempDir dir;
+  PlayedServer setup(dir);
+  ServerProcess server(dir, setup.args);
+  ASSERT_TRUE(FetchList(setup.http, 30s)) << server.output();
+
+  test::HeadlessClient c({.account = "adventurer"});
+  ASSERT_TRUE(c.connect(static_cast<std::uint16_t>(setup.tcp)));
+  ASSERT_TRUE(Play(c, [&] { return c.inWorld(); })) << server.output();
+  ASSERT_FALSE(c.token.empty());
+
+  // Fight until a monster falls, respawning whenever the player does.
+  bool died = false;
+  std::uint32_t killed = 0;
+  for (int round = 0; round < 6 && killed == 0; ++round) {
+    killed = Fight(c, setup.map);
+    if (killed == 0) {
+      died = true;
+      Respawn(c);
+    }
+  }
+  ASSERT_NE(killed, 0u) << server.output();
+
+  // The killer's gold lies next to the body; picking it up moves it into the purse.
+  std::int64_t purse = c.player()->gold();
+  ItemDrop* gold = nullptr;
+  ASSERT_TRUE(Play(c, [&] {
+    for (auto& [id, identity] : c.client().spawned().all()) {
+      auto* d = identity->gameObject().GetComponent<ItemDrop>();
+      if (d != nullptr && identity->gameObject().name() == "Gold" &&
+          d->playerAttribution() == c.player()->netIdentity()->netId()) {
+        gold = d;
+      }
+    }
+    return gold != nullptr;
+  })) << server.output();
+  NetworkIdentity* goldId = gold->netIdentity();
+  As(c, [&](Player& p) { p.CmdItemPickup(goldId); });
+  ASSERT_TRUE(Play(c, [&] { return c.player()->gold() > purse; })) << server.output();
+  std::int64_t kept = c.player()->gold();
+
+  // Standing among monsters without fighting back ends in death, and the respawn brings it back.
+  if (!died) {
+    ASSERT_TRUE(Play(
+        c,
+        [&] {
+          std::vector<Entity*> monsters = c.monstersByDistance();
+          if (!monsters.empty()) {
+            Cell at = Cell::Of(monsters.front()->position2D());
+            Cell me = Cell::Of(c.player()->position2D());
+            if (at.distance(me) > 1) {
+              if (auto spot = Beside(setup.map, at, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
+            }
+          }
+          return c.player()->health() <= 0;
+        },
+        90.0))
+        << server.output();
+    Respawn(c);
+  }
+
+  // Back with the token: the same character, its gold kept.
+  std::string token = c.token;
+  c.disconnect();
+  std::this_thread::sleep_for(500ms);  // until the server has seen the old connection go
+  test::HeadlessClient again({.account = "ignored", .token = token});
+  ASSERT_TRUE(again.connect(static_cast<std::uint16_t>(setup.tcp)));
+  ASSERT_TRUE(Play(again, [&] { return again.inWorld(); })) << server.output();
+  EXPECT_EQ(again.player()->gold(), kept);
+  again.disconnect();
+
+  server.signal(SIGTERM);
+  EXPECT_EQ(server.waitForExit(30s), 0) << server.output();
+}
+
+TEST(ServerBinary, AKillDuringPlayLosesAtMostTheLastSaveInterval) {
+  TempDir dir;
+  PlayedServer setup(dir);
+  Cell goal{};
+  std::string token;
+  {
+    ServerProcess server(dir, setup.args);
+    ASSERT_TRUE(FetchList(setup.http, 30s)) << server.output();
+    test::HeadlessClient c({.account = "survivor"});
+    ASSERT_TRUE(c.connect(static_cast<std::uint16_t>(setup.tcp)));
+    ASSERT_TRUE(Play(c, [&] { return c.inWorld(); })) << server.output();
+    Cell start = Cell::Of(c.player()->position2D());
+    PathFinder paths(setup.map);
+    bool chosen = false;
+    for (Cell d : {Cell{4, 0}, Cell{-4, 0}, Cell{0, 4}, Cell{0, -4}, Cell{3, 3}, Cell{-3, -3}}) {
+      goal = {start.x + d.x, start.y + d.y};
+      if (paths.find(start, goal, [](Cell) { return false; }).status == PathStatus::Found) {
+        chosen = true;
+        break;
+      }
+    }
+    ASSERT_TRUE(chosen);
+    As(c, [&](Player& p) { p.CmdSetNewDestination(goal.center()); });
+    ASSERT_TRUE(Play(c, [&] { return Cell::Of(c.player()->position2D()) == goal; })) << server.output();
+    token = c.token;
+    Play(c, [] { return false; }, 2.5);  // two save intervals go by
+    server.signal(SIGKILL);
+    EXPECT_EQ(server.waitForExit(30s), 128 + SIGKILL);
+  }
+  {
+    Database check(dir.file("play.db"), ServerSchema::Migrations());
+    auto ok = check.prepare("PRAGMA integrity_check");
+    ASSERT_TRUE(ok.step());
+    EXPECT_EQ(ok.text(0), "ok");
+  }
+  ServerProcess restarted(dir, setup.args);
+  ASSERT_TRUE(FetchList(setup.http, 30s)) << restarted.output();
+  test::HeadlessClient back({.account = "survivor", .token = token});
+  ASSERT_TRUE(back.connect(static_cast<std::uint16_t>(setup.tcp)));
+  ASSERT_TRUE(Play(back, [&] { return back.inWorld(); })) << restarted.output();
+  EXPECT_EQ(Cell::Of(back.player()->position2D()), goal) << "the walk was saved before the kill";
+  back.disconnect();
+  restarted.signal(SIGTERM);
+  EXPECT_EQ(restarted.waitForExit(30s), 0) << restarted.output();
 }

@@ -19,6 +19,8 @@ namespace {
 ServerSettings TestSettings(const TempDir& dir) {
   ServerSettings s = ServerSettings::Defaults();
   s.httpPort = 0;
+  s.tcpPort = 0;
+  s.enetPort = 0;
   s.databasePath = dir.file("data/server.db");
   s.saveInterval = 1.0;
   s.sharedSecretsFile = dir.file("config/shared-secrets.json");

@@ -1,0 +1,115 @@
+#include "server/PlayerSessions.hpp"
+
+#include <chrono>
+#include <vector>
+
+#include "engine/Game.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "net/LoginMsg.hpp"
+#include "net/LoginVerdict.hpp"
+#include "net/NetworkAuthenticatorMMO.hpp"
+#include "netcode/NetworkServer.hpp"
+#include "player/PlayerRegistry.hpp"
+#include "server/CharacterStore.hpp"
+#include "server/ServerPlayer.hpp"
+#include "server/ServerTemplates.hpp"
+#include "server/SignInService.hpp"
+
+namespace tessera {
+
+PlayerSessions::PlayerSessions(Game& game, SignInService& signIn, CharacterStore& characters)
+    : game_(game), signIn_(signIn), characters_(characters) {}
+
+std::int64_t PlayerSessions::UnixNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void PlayerSessions::attach(NetworkServer& server) {
+  auto auth = std::make_unique<NetworkAuthenticatorMMO>();
+  auth->loginCheck = [this](NetworkConnection& c, const LoginMsg& m) { return check(c, m); };
+  server.SetAuthenticator(std::move(auth));
+  server.onAddPlayer = [this](NetworkConnection& c) { addPlayer(c); };
+  server.onDisconnected = [this](NetworkConnection& c) { disconnected(c); };
+}
+
+LoginVerdict PlayerSessions::check(NetworkConnection& connection, const LoginMsg& message) {
+  if (sessions_.count(connection.connectionId()) != 0) return LoginVerdict::Refuse("Already signed in");
+  SignInDecision d = signIn_.signIn({message.idToken, message.account, message.password, message.version}, UnixNow());
+  switch (d.outcome) {
+    case SignInOutcome::Admitted:
+      sessions_[connection.connectionId()] = Session{d.accountId, d.accountName, d.adminLevel, {}};
+      return LoginVerdict::Admit(d.accountName, d.token);
+    case SignInOutcome::ClearToken:
+      return LoginVerdict::ForgetToken();
+    case SignInOutcome::Error:
+      break;
+  }
+  return LoginVerdict::Refuse(d.errorText, d.causesDisconnect);
+}
+
+Vector2 PlayerSessions::startPosition() const {
+  const PlayerRegistry& reg = PlayerRegistry::of(game_);
+  return reg.startPositions.empty() ? Cell{}.center() : reg.startPositions.front();
+}
+
+void PlayerSessions::addPlayer(NetworkConnection& connection) {
+  auto it = sessions_.find(connection.connectionId());
+  if (it == sessions_.end() || it->second.player) return;  // one character per connection
+  Session& s = it->second;
+  std::optional<CharacterRecord> record;
+  std::vector<std::int64_t> ids = characters_.listForAccount(s.accountId);
+  if (!ids.empty()) record = characters_.load(ids.front());
+  if (!record) record = characters_.create(s.accountId, "Hero" + std::to_string(s.accountId), UnixNow());
+  if (!record) {
+    game_.log().errorf("No character could be made for account {}", s.accountId);
+    NetworkServer::Of(game_).Disconnect(connection);
+    return;
+  }
+  GameObject* object = game_.scene().Instantiate(ServerTemplates::kPlayer);
+  if (object == nullptr) return;
+  object->setName(record->name);
+  ServerPlayer* player = object->GetComponent<ServerPlayer>();
+  player->load(*record, startPosition());
+  player->adminLevel.set(static_cast<std::uint8_t>(std::clamp(s.adminLevel, 0, 255)));
+  s.player = Ref<ServerPlayer>(player);
+  NetworkServer::Of(game_).AddPlayerForConnection(connection, *object);
+  game_.log().infof("{} entered the world at {:.1f},{:.1f}", record->name, player->position2D().x,
+                    player->position2D().y);
+}
+
+bool PlayerSessions::saveOne(ServerPlayer& player, std::int64_t unixNow) {
+  CharacterRecord r = player.record();
+  return characters_.save(r, unixNow);
+}
+
+void PlayerSessions::disconnected(NetworkConnection& connection) {
+  auto it = sessions_.find(connection.connectionId());
+  if (it == sessions_.end()) return;
+  if (ServerPlayer* p = it->second.player.get()) {
+    try {
+      if (!saveOne(*p, UnixNow())) game_.log().errorf("The character of account {} was not saved", it->second.accountId);
+    } catch (const std::exception& e) {
+      game_.log().errorf("Saving the character of account {} failed: {}", it->second.accountId, e.what());
+    }
+  }
+  signIn_.release(it->second.accountId);
+  sessions_.erase(it);
+}
+
+ServerPlayer* PlayerSessions::playerOf(int connectionId) const {
+  auto it = sessions_.find(connectionId);
+  return it == sessions_.end() ? nullptr : it->second.player.get();
+}
+
+int PlayerSessions::saveAll(std::int64_t unixNow) {
+  std::vector<CharacterRecord> records;
+  for (auto& [id, s] : sessions_) {
+    if (ServerPlayer* p = s.player.get()) records.push_back(p->record());
+  }
+  std::vector<CharacterRecord*> pointers;
+  for (CharacterRecord& r : records) pointers.push_back(&r);
+  return pointers.empty() ? 0 : characters_.saveMany(pointers, unixNow);
+}
+
+}  // namespace tessera

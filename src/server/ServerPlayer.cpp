@@ -1,0 +1,356 @@
+#include "server/ServerPlayer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/EntityStats.hpp"
+#include "data/ExperienceRules.hpp"
+#include "data/PlayerStats.hpp"
+#include "data/ScriptableItem.hpp"
+#include "data/ScriptableSkill.hpp"
+#include "engine/Game.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "netcode/NetworkServer.hpp"
+#include "player/PlayerSyncToOwner.hpp"
+#include "server/ServerCombat.hpp"
+#include "server/WorldMap.hpp"
+#include "world/ItemDrop.hpp"
+#include "world/MovementManager.hpp"
+#include "world/WorldTile.hpp"
+
+namespace tessera {
+
+namespace {
+
+constexpr const char* kClassSkills[kClassCount][3] = {
+    {"Warrior1", "Warrior2", "Warrior3"},
+    {"Hunter1", "Hunter", "Hunter3"},
+    {"Mage1", "Mage2", "Mage3"},
+    {"Priest1", "Priest2", "Priest3"},
+};
+
+bool finite(Vector2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+ItemSlot toSlot(const StoredItemSlot& s) {
+  ItemSlot slot;
+  slot.item.hash = s.itemHash;
+  slot.item.level = s.level;
+  slot.item.rarety = s.rarity;
+  slot.item.linked = s.linked ? 1 : 0;
+  slot.item.classAttribution = s.classAttribution;
+  slot.item.sellPrice = s.sellPrice;
+  slot.amount = s.amount;
+  return slot;
+}
+
+StoredItemSlot toStored(const ItemSlot& slot) {
+  return {slot.item.hash, slot.amount, slot.item.level, slot.item.rarety, slot.item.linked != 0,
+          slot.item.classAttribution, slot.item.sellPrice};
+}
+
+}  // namespace
+
+void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition) {
+  record_ = record;
+  id.set(static_cast<std::uint32_t>(record.id));
+  nameShow.set(record.name);
+  account = std::to_string(record.accountId);
+  currentClass.set(record.currentClass < kClassCount ? record.currentClass : 0);
+  setGold(record.gold);
+  coins.set(record.coins);
+  inventory.Clear();
+  for (const StoredItemSlot& s : record.inventory) inventory.Add(toSlot(s));
+  equipment.Clear();
+  for (const StoredItemSlot& s : record.equipment) equipment.Add(toSlot(s));
+  if (PlayerSyncToOwner* owner = syncToOwner()) {
+    owner->experienceSkillList.Clear();
+    for (const StoredExperience& e : record.experience) owner->experienceSkillList.Add(Experience{e.level, e.experience});
+    while (owner->spellExtra.size() < kClassCount) owner->spellExtra.Add(0);
+    owner->stamina.set(kMaxStamina);
+  }
+  applyClassLevel();
+  Vector2 at{record.positionX, record.positionY};
+  bool stored = record.saved != 0 && finite(at);
+  ServerWorld* world = ServerWorld::of(game());
+  Cell cell = Cell::Of(stored ? at : fallbackPosition);
+  if (world != nullptr && !world->map().isWalkable(cell)) cell = Cell::Of(fallbackPosition);
+  Vector2 c = cell.center();
+  transform().setPosition(Vector3(c.x, c.y, 0.0f));
+  ensureSkills();
+  setHealth(healthMax());
+  setMana(manaMax());
+  setSpeed(GetPlayerSpeed());
+}
+
+void ServerPlayer::applyClassLevel() {
+  std::uint8_t cls = currentClass.get();
+  setLevel(std::max(1, record_.classLevels[cls]));
+}
+
+CharacterRecord ServerPlayer::record() {
+  CharacterRecord r = record_;
+  r.currentClass = currentClass.get();
+  r.classLevels[currentClass.get()] = level();
+  r.gold = gold();
+  r.coins = coins.get();
+  r.inventory.clear();
+  for (const ItemSlot& s : inventory) r.inventory.push_back(toStored(s));
+  r.equipment.clear();
+  for (const ItemSlot& s : equipment) r.equipment.push_back(toStored(s));
+  if (PlayerSyncToOwner* owner = syncToOwner()) {
+    for (std::size_t i = 0; i < r.experience.size() && i < owner->experienceSkillList.size(); ++i) {
+      const Experience& e = owner->experienceSkillList[i];
+      r.experience[i] = {e.level, e.experience};
+    }
+  }
+  // A character saved while dead or in a place it may not stay comes back at its start point.
+  Vector2 p = position2D();
+  bool keep = health() > 0 && !inCantSaveHereArea();
+  if (keep) {
+    r.positionX = p.x;
+    r.positionY = p.y;
+  }
+  record_ = r;
+  return r;
+}
+
+void ServerPlayer::ensureSkills() {
+  if (skills.size() >= 3u * kClassCount) return;
+  skills.Clear();
+  for (const auto& names : kClassSkills) {
+    for (const char* name : names) {
+      const ScriptableSkill* data = ScriptableSkill::Find(name);
+      skills.Add(data != nullptr ? Skill::From(*data) : Skill{});
+    }
+  }
+}
+
+void ServerPlayer::Start() {
+  Player::Start();
+  if (!onServer()) return;
+  if (ServerWorld* world = ServerWorld::of(game())) world->place(*this, ServerWorld::cellOf(*this));
+}
+
+bool ServerPlayer::PassesRiskyThrottle() {
+  double now = networkTime();
+  if (now < nextRiskyActionTime.get()) return false;
+  nextRiskyActionTime.set(now + kRiskyActionSeconds);
+  return true;
+}
+
+void ServerPlayer::HandleCmdPlayerInit() {
+  if (currentWorldTile != nullptr) SetZoneFlags(currentWorldTile->flags);
+  TargetPvpTimer(pvpTimer());
+}
+
+void ServerPlayer::HandleCmdSetNewDestination(Vector2 point) {
+  if (health() <= 0 || !finite(point) || isFreeze()) return;
+  ServerWorld* world = ServerWorld::of(game());
+  if (world == nullptr) return;
+  Cell goal = Cell::Of(point);
+  Cell here = ServerWorld::cellOf(*this);
+  if (goal.distance(here) > kMaxPathCells || !world->map().isWalkable(goal)) return;
+  lastPath = world->pathFor(*this, goal, false);
+  if (lastPath.empty()) return;
+  walker_.start(*this, lastPath);
+}
+
+void ServerPlayer::HandleCmdSetPosSelect(Vector2 position) {
+  if (!finite(position)) return;
+  if (Vector2::Distance(position, position2D()) > static_cast<float>(kMaxPathCells)) return;
+  TargetSetIndicatorViaPosition(position);
+}
+
+void ServerPlayer::HandleCmdSprint() {
+  if (health() <= 0 || inSprint.get()) return;
+  PlayerSyncToOwner* owner = syncToOwner();
+  if (owner == nullptr || owner->stamina.get() < countStamina) return;
+  owner->stamina.set(owner->stamina.get() - countStamina);
+  sprintEnd_ = networkTime() + kSprintSeconds;
+  inSprint.set(true);
+  setSpeed(GetPlayerSpeed() * kSprintFactor);
+}
+
+void ServerPlayer::updateSprint(double now) {
+  if (inSprint.get() && now >= sprintEnd_) {
+    inSprint.set(false);
+    setSpeed(GetPlayerSpeed());
+  }
+}
+
+void ServerPlayer::HandleCmdItemPickup(NetworkIdentity* item) {
+  if (item == nullptr || health() <= 0) return;
+  ItemDrop* drop = item->gameObject().GetComponent<ItemDrop>();
+  if (drop == nullptr || drop->alreadyLooted || drop->data == nullptr) return;
+  if (Vector2::Distance(drop->dropPosition(), position2D()) > pickupRange) return;
+  NetworkIdentity* self = GetComponent<NetworkIdentity>();
+  std::uint32_t owner = drop->playerAttribution();
+  if (owner != 0 && (self == nullptr || owner != self->netId())) return;
+  std::int32_t amount = std::max(1, drop->amount());
+  if (drop->data->name() == "Gold") {
+    setGold(gold() + amount);
+  } else {
+    Item copy(*drop->data);
+    copy.level = drop->level;
+    copy.rarety = drop->rarety;
+    copy.linked = drop->linked;
+    copy.UpdateSellPrice();
+    inventory.Add(ItemSlot(copy, amount));
+  }
+  drop->alreadyLooted = true;
+  NetworkServer::Of(game()).Destroy(drop->gameObject());
+}
+
+void ServerPlayer::HandleCmdSetClass(std::uint8_t chooseClass) {
+  if (chooseClass >= kClassCount || chooseClass == currentClass.get() || health() <= 0) return;
+  // No switching in the middle of a fight (a player never hit has no combat time).
+  if ((lastCombatTime() > 0.0 && InCombatTimer()) || !PassesRiskyThrottle()) return;
+  record_.classLevels[currentClass.get()] = level();
+  currentClass.set(chooseClass);
+  applyClassLevel();
+  setHealth(std::min(health(), healthMax()));
+  setTarget(nullptr);
+}
+
+void ServerPlayer::HandleCmdActivePvp() {
+  if (health() <= 0 || !PassesRiskyThrottle()) return;
+  if (PlayerSyncToOwner* owner = syncToOwner()) owner->pvpState.set(owner->pvpState.get() == 0 ? 1 : 0);
+}
+
+void ServerPlayer::HandleCmdChangePvpState() {
+  if (health() <= 0 || !PassesRiskyThrottle()) return;
+  if (PlayerSyncToOwner* owner = syncToOwner()) owner->pvpState.set(static_cast<std::uint8_t>((owner->pvpState.get() + 1) % 3));
+}
+
+// Reviving in place needs something that pays for it (an item or gems), which this server does
+// not sell yet: the request is refused and the player respawns instead.
+void ServerPlayer::HandleCmdRevive() {}
+
+void ServerPlayer::HandleCmdRespawn() {
+  if (health() <= 0) cmdEvents.insert("Respawn");
+}
+
+namespace {
+std::span<const Experience> tracksOf(const Player& p) {
+  PlayerSyncToOwner* owner = p.syncToOwner();
+  if (owner == nullptr || owner->experienceSkillList.size() == 0) return {};
+  return {&owner->experienceSkillList[0], owner->experienceSkillList.size()};
+}
+std::span<const ItemSlot> equipmentOf(const Player& p) {
+  if (p.equipment.size() == 0) return {};
+  return {&p.equipment[0], p.equipment.size()};
+}
+}  // namespace
+
+std::int32_t ServerPlayer::actualClassStat() const {
+  return std::max(1, PlayerStats::ActualClassStat(currentClass.get(), tracksOf(*this)));
+}
+std::int32_t ServerPlayer::attack() const {
+  return std::max(PlayerStats::Attack(currentClass.get(), equipmentOf(*this)), EntityStats::AttackMedium(level()));
+}
+std::int32_t ServerPlayer::armor() const { return PlayerStats::Armor(currentClass.get(), tracksOf(*this), equipmentOf(*this)); }
+float ServerPlayer::crit() const { return PlayerStats::kBaseCrit + PlayerStats::Crit(equipmentOf(*this)); }
+std::int32_t ServerPlayer::regenManaBonus() const { return PlayerStats::RegenManaBonus(equipmentOf(*this)); }
+std::int32_t ServerPlayer::regenHealthBonus() const { return PlayerStats::RegenHealthBonus(equipmentOf(*this)); }
+
+std::int32_t ServerPlayer::DealDamageAt(Entity* target, std::int32_t amount, float, std::int32_t divided) {
+  if (target == nullptr || !CanAttack(*target)) return 0;
+  std::int32_t share = divided > 1 ? amount / divided : amount;
+  ServerCombat::Result r = ServerCombat::Hit(*this, *target, share, game().random());
+  return r.damage;
+}
+
+void ServerPlayer::OnDeath() {
+  Player::OnDeath();
+  walker_.stop(*this);
+  if (PlayerSyncToOwner* owner = syncToOwner()) owner->timerRespawn.set(networkTime() + kRespawnSeconds);
+}
+
+void ServerPlayer::respawn() {
+  walker_.stop(*this);
+  Vector2 to = RespawnPosition();
+  if (ServerWorld* world = ServerWorld::of(game())) world->place(*this, Cell::Of(to));
+  if (MovementManager* m = movementManager.get()) {
+    m->ResetDestination();
+    m->Warp(ServerWorld::cellOf(*this).center());
+  }
+  Revive(1.0f);
+  deathHandled_ = false;
+}
+
+void ServerPlayer::AddExperience(std::int64_t amount) {
+  PlayerSyncToOwner* owner = syncToOwner();
+  if (owner == nullptr || amount <= 0) return;
+  auto credit = [&](ExperienceType type) {
+    auto index = static_cast<std::size_t>(type);
+    if (index >= owner->experienceSkillList.size()) return;
+    Experience e = owner->experienceSkillList[index];
+    if (e.level == 0) e.level = 1;
+    e.experience += amount;
+    for (int guard = 0; guard < 1000; ++guard) {
+      std::int64_t max = ExperienceRules::GetExperienceMax(e, type);
+      if (max <= 0 || e.experience < max) break;
+      e.experience -= max;
+      ++e.level;
+    }
+    owner->experienceSkillList.Set(index, e);
+  };
+  credit(ExperienceType::Normal);
+  if (auto track = ExperienceRules::ClassTrack(currentClass.get())) {
+    credit(*track);
+    auto index = static_cast<std::size_t>(*track);
+    std::int32_t classLevel = static_cast<std::int32_t>(owner->experienceSkillList[index].level);
+    if (classLevel > level()) {
+      setLevel(classLevel);
+      setHealth(healthMax());
+      setMana(manaMax());
+    }
+  }
+}
+
+// A cast shows as a cooldown that started this tick: the skill rules charge mana and start the
+// cooldown, and the server lands the cast's damage on the target.
+void ServerPlayer::observeCasts() {
+  if (seenCooldowns_.size() != skills.size()) {
+    seenCooldowns_.assign(skills.size(), 0.0);
+    for (std::size_t i = 0; i < skills.size(); ++i) seenCooldowns_[i] = skills[i].cooldownEnd;
+    return;
+  }
+  for (std::size_t i = 0; i < skills.size(); ++i) {
+    const Skill& s = skills[i];
+    if (s.cooldownEnd == seenCooldowns_[i]) continue;
+    seenCooldowns_[i] = s.cooldownEnd;
+    Entity* t = target();
+    if (t == nullptr || !CanAttack(*t)) continue;
+    ServerCombat::Hit(*this, *t, ServerCombat::SkillDamage(*this, s), game().random());
+  }
+}
+
+std::string ServerPlayer::UpdateServer() {
+  double now = networkTime();
+  double dt = game().clock().unscaledDeltaTime();
+  if (state() == "DEAD") {
+    if (EventRespawn()) {
+      respawn();
+      return "IDLE";
+    }
+    return "DEAD";
+  }
+  if (EventDied()) {
+    if (!deathHandled_) {
+      deathHandled_ = true;
+      OnDeath();
+    }
+    return "DEAD";
+  }
+  if (now >= nextRecover_) {
+    nextRecover_ = now + kRecoverSeconds;
+    Recover();
+  }
+  observeCasts();
+  updateSprint(now);
+  if (ServerWorld* world = ServerWorld::of(game())) walker_.step(*this, *world, dt);
+  return walker_.walking() ? "MOVING" : "IDLE";
+}
+
+}  // namespace tessera

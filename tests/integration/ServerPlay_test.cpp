@@ -1,0 +1,196 @@
+// A GameServer in this process on free loopback ports, played by headless clients over TCP and ENet.
+#include <gtest/gtest.h>
+
+#include "HeadlessClient.hpp"
+#include "engine/GameObject.hpp"
+#include "netcode/NetworkClient.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "netcode/NetworkServer.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerSyncToOwner.hpp"
+#include "server/GameServer.hpp"
+#include "server/PlayerSessions.hpp"
+#include "server/ServerMonster.hpp"
+#include "server/ServerPlayer.hpp"
+#include "server/ServerWorld.hpp"
+#include "server/SignInService.hpp"
+#include "server/TempDir.hpp"
+#include "server/WorldMap.hpp"
+#include "world/ItemDrop.hpp"
+#include "world/MovementManager.hpp"
+
+using namespace tessera;
+using tessera::test::Eventually;
+using tessera::test::HeadlessClient;
+
+namespace {
+
+class ServerPlay : public ::testing::Test {
+ protected:
+  ServerPlay() {
+    ServerSettings s = ServerSettings::Defaults();
+    s.httpPort = 0;
+    s.tcpPort = 0;
+    s.enetPort = 0;
+    s.databasePath = dir.file("data/server.db");
+    s.sharedSecretsFile = dir.file("config/shared-secrets.json");
+    server = std::make_unique<GameServer>(s);
+    server->start();
+  }
+
+  HeadlessClient& join(HeadlessClient::Options o) {
+    clients.push_back(std::make_unique<HeadlessClient>(o));
+    HeadlessClient& c = *clients.back();
+    EXPECT_TRUE(c.connect(o.enet ? server->enetPort() : server->tcpPort()));
+    return c;
+  }
+  HeadlessClient& enter(HeadlessClient::Options o) {
+    HeadlessClient& c = join(o);
+    EXPECT_TRUE(until([&] { return c.inWorld(); })) << logs();
+    return c;
+  }
+
+  void frame() {
+    server->tick(0.05);
+    for (auto& c : clients) c->tick(0.05);
+  }
+  bool until(const std::function<bool()>& done, double seconds = 20.0) {
+    return Eventually(done, [this] { frame(); }, seconds);
+  }
+  ServerPlayer* serverPlayerOf(HeadlessClient& c) {
+    NetworkIdentity* id = NetworkServer::Of(server->game()).spawned().Find(c.player()->netIdentity()->netId());
+    return id != nullptr ? id->gameObject().GetComponent<ServerPlayer>() : nullptr;
+  }
+  std::string logs() {
+    std::string out;
+    for (const auto& line : server->game().log().captured()) out += "server: " + line.text + "\n";
+    return out;
+  }
+  // Runs `fn` with the client's Game current, as a command sent from its frame would be.
+  template <class F>
+  void as(HeadlessClient& c, F fn) {
+    Game::Scope scope(c.game());
+    fn(*c.player());
+  }
+
+  TempDir dir;
+  std::unique_ptr<GameServer> server;
+  std::vector<std::unique_ptr<HeadlessClient>> clients;
+};
+
+TEST_F(ServerPlay, AGuestEntersWalksAndComesBackWithItsTokenWhereItLeft) {
+  HeadlessClient& c = enter({.account = "walker"});
+  ASSERT_FALSE(c.token.empty()) << "a sign-in token for the next time";
+  Vector2 start = c.player()->position2D();
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  // Somewhere a few cells away that the path search can reach.
+  Cell goal{};
+  bool found = false;
+  for (Cell d : {Cell{3, 0}, Cell{-3, 0}, Cell{0, 3}, Cell{0, -3}}) {
+    Cell g{Cell::Of(start).x + d.x, Cell::Of(start).y + d.y};
+    if (!server->serverWorld().pathFor(*sp, g, false).empty()) {
+      goal = g;
+      found = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(found);
+  as(c, [&](Player& p) { p.CmdSetNewDestination(goal.center()); });
+  ASSERT_TRUE(until([&] { return Cell::Of(c.player()->position2D()) == goal && c.player()->state() == "IDLE"; }))
+      << logs();
+  EXPECT_EQ(Cell::Of(sp->position2D()), goal);
+
+  std::string token = c.token;
+  c.disconnect();
+  ASSERT_TRUE(until([&] { return server->sessions().online() == 0; }));
+  // The token names the account: whatever the account field says, it is the walker who returns.
+  HeadlessClient& back = enter({.account = "somebodyelse", .token = token});
+  EXPECT_EQ(Cell::Of(back.player()->position2D()), goal);
+  EXPECT_NE(back.token, token) << "the token is rotated on use";
+}
+
+TEST_F(ServerPlay, SignInRefusalsReachTheClient) {
+  HeadlessClient& old = join({.account = "oldclient", .version = "0.0.1"});
+  HeadlessClient& badName = join({.account = "no spaces allowed"});
+  HeadlessClient& badToken = join({.account = "x", .token = std::string(43, 'A')});
+  HeadlessClient& otherBuild = join({.account = "salty", .salt = "AnotherSalt12345"});
+  ASSERT_TRUE(until([&] {
+    return !old.errors.empty() && !badName.errors.empty() && badToken.clearTokens == 1 && !otherBuild.errors.empty();
+  })) << logs();
+  EXPECT_EQ(old.errors.front(), SignInService::kOutdatedVersion);
+  EXPECT_EQ(badName.errors.front(), SignInService::kInvalidAccount);
+  EXPECT_EQ(otherBuild.errors.front(), SignInService::kIdentityRefused) << "the proof alone tells builds apart";
+  EXPECT_FALSE(old.inWorld() || badName.inWorld() || badToken.inWorld() || otherBuild.inWorld());
+
+  enter({.account = "twice"});
+  HeadlessClient& again = join({.account = "twice", .enet = true});
+  ASSERT_TRUE(until([&] { return !again.errors.empty(); })) << logs();
+  EXPECT_EQ(again.errors.front(), SignInService::kAlreadyLoggedIn);
+}
+
+TEST_F(ServerPlay, KillingAMonsterDropsLootForTheKillerWhoPicksItUp) {
+  HeadlessClient& c = enter({.account = "hunter"});
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  // The nearest monster is brought next to the player, weak enough to fall at the first hit.
+  ServerMonster* monster = nullptr;
+  for (auto& [id, identity] : NetworkServer::Of(server->game()).spawned().all()) {
+    if (auto* m = identity->gameObject().GetComponent<ServerMonster>()) monster = m;
+  }
+  ASSERT_NE(monster, nullptr);
+  Cell beside{Cell::Of(sp->position2D()).x + 1, Cell::Of(sp->position2D()).y};
+  ASSERT_TRUE(server->world().isWalkable(beside));
+  {
+    Game::Scope scope(server->game());
+    server->serverWorld().place(*monster, beside);
+    monster->movementManager->Warp(beside.center());
+    monster->setHealth(1);
+    monster->missMin = 0;
+  }
+  sp->missMin = 0;
+  std::uint32_t monsterId = monster->netIdentity()->netId();
+  ASSERT_TRUE(until([&] { return c.client().spawned().Find(monsterId) != nullptr; })) << logs();
+  Entity* seen = c.client().spawned().Find(monsterId)->gameObject().GetComponent<Entity>();
+  std::int64_t goldBefore = sp->gold();
+  as(c, [&](Player& p) { p.CmdSetTarget(seen); });
+  ASSERT_TRUE(until([&] { return sp->target() == monster; })) << logs();
+  as(c, [&](Player& p) { p.CmdUseSkill(0); });
+  ASSERT_TRUE(until([&] { return monster->state() == "DEAD"; })) << logs();
+  const Experience normal = sp->syncToOwner()->experienceSkillList[0];
+  EXPECT_TRUE(normal.experience > 0 || normal.level > 1) << "the kill is worth experience";
+
+  // The gold lies on the ground for the killer.
+  ItemDrop* gold = nullptr;
+  ASSERT_TRUE(until([&] {
+    for (auto& [id, identity] : c.client().spawned().all()) {
+      if (auto* d = identity->gameObject().GetComponent<ItemDrop>(); d != nullptr && identity->gameObject().name() == "Gold") gold = d;
+    }
+    return gold != nullptr;
+  })) << logs();
+  EXPECT_EQ(gold->playerAttribution(), sp->netIdentity()->netId());
+  NetworkIdentity* goldId = gold->netIdentity();
+  as(c, [&](Player& p) { p.CmdItemPickup(goldId); });
+  ASSERT_TRUE(until([&] { return sp->gold() > goldBefore; })) << logs();
+  ASSERT_TRUE(until([&] { return c.player()->gold() == sp->gold(); }));
+}
+
+TEST_F(ServerPlay, ADeadPlayerRespawnsAtARespawnPointWithFullHealth) {
+  HeadlessClient& c = enter({.account = "mortal", .enet = true});
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  {
+    Game::Scope scope(server->game());
+    sp->setHealth(0);
+  }
+  ASSERT_TRUE(until([&] { return c.player()->state() == "DEAD"; })) << logs();
+  as(c, [&](Player& p) { p.CmdRespawn(); });
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(sp->state(), "DEAD") << "not before the respawn timer";
+  ASSERT_TRUE(until([&] { return sp->timerRespawn() <= NetworkServer::Of(server->game()).time(); }, 30.0));
+  as(c, [&](Player& p) { p.CmdRespawn(); });
+  ASSERT_TRUE(until([&] { return c.player()->state() == "IDLE" && c.player()->health() == c.player()->healthMax(); }))
+      << logs();
+}
+
+}  // namespace
