@@ -17,7 +17,7 @@ bool EnetServerTransport::Start(std::string_view address, std::uint16_t port) {
   if (host_ != nullptr || !EnetLibrary::Acquire()) return false;
   ENetAddress bind{};
   bind.host = ENET_HOST_ANY;
-  if (!address.empty() && enet_address_set_host_ip(&bind, std::string(address).c_str()) != 0) {
+  if (!address.empty() && enet_address_set_host(&bind, std::string(address).c_str()) != 0) {
     EnetLibrary::Release();
     return false;
   }

@@ -1,5 +1,7 @@
 #include "netcode/NetworkClient.hpp"
 
+#include <cctype>
+
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "netcode/AddPlayerMessage.hpp"
@@ -202,6 +204,15 @@ GameObject* NetworkClient::FindSceneObject(std::uint64_t sceneId) const {
   return nullptr;
 }
 
+const ObjectTemplate* NetworkClient::FindTemplate(const Guid& assetId) const {
+  // Content may spell the GUID in either case; the registry matches text exactly.
+  std::string text = assetId.ToString();
+  const TemplateRegistry& templates = game_->scene().templates();
+  if (const ObjectTemplate* t = templates.FindByAssetId(text)) return t;
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return templates.FindByAssetId(text);
+}
+
 void NetworkClient::OnSpawn(const SpawnMessage& m) {
   if (m.netId == 0) throw NetworkError("spawn with net id 0");
   NetworkIdentity* identity = spawned().Find(m.netId);
@@ -219,7 +230,7 @@ void NetworkClient::OnSpawn(const SpawnMessage& m) {
     if (m.sceneId != 0) {
       object = FindSceneObject(m.sceneId);
       if (object != nullptr) object->SetActive(true);
-    } else if (const ObjectTemplate* tmpl = game_->scene().templates().FindByAssetId(m.assetId.ToString())) {
+    } else if (const ObjectTemplate* tmpl = FindTemplate(m.assetId)) {
       object = &game_->scene().Instantiate(*tmpl, m.position, m.rotation);
     }
     if (object == nullptr) {

@@ -9,6 +9,7 @@
 
 #include "engine/Game.hpp"
 #include "netcode/ClientTransport.hpp"
+#include "netcode/Guid.hpp"
 #include "netcode/MessageRegistry.hpp"
 #include "netcode/NetworkAuthenticator.hpp"
 #include "netcode/NetworkConnection.hpp"
@@ -98,6 +99,7 @@ class NetworkClient {
   void DestroyAllSpawned();
   void Teardown();
   GameObject* FindSceneObject(std::uint64_t sceneId) const;
+  const ObjectTemplate* FindTemplate(const Guid& assetId) const;
 
   Game* game_;
   bool active_ = false;

@@ -42,6 +42,10 @@ class NetworkConnection {
   std::set<NetworkIdentity*>& observing() { return observing_; }
   std::set<NetworkIdentity*>& owned() { return owned_; }
 
+  // Local time the connection was made (server: to expire peers that never authenticate).
+  double connectedAt() const { return connectedAt_; }
+  void setConnectedAt(double t) { connectedAt_ = t; }
+
   // Timestamp of the last batch received from this peer, on the peer's own clock.
   double remoteTimeStamp() const { return remoteTimeStamp_; }
   void setRemoteTimeStamp(double t) { remoteTimeStamp_ = t; }
@@ -85,6 +89,7 @@ class NetworkConnection {
   std::set<NetworkIdentity*> observing_;
   std::set<NetworkIdentity*> owned_;
   double remoteTimeStamp_ = 0.0;
+  double connectedAt_ = 0.0;
   Batcher batcher_;
   SendFn send_;
   DisconnectFn disconnect_;

@@ -37,7 +37,8 @@ class NetworkIdentity : public Component {
   NetworkConnection* connectionToClient() const { return connectionToClient_; }
 
   // ForceHidden keeps the object from every client; ForceShown shows it to every client;
-  // Default leaves it to interest management.
+  // Default leaves it to interest management. After changing it on a spawned object, call
+  // NetworkServer::RebuildObservers (interest management does so on its own schedule).
   NetworkVisibility visibility = NetworkVisibility::Default;
 
   // Server: the connections that observe this object, by connection id.

@@ -144,6 +144,7 @@ void NetworkServer::OnTransportConnected(int connectionId, const std::string& ad
       });
   NetworkConnection& c = *connection;
   c.setLog(&game_->log());
+  c.setConnectedAt(time());
   connections_[connectionId] = std::move(connection);
   game_->log().infof("Connection {} from {}", connectionId, address);
   if (onConnected) onConnected(c);
@@ -411,12 +412,23 @@ void NetworkServer::ReplicateDirtyState() {
   }
 }
 
+void NetworkServer::DropUnauthenticated() {
+  double now = time();
+  for (auto& [id, c] : connections_) {
+    if (!c->isAuthenticated() && !c->isClosing() && now - c->connectedAt() > authenticationTimeout) {
+      game_->log().warnf("Connection {} dropped: not authenticated after {} s", id, authenticationTimeout);
+      c->Disconnect(now);
+    }
+  }
+}
+
 void NetworkServer::ReceiveStage() {
   if (active_) transport_->Poll();
 }
 
 void NetworkServer::SendStage() {
   if (!active_) return;
+  DropUnauthenticated();
   if (interest_) interest_->Update(*this);
   ReplicateDirtyState();
   for (auto& [id, c] : connections_) c->Flush(time());

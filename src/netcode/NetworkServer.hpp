@@ -80,6 +80,9 @@ class NetworkServer {
   void RebuildObservers(NetworkIdentity& identity);
   NetworkObjects& spawned();
 
+  // A connection that has not authenticated this many seconds after connecting is dropped.
+  double authenticationTimeout = 15.0;
+
   // Game hooks.
   std::function<void(NetworkConnection&)> onConnected;     // after the transport connected
   std::function<void(NetworkConnection&)> onAuthenticated;
@@ -106,6 +109,7 @@ class NetworkServer {
   void SendSpawn(NetworkIdentity& identity, NetworkConnection& connection);
   void SpawnObserversFor(NetworkConnection& connection);
   void ReplicateDirtyState();
+  void DropUnauthenticated();
   void DestroyOwnedObjects(NetworkConnection& connection);
   void Forget(NetworkIdentity& identity);  // sends destroy to observers, leaves every table
   std::set<NetworkConnection*> ReadyConnections() const;

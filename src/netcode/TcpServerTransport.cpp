@@ -35,10 +35,18 @@ bool TcpServerTransport::Start(std::string_view address, std::uint16_t port) {
   if (impl_) return false;
   auto impl = std::make_unique<Impl>();
   asio::error_code ec;
-  asio::ip::address ip = address.empty() ? asio::ip::address(asio::ip::address_v4::any())
-                                         : asio::ip::make_address(std::string(address), ec);
-  if (ec) return false;
-  asio::ip::tcp::endpoint endpoint(ip, port);
+  asio::ip::tcp::endpoint endpoint(asio::ip::address_v4::any(), port);
+  if (!address.empty()) {
+    asio::ip::address ip = asio::ip::make_address(std::string(address), ec);
+    if (ec) {
+      // A host name: resolved once, at start-up, where a short wait does no harm.
+      asio::ip::tcp::resolver resolver(impl->io);
+      auto results = resolver.resolve(std::string(address), std::to_string(port), ec);
+      if (ec || results.empty()) return false;
+      ip = results.begin()->endpoint().address();
+    }
+    endpoint = asio::ip::tcp::endpoint(ip, port);
+  }
   impl->acceptor.open(endpoint.protocol(), ec);
   if (!ec) impl->acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
   if (!ec) impl->acceptor.bind(endpoint, ec);

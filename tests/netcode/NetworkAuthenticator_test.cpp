@@ -87,5 +87,25 @@ TEST(NetworkAuthenticator, MessagesThatNeedAuthenticationDropAnUnauthenticatedPe
   EXPECT_TRUE(world.server->log().contains("Tessera.Netcode.ReadyMessage received before authentication"));
 }
 
+TEST(NetworkAuthenticator, PeerThatNeverAuthenticatesIsDroppedAfterTheTimeout) {
+  class Silent : public NetworkAuthenticator {
+   public:
+    void OnClientAuthenticate(NetworkClient&) override {}
+  };
+  NetworkTestWorld world(
+      [] { return std::make_unique<MemoryServerTransport>(); }, [] { return std::make_unique<MemoryClientTransport>(); },
+      1,
+      [](NetworkServer& s) {
+        s.SetAuthenticator(std::make_unique<TokenAuthenticator>(""));
+        s.authenticationTimeout = 1.0;
+      },
+      [](NetworkClient& c) { c.SetAuthenticator(std::make_unique<Silent>()); });
+  world.Tick(10);  // 0.5 s: still waiting
+  EXPECT_TRUE(world.cl(0).active());
+  world.TickUntil([&] { return !world.cl(0).active(); }, 60);
+  EXPECT_FALSE(world.cl(0).active());
+  EXPECT_TRUE(world.server->log().contains("Connection 1 dropped: not authenticated after 1 s"));
+}
+
 }  // namespace
 }  // namespace tessera::test

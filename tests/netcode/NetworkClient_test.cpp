@@ -62,6 +62,23 @@ TEST(NetworkClient, ServerShutdownStopsTheClientAndDropsItsObjects) {
   EXPECT_EQ(world.cl(0).localPlayer(), nullptr);
 }
 
+TEST(NetworkClient, NotReadyDropsTheWorldUntilTheClientIsReadyAgain) {
+  NetworkTestWorld world([] { return std::make_unique<MemoryServerTransport>(); },
+                         [] { return std::make_unique<MemoryClientTransport>(); }, 1);
+  ASSERT_TRUE(world.TickUntil([&] { return world.LocalPlayer<TestPlayer>(0) != nullptr; }));
+  {
+    Game::Scope scope(*world.server);
+    world.srv().SetClientNotReady(*world.srv().connections().begin()->second);
+  }
+  ASSERT_TRUE(world.TickUntil([&] { return world.cl(0).spawned().size() == 0; }, 20));
+  EXPECT_FALSE(world.cl(0).ready());
+  {
+    Game::Scope scope(*world.clients[0]);
+    EXPECT_TRUE(world.cl(0).Ready());
+  }
+  ASSERT_TRUE(world.TickUntil([&] { return world.LocalPlayer<TestPlayer>(0) != nullptr; }, 20));
+}
+
 TEST(NetworkClient, SpawnOfAnUnknownAssetIsLoggedAndSkipped) {
   NetworkTestWorld world([] { return std::make_unique<MemoryServerTransport>(); },
                          [] { return std::make_unique<MemoryClientTransport>(); }, 1);

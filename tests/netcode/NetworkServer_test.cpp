@@ -175,6 +175,32 @@ TEST_P(ServerAndTwoClients, LateJoinerStartsItsInitialObjectsWithReferencesResol
   EXPECT_EQ(me->startedLocalPlayer, 1);
 }
 
+TEST_P(ServerAndTwoClients, HiddenObjectLeavesTheClientsButStaysOnTheServer) {
+  GameObject* monster = nullptr;
+  {
+    Game::Scope scope(*world->server);
+    monster = world->server->scene().Instantiate("TestMonster");
+    world->srv().Spawn(*monster);
+  }
+  auto* identity = monster->GetComponent<NetworkIdentity>();
+  std::uint32_t id = identity->netId();
+  ASSERT_TRUE(Until([&] { return world->OnClient<TestEntity>(0, id) && world->OnClient<TestEntity>(1, id); }));
+  {
+    Game::Scope scope(*world->server);
+    identity->visibility = NetworkVisibility::ForceHidden;
+    world->srv().RebuildObservers(*identity);
+  }
+  ASSERT_TRUE(Until([&] { return !world->OnClient<TestEntity>(0, id) && !world->OnClient<TestEntity>(1, id); }));
+  EXPECT_EQ(world->srv().spawned().Find(id), identity);
+  EXPECT_TRUE(identity->observers().empty());
+  {
+    Game::Scope scope(*world->server);
+    identity->visibility = NetworkVisibility::Default;
+    world->srv().RebuildObservers(*identity);
+  }
+  ASSERT_TRUE(Until([&] { return world->OnClient<TestEntity>(0, id) && world->OnClient<TestEntity>(1, id); }));
+}
+
 TEST_P(ServerAndTwoClients, NetworkTimeFollowsTheServerClock) {
   world->Tick(1);
   ASSERT_TRUE(Until([&] { return world->cl(0).networkTime().synchronised(); }));

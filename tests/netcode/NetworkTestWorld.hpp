@@ -74,7 +74,7 @@ class TestOwnerState : public NetworkBehaviour {
 };
 
 inline const char* kPlayerAsset = "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0";
-inline const char* kMonsterAsset = "11111111-2222-3333-4444-555555555555";
+inline const char* kMonsterAsset = "ABCDEF11-2222-3333-4444-55555555AAAA";  // upper case on purpose
 
 inline void RegisterTestTemplates(Game& game) {
   game.scene().templates().Register({"TestPlayer", kPlayerAsset, [](GameObject& o) {

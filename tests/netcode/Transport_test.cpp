@@ -107,6 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
                            [] { return std::make_unique<EnetClientTransport>(1200, 1 << 20); }}),
     [](const ::testing::TestParamInfo<Pair>& info) { return info.param.name; });
 
+TEST(TransportStart, ListensOnHostNamesAndRefusesNonsense) {
+  TcpServerTransport tcp;
+  EXPECT_TRUE(tcp.Start("localhost", 0));
+  EXPECT_NE(tcp.port(), 0);
+  EnetServerTransport enet;
+  EXPECT_TRUE(enet.Start("localhost", 0));
+  TcpServerTransport bad;
+  EXPECT_FALSE(bad.Start("no such host.invalid", 0));
+}
+
 TEST(TcpFrameReader, SplitsAStreamFedInPiecesAndRefusesOversizedLengths) {
   TcpFrameReader reader(8);
   std::vector<std::uint8_t> stream;
