@@ -182,12 +182,15 @@ bool Entity::isFreeze() const { return BuffList::IsFreeze(buffs); }
 bool Entity::isInlineOfSight(Vector2 point) const {
   GridManager* grid = WorldRegistry::of(game()).gridManager.get();
   Vector2 self = position2D();
-  Cell pointCell = Cell::Of(point), ownCell = Cell::Of(self);
+  if (!Utils::IsFinite(point) || !Utils::IsFinite(self)) return false;
+  double steps = std::ceil(static_cast<double>(Vector2::Distance(point, self)) / 0.25);
+  if (steps > static_cast<double>(kMaxSightSteps)) return false;
+  Cell pointCell = Utils::CellOf(point), ownCell = Utils::CellOf(self);
   Vector2 p = Mathf::MoveTowards(point, self, 0.25f);
   // Steps of a quarter cell toward the entity. Only the cells in between can block: a
   // target standing on a decorated cell, or a viewer beside its own, stays visible.
-  while (!Mathf::PositionsEqual(p, self)) {
-    Cell c = Cell::Of(p);
+  for (std::int64_t i = 0; i <= static_cast<std::int64_t>(steps) && !Mathf::PositionsEqual(p, self); ++i) {
+    Cell c = Utils::CellOf(p);
     if (c == ownCell) break;
     if (grid != nullptr && c != pointCell && grid->ObstacleAt(c)) return false;
     p = Mathf::MoveTowards(p, self, 0.25f);

@@ -81,7 +81,6 @@ class Entity : public NetworkBehaviour, public TriggerListener2D, public SkillCa
   std::int64_t gold() const { return gold_.get(); }
   void setGold(std::int64_t value) { gold_.set(value < 0 ? 0 : value); }
 
-
   // Stats; the concrete classes override them.
   virtual std::int32_t healthMax() const { return EntityStats::HealthMax(level()); }
   virtual std::int32_t healthRecoveryRate();
@@ -107,6 +106,9 @@ class Entity : public NetworkBehaviour, public TriggerListener2D, public SkillCa
   virtual bool CanAttack(const Entity& other) const;
   bool isFreeze() const;
   bool isInsensible() const { return isFreeze(); }
+  // Walks from the point toward the entity in quarter steps, at most kMaxSightSteps of them:
+  // a point farther away (or not finite) is out of sight.
+  static constexpr std::int64_t kMaxSightSteps = 1 << 16;
   bool isInlineOfSight(Vector2 point) const;
   Entity* GetAttackableEntityInRange(std::uint8_t range);
   // Client only: whether the animator declares the parameter (false without an animator).
@@ -162,8 +164,8 @@ class Entity : public NetworkBehaviour, public TriggerListener2D, public SkillCa
   void RpcShowUpPopup(const std::string& text, std::uint8_t r, std::uint8_t g, std::uint8_t b);
   virtual void RpcOnDamageReceived(std::int32_t amount, DamageType damageType);
   void TargetOnDamageReceived(NetworkConnection* connection, std::int32_t amount, DamageType damageType);
-  void RpcTriggerAttack(const std::string& animationTrigger);
-  void RpcTriggerSound(const std::string& spellName);
+  void RpcTriggerAttack(const std::string& animationTrigger) override;
+  void RpcTriggerSound(const std::string& spellName) override;
   void RpcSpawnEffect(std::int32_t indexSpell, Vector2 position);
   void RpcPlayTriggerAnim(const std::string& nameAnim) override;
   void RpcSpawnEffectTarget(std::int32_t indexSpell, Entity* entityTarget);

@@ -4,6 +4,7 @@
 
 #include "engine/Game.hpp"
 #include "engine/TileMap.hpp"
+#include "world/Utils.hpp"
 #include "world/WorldRegistry.hpp"
 #include "world/WorldTile.hpp"
 
@@ -17,7 +18,7 @@ GridManager* GridManager::singleton() {
 void GridManager::Start() { WorldRegistry::of(game()).gridManager = Ref<GridManager>(*this); }
 
 Vector2 GridManager::WorldToCellCenterClient(Vector2 position) {
-  Cell c = Cell::Of(position);
+  Cell c = Utils::CellOf(position);
   return {static_cast<float>(c.x) + middle.x, static_cast<float>(c.y) + middle.y};
 }
 

@@ -60,7 +60,16 @@ void MovementManager::RpcWrap(Vector2 position) {
   place(position);
 }
 
+// A position the server could not have meant (not finite) stands for none, so that nothing
+// walks toward it.
+Vector2 MovementManager::sane(Vector2 received, std::string_view field) const {
+  if (Utils::IsFinite(received)) return received;
+  game().log().warnf("{} of {} is not a finite position; taken as none", field, gameObject().name());
+  return Vector2::zero();
+}
+
 void MovementManager::OnNextPositionhanged(Vector2 /*oldValue*/, Vector2 newValue) {
+  newValue = sane(newValue, "nextPosition");
   nextPositionQueue.push_back(newValue);
   if (nextPositionQueue.size() == 1) {
     nextPositionClient = nextPositionQueue.front();
@@ -69,6 +78,7 @@ void MovementManager::OnNextPositionhanged(Vector2 /*oldValue*/, Vector2 newValu
 }
 
 void MovementManager::OnDestinationChanged(Vector2 /*oldValue*/, Vector2 newValue) {
+  newValue = sane(newValue, "actualDestination");
   // The replicated value is already stored; a direct call (host, tests) stores it here.
   actualDestination_.set(newValue);
   Entity* self = entity.get();
@@ -107,6 +117,14 @@ void MovementManager::walk(float budget) {
   while (budget > 0.0f) {
     pathInProgress = true;
     Vector2 d = toward(p, actualDestinationClient);
+    if (none(d)) {
+      // Already at the leg's end (just snapped there): the leg is over, and the next frame
+      // takes up what is pending, snap rule included. Facing nowhere would leave the sprite
+      // without a direction, so the last one is kept.
+      actualDestinationClient = Vector2::zero();
+      onCase = true;
+      return;
+    }
     direction = d;
     Vector2 q = p + d * budget;
     if (Mathf::PositionsEqual(toward(q, actualDestinationClient), d)) {

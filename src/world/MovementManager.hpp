@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string_view>
 
 #include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
@@ -63,6 +64,7 @@ class MovementManager : public NetworkBehaviour {
  private:
   Vector2 position() const;
   void place(Vector2 p);
+  Vector2 sane(Vector2 received, std::string_view field) const;
   void takeUpPending();
   void walk(float budget);
   float finishLeg(Vector2 from, float budget);  // returns the budget left

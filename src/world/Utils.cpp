@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/Collider2D.hpp"
@@ -11,6 +12,19 @@
 #include "world/WorldTile.hpp"
 
 namespace tessera {
+
+namespace {
+std::int32_t saturatedFloor(float v) {
+  if (!std::isfinite(v)) return 0;
+  double f = std::floor(static_cast<double>(v));
+  if (f <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  if (f >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  return static_cast<std::int32_t>(f);
+}
+}  // namespace
+
+Cell Utils::CellOf(Vector2 p) { return {saturatedFloor(p.x), saturatedFloor(p.y)}; }
+bool Utils::IsFinite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 std::int32_t Utils::GetDistance(const WorldTile* a, const WorldTile* b) {
   if (a == nullptr || b == nullptr) return kMissingTileDistance;

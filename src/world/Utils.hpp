@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "data/ZoneFlags.hpp"
+#include "engine/Cell.hpp"
 #include "engine/Vector2.hpp"
 #include "engine/Vector3.hpp"
 
@@ -18,6 +19,11 @@ class Utils {
   static constexpr std::int32_t kMissingTileDistance = 999999;
   static constexpr float kRadToDeg = 57.29578f;
   static constexpr std::size_t kRayHitBuffer = 250;
+
+  // The cell of a point, saturated to the 32-bit range; a non-finite coordinate gives 0. Points
+  // that arrive from the network must not make the conversion undefined.
+  static Cell CellOf(Vector2 point);
+  static bool IsFinite(Vector2 v);
 
   // Tile distance: Manhattan distance of the cells, 999999 when either tile is missing.
   static std::int32_t GetDistance(const WorldTile* a, const WorldTile* b);

@@ -16,6 +16,7 @@
 #include "engine/StableHash.hpp"
 #include "netcode/NetworkReader.hpp"
 #include "netcode/NetworkServer.hpp"
+#include "netcode/ProximityGridInterest.hpp"
 #include "netcode/NetworkWriter.hpp"
 #include "netcode/RemoteCallRegistry.hpp"
 #include "world/MovementManager.hpp"
@@ -595,6 +596,30 @@ TEST_F(EntityOverTheNetwork, AnswersTheSkillRulesAsTheirCaster) {
   });
   net.Tick(3);
   EXPECT_EQ(net.OnClient(*wolf)->effects, (std::vector<std::string>{"attack:Cast", "sound:Haste"}));
+}
+
+TEST(EntityWorthUpdating, AServerEntityNobodyObservesRestsUnlessForceHidden) {
+  NetworkedWorld net;
+  TestEntity *far = nullptr, *near = nullptr;
+  {
+    Game::Scope s(net.server());
+    NetworkServer::Of(net.server()).SetInterestManagement(std::make_unique<ProximityGridInterest>(5));
+    far = &net.SpawnOnServer("Walker", {100.5f, 0.5f});
+    near = &net.SpawnOnServer("Walker", {2.5f, 0.5f});
+  }
+  net.Tick(20);
+  EXPECT_EQ(net.OnClient(*far), nullptr);
+  EXPECT_NE(net.OnClient(*near), nullptr);
+  int before = far->serverUpdates;
+  net.Tick(5);
+  EXPECT_EQ(far->serverUpdates, before) << "no observer: not worth updating";
+  EXPECT_GT(near->serverUpdates, 0);
+  {
+    Game::Scope s(net.server());
+    far->Hide();
+  }
+  net.Tick(5);
+  EXPECT_EQ(far->serverUpdates, before + 5) << "a force-hidden entity keeps running";
 }
 
 TEST_F(EntityOverTheNetwork, TheSpawnEffectAppearsOnClientsOnly) {

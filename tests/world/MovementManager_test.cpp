@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "NetworkedWorld.hpp"
 #include "WorldFixture.hpp"
 #include "engine/ObjectTemplate.hpp"
@@ -91,6 +93,32 @@ TEST_F(MovementTest, SnapsWhenMoreThan1Point1Away) {
   move->actualDestinationClient = {9.5f, 0.5f};
   move->ClientStep(0.1f);
   EXPECT_EQ(at(), (Vector2{9.5f, 0.5f}));
+}
+
+TEST_F(MovementTest, ASnapToTheLegsEndFinishesTheLegAndKeepsTheFacing) {
+  walker->setSpeed(2.0f);
+  next({1.5f, 0.5f});
+  move->ClientStep(0.25f);  // half way, facing right
+  ASSERT_EQ(move->direction, Vector2::right());
+  move->actualDestinationClient = {5.5f, 0.5f};  // the leg's end jumped away
+  next({5.5f, 1.5f});
+  move->ClientStep(0.25f);
+  EXPECT_EQ(at(), (Vector2{5.5f, 0.5f}));
+  EXPECT_EQ(move->direction, Vector2::right()) << "the facing is kept, never zero";
+  EXPECT_TRUE(move->onCase);
+  move->ClientStep(0.25f);  // the pending cell above is taken up as a walk
+  expectNear(at(), {5.5f, 1.0f});
+  EXPECT_EQ(move->direction, Vector2::up());
+}
+
+TEST_F(MovementTest, ANonFinitePositionFromTheWireIsNone) {
+  next({std::numeric_limits<float>::quiet_NaN(), 1.5f});
+  move->ClientStep(0.5f);
+  EXPECT_EQ(at(), (Vector2{0.5f, 0.5f}));
+  EXPECT_EQ(move->nextPositionClient, Vector2::zero());
+  move->OnDestinationChanged({}, {std::numeric_limits<float>::infinity(), 0.0f});
+  EXPECT_EQ(move->actualDestination(), Vector2::zero());
+  EXPECT_TRUE(world.game().log().contains("nextPosition of walker is not a finite position; taken as none"));
 }
 
 TEST_F(MovementTest, AZeroNextPositionIsNone) {

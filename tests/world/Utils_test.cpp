@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "WorldFixture.hpp"
 #include "engine/BoxCollider2D.hpp"
 #include "engine/Scene.hpp"
@@ -20,6 +22,14 @@ TEST(Utils, CellCentres) {
   for (Case c : {Case{{2.99f, -0.01f}, {2.5f, -0.5f}}, Case{{-1.0f, 3.0f}, {-0.5f, 3.5f}}, Case{{0, 0}, {0.5f, 0.5f}}}) {
     EXPECT_EQ(GridManager::WorldToCellCenterClient(c.in), c.out) << c.in.x << "," << c.in.y;
   }
+}
+
+TEST(Utils, CellsOfPointsFromTheWireAreAlwaysDefined) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(Utils::CellOf({2.99f, -0.01f}), (Cell{2, -1}));
+  EXPECT_EQ(Utils::CellOf({nan, inf}), (Cell{0, 0}));
+  EXPECT_EQ(Utils::CellOf({1e30f, -1e30f}), (Cell{INT32_MAX, INT32_MIN}));
+  EXPECT_EQ(GridManager::WorldToCellCenterClient({nan, 1.2f}), (Vector2{0.5f, 1.5f}));
 }
 
 TEST(Utils, TileDistanceIsManhattanOr999999) {
@@ -91,6 +101,10 @@ TEST(Utils, EntitySightOverObstacleLayersSkipsTheTargetCell) {
   walls.SetTile({3, 0}, Tile{});
   EXPECT_FALSE(viewer.isInlineOfSight({5.5f, 0.5f}));
   EXPECT_TRUE(viewer.isInlineOfSight({0.5f, 5.5f}));
+  // Points from a client's command: never a walk without end.
+  EXPECT_FALSE(viewer.isInlineOfSight({std::numeric_limits<float>::quiet_NaN(), 0.5f}));
+  EXPECT_FALSE(viewer.isInlineOfSight({1e30f, 0.5f}));
+  EXPECT_TRUE(viewer.isInlineOfSight({0.5f, 16000.5f})) << "far but within the step limit";
 }
 
 TEST(Grid2D, NeighbourLookupAndEmptyCellsGo) {
