@@ -59,6 +59,7 @@ void Chest::OnStartServer() {
 }
 
 void Chest::Start() {
+  Entity::Start();
   startPosition = position2D();
   ChestHooks().Run(*this, "Start_");
   WorldRegistry::AddOnce(onlineChests(game()), *this);

@@ -22,7 +22,10 @@
 namespace tessera {
 
 namespace {
-Animator* animatorOf(Entity& e) { return e.gameObject().GetComponentInChildren<Animator>(true); }
+Animator* animatorOf(Entity& e) {
+  if (Animator* a = e.animator.get()) return a;
+  return e.gameObject().GetComponentInChildren<Animator>(true);
+}
 
 void playOnce(Entity& e, const std::string& clip) {
   AudioSource* source = e.audioSource.get();
@@ -81,10 +84,7 @@ void CombatFeedback::ShowDamagePopup(Entity& entity, std::int32_t amount, Damage
   Scene& scene = entity.scene();
   GameObject& popup = scene.Instantiate(*entity.damagePopupPrefab, popupPoint(entity));
   if (Text* text = popup.GetComponentInChildren<Text>(true)) StyleDamageText(entity, *text, amount, type);
-  auto* monster = dynamic_cast<Monster*>(&entity);
-  if ((type == DamageType::Normal || type == DamageType::Crit) && monster != nullptr && monster->sprite) {
-    HitBlink(entity);
-  }
+  if (type == DamageType::Normal || type == DamageType::Crit) HitBlink(entity);
   // Up and to a random side, never below the entity's height + 0.25.
   Vector2 n = entity.game().random().insideUnitCircle().normalized();
   Vector2 p = entity.position2D();
@@ -93,9 +93,10 @@ void CombatFeedback::ShowDamagePopup(Entity& entity, std::int32_t amount, Damage
   }
 }
 
+// Only monsters blink, and only those with a sprite.
 void CombatFeedback::HitBlink(Entity& entity) {
   auto* monster = dynamic_cast<Monster*>(&entity);
-  SpriteRenderer* sprite = monster != nullptr ? monster->sprite.get() : nullptr;
+  SpriteRenderer* sprite = monster != nullptr ? monster->spritEntityRO() : nullptr;
   if (sprite == nullptr) return;
   sprite->material().SetFloat("_HitEffectBlend", kHitBlend);
   Ref<SpriteRenderer> handle(sprite);
@@ -159,7 +160,8 @@ void CombatFeedback::SpawnEffectTarget(Entity& entity, std::int32_t indexSpell, 
 }
 
 void CombatFeedback::DeadObject(Entity& entity, Vector2 position) {
-  if (entity.deadPrefab != nullptr) entity.scene().Instantiate(*entity.deadPrefab, Vector3{position.x, position.y, 0.0f});
+  if (entity.deadPrefab == nullptr) return;
+  entity.scene().Instantiate(*entity.deadPrefab, Vector3{position.x, position.y, 0.0f});
 }
 
 Vector3 CombatFeedback::GetPointDamagePopup(Vector3 p0, Vector3 p1, Vector3 p2, float t) {

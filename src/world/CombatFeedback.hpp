@@ -4,7 +4,6 @@
 #include <string>
 
 #include "data/DamageType.hpp"
-#include "engine/Color32.hpp"
 #include "engine/Vector2.hpp"
 #include "engine/Vector3.hpp"
 

@@ -24,6 +24,7 @@
 #include "netcode/NetworkObjects.hpp"
 #include "netcode/NetworkServer.hpp"
 #include "world/CombatFeedback.hpp"
+#include "world/ProjectileSkillEffect.hpp"
 #include "world/GridManager.hpp"
 #include "world/MovementManager.hpp"
 #include "world/Utils.hpp"
@@ -369,6 +370,8 @@ GameObject& Entity::effectMount() {
   return mount != nullptr ? *mount : gameObject();
 }
 
+void Entity::FireProjectile(const ProjectileShot& shot) { ProjectileSkillEffect::Fire(*this, shot); }
+
 void Entity::RunHooks(std::string_view prefix) { EntityHooks().Run(*this, prefix); }
 
 void Entity::OnStartClient() {
@@ -441,14 +444,24 @@ void Entity::ReceiveTargetOnDamageReceived(std::int32_t amount, DamageType damag
 }
 
 // The client feedback of these calls.
-void Entity::HandleRpcShowUpPopup(std::string t, std::uint8_t r, std::uint8_t g, std::uint8_t b) { CombatFeedback::ShowUpPopup(*this, t, r, g, b); }
-void Entity::HandleRpcOnDamageReceived(std::int32_t amount, DamageType type) { CombatFeedback::OnDamageReceived(*this, amount, type); }
-void Entity::HandleTargetOnDamageReceived(std::int32_t amount, DamageType type) { CombatFeedback::OnDamageReceived(*this, amount, type); }
+void Entity::HandleRpcShowUpPopup(std::string text, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  CombatFeedback::ShowUpPopup(*this, text, r, g, b);
+}
+void Entity::HandleRpcOnDamageReceived(std::int32_t amount, DamageType type) {
+  CombatFeedback::OnDamageReceived(*this, amount, type);
+}
+void Entity::HandleTargetOnDamageReceived(std::int32_t amount, DamageType type) {
+  CombatFeedback::OnDamageReceived(*this, amount, type);
+}
 void Entity::HandleRpcTriggerAttack(std::string trigger) { CombatFeedback::TriggerAttack(*this, trigger); }
 void Entity::HandleRpcTriggerSound(std::string spellName) { CombatFeedback::TriggerSound(*this, spellName); }
-void Entity::HandleRpcSpawnEffect(std::int32_t index, Vector2 position) { CombatFeedback::SpawnEffect(*this, index, position); }
+void Entity::HandleRpcSpawnEffect(std::int32_t index, Vector2 position) {
+  CombatFeedback::SpawnEffect(*this, index, position);
+}
 void Entity::HandleRpcPlayTriggerAnim(std::string nameAnim) { CombatFeedback::PlayTriggerAnim(*this, nameAnim); }
-void Entity::HandleRpcSpawnEffectTarget(std::int32_t index, Entity* target) { CombatFeedback::SpawnEffectTarget(*this, index, target); }
+void Entity::HandleRpcSpawnEffectTarget(std::int32_t index, Entity* target) {
+  CombatFeedback::SpawnEffectTarget(*this, index, target);
+}
 void Entity::HandleRpcSkillCast(Skill) {}
 void Entity::HandleRpcDeadObject(Vector2 position) { CombatFeedback::DeadObject(*this, position); }
 

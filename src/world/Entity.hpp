@@ -117,6 +117,8 @@ class Entity : public NetworkBehaviour, public TriggerListener2D, public SkillCa
   SpriteRenderer* spritEntityRO();
   // Where skill effects attach: the mount when set, else the entity itself.
   virtual GameObject& effectMount();
+  // Server: a projectile of a volley leaves from the effect mount.
+  void FireProjectile(const ProjectileShot& shot) override;
   float GetRadianWith(Vector2 p) const;
   double GetAngleWith(Vector2 p) const;
   bool isLocalPlayer() const;

@@ -2,7 +2,6 @@
 
 #include "data/AOEDamageSkill.hpp"
 #include "data/ScriptableSkill.hpp"
-#include "data/SkillCaster.hpp"
 #include "engine/Animator.hpp"
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
@@ -21,35 +20,6 @@
 
 namespace tessera {
 
-namespace {
-
-// The monster as the skill rules see a caster: its attack is aimed at its current target.
-class MonsterCaster : public SkillCaster {
- public:
-  explicit MonsterCaster(const Monster& m) : m_(m) {}
-  std::int32_t health() const override { return m_.health(); }
-  std::int32_t mana() const override { return m_.mana(); }
-  bool isPlayer() const override { return false; }
-  std::int32_t actualClassStat() const override { return m_.actualClassStat(); }
-  double networkTime() const override { return m_.game().clock().unscaledTime(); }
-  Vector2 position() const override { return m_.position2D(); }
-  bool HasAttackableTarget() const override { return m_.target() != nullptr && m_.CanAttack(*m_.target()); }
-  std::uint32_t targetId() const override { return m_.target() != nullptr ? m_.target()->netId() : 0; }
-  Vector2 targetPosition() const override { return m_.target() != nullptr ? m_.target()->position2D() : Vector2{}; }
-  bool InLineOfSight(std::uint32_t entity) const override {
-    Entity* t = m_.target();
-    return t != nullptr && t->netId() == entity && m_.isInlineOfSight(t->position2D());
-  }
-  Vector2 positionOf(std::uint32_t entity) const override {
-    Entity* t = m_.target();
-    return t != nullptr && t->netId() == entity ? t->position2D() : Vector2{};
-  }
-
- private:
-  const Monster& m_;
-};
-
-}  // namespace
 
 Monster::Monster() = default;
 
@@ -127,8 +97,7 @@ bool Monster::EventTargetTooFarToAttack() const {
 
 bool Monster::EventTargetFarEnoughToAttack() const {
   if (skipsRangeChecks()) return false;
-  MonsterCaster caster(*this);
-  return ScriptableSkill::Find(skill().hash)->CheckTarget(caster);
+  return ScriptableSkill::Find(skill().hash)->CheckTarget(*this);
 }
 
 bool Monster::EventTargetInRange() const {
@@ -153,7 +122,7 @@ bool Monster::EventMoveRandomly() {
 
 void Monster::VisualUpdate() {
   transform().setLocalScale(miniBoss() ? Vector3{2.0f, 2.0f, 1.0f} : Vector3{1.0f, 1.0f, 1.0f});
-  if (SpriteRenderer* s = sprite.get()) {
+  if (SpriteRenderer* s = spritEntityRO()) {
     s->material().SetFloat("_HitEffectBlend", 0.0f);
     s->material().SetFloat("_HsvShift", static_cast<float>(hue()));
   }
@@ -165,6 +134,7 @@ void Monster::OnStartClient() {
 }
 
 void Monster::Start() {
+  Entity::Start();
   WorldRegistry::AddOnce(WorldRegistry::of(game()).onlineMonsters, *this);
   RunHooks("Start_");
 }
@@ -173,12 +143,12 @@ void Monster::OnDestroy() { WorldRegistry::Remove(WorldRegistry::of(game()).onli
 
 void Monster::LateUpdate() {
   if (!onClient()) return;
-  if (SpriteRenderer* s = sprite.get(); s != nullptr && &s->gameObject() != &gameObject()) {
+  if (SpriteRenderer* s = spritEntityRO(); s != nullptr && &s->gameObject() != &gameObject()) {
     s->gameObject().SetActive(health() > 0);
   }
   if (!IsWorthUpdating()) return;
   if (state() != lastCacheState) {
-    bool hasSprite = sprite.get() != nullptr;
+    bool hasSprite = spritEntityRO() != nullptr;
     if (lastCacheState == "DEAD" && hasSprite) VisualUpdate();
     lastCacheState = state();
     if (state() == "DEAD") {

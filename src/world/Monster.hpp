@@ -13,9 +13,7 @@
 
 namespace tessera {
 
-class Animator;
 class ScriptableSkill;
-class SpriteRenderer;
 class WorldTile;
 
 // A monster. Its behaviour is the game server's; this side keeps the fields the scene sets,
@@ -58,8 +56,6 @@ class Monster : public Entity {
   std::string lastCacheState = "DEAD";
   Quaternion rotationRight = Quaternion::Euler(0.0f, 180.0f, 0.0f);
   std::int32_t cacheHealth = 0;
-  Ref<SpriteRenderer> sprite;
-  Ref<Animator> animator;
 
   // Replicated, after the entity's.
   const Skill& skill() const { return skill_.get(); }

@@ -5,6 +5,11 @@
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Mathf.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SideGuard.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "netcode/NetworkObjects.hpp"
+#include "netcode/NetworkServer.hpp"
 #include "world/Entity.hpp"
 #include "world/Utils.hpp"
 
@@ -17,10 +22,33 @@ Vector2 ProjectileSkillEffect::goal() const {
   return t != nullptr ? t->position2D() : transform().position().xy();
 }
 
+ProjectileSkillEffect* ProjectileSkillEffect::Fire(Entity& caster, const ProjectileShot& shot) {
+  if (!RequireServer("System.Void Entity::FireProjectile(ProjectileShot)")) return nullptr;
+  Game& game = caster.game();
+  const Transform& mount = caster.effectMount().transform();
+  GameObject* object = game.scene().Instantiate(shot.projectile, mount.position(), mount.rotation());
+  ProjectileSkillEffect* p = object != nullptr ? object->GetComponent<ProjectileSkillEffect>() : nullptr;
+  if (p == nullptr) {
+    if (object != nullptr) game.scene().Destroy(*object);
+    return nullptr;
+  }
+  NetworkServer& server = NetworkServer::Of(game);
+  NetworkIdentity* target = server.spawned().Find(shot.target);
+  p->setTarget(target != nullptr ? target->gameObject().GetComponent<Entity>() : nullptr);
+  p->setVector2Target(shot.vector2Target);
+  p->setCaster(&caster);
+  p->damage = shot.damage;
+  p->size = shot.size;
+  p->scriptableSkill = shot.skill;
+  p->totalTarget = shot.totalTarget;
+  server.Spawn(*object);
+  return p;
+}
+
 void ProjectileSkillEffect::OnStartClient() {
   Entity* c = caster();
   if (target() == nullptr || c == nullptr) return;
-  transform().setPosition(c->transform().position());
+  transform().setPosition(c->effectMount().transform().position());
   if (onSetInitialPosition) onSetInitialPosition();
 }
 

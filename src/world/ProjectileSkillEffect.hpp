@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "data/SkillCaster.hpp"
 #include "engine/Ref.hpp"
 #include "engine/TriggerListener2D.hpp"
 #include "world/SkillEffect.hpp"
@@ -26,6 +27,10 @@ class ProjectileSkillEffect : public SkillEffect, public TriggerListener2D {
   std::function<void()> onSetInitialPosition;
   // Server: what a hit does (the server's combat rule); the projectile goes away after it.
   std::function<void(ProjectileSkillEffect&, Entity&)> onHit;
+
+  // Server: fires one projectile of a volley from the caster's effect mount and spawns it.
+  // Returns the projectile, or nullptr when its template is unknown.
+  static ProjectileSkillEffect* Fire(Entity& caster, const ProjectileShot& shot);
 
   // Where it flies: the fixed point, or the target while that is zero.
   Vector2 goal() const;

@@ -59,10 +59,12 @@ E& entity(GameObject& o, Scene& scene) {
   return e;
 }
 
-SpriteRenderer& spriteChild(GameObject& o) {
+SpriteRenderer& spriteChild(GameObject& o, Entity& e) {
   GameObject& s = child(o, "Sprite");
-  s.AddComponent<Animator>();
-  return s.AddComponent<SpriteRenderer>();
+  e.animator = s.AddComponent<Animator>();
+  SpriteRenderer& sprite = s.AddComponent<SpriteRenderer>();
+  e.spriteEntity = sprite;
+  return sprite;
 }
 
 void buildMonster(GameObject& o) {
@@ -72,12 +74,10 @@ void buildMonster(GameObject& o) {
   MovementManager& move = o.AddComponent<MovementManager>();
   m.movementManager = move;
   move.entity = m;
-  SpriteRenderer& sprite = spriteChild(o);
-  m.sprite = sprite;
-  Animator& animator = *sprite.gameObject().GetComponent<Animator>();
+  spriteChild(o, m);
+  Animator& animator = *m.animator;
   for (const char* b : {"MOVING", "DEAD"}) animator.AddParameter(b, Animator::ParameterType::Bool);
   for (const char* f : {"LookX", "LookY"}) animator.AddParameter(f, Animator::ParameterType::Float);
-  m.animator = animator;
   GameObject& aggro = child(o, "AggroArea");
   auto& volume = aggro.AddComponent<CircleCollider2D>();
   volume.isTrigger = true;
@@ -88,14 +88,12 @@ void buildMonster(GameObject& o) {
 
 void buildNpc(GameObject& o) {
   identity(o, kNpcAsset);
-  entity<Npc>(o, o.scene());
-  spriteChild(o);
+  spriteChild(o, entity<Npc>(o, o.scene()));
 }
 
 void buildChest(GameObject& o) {
   identity(o, kChestAsset);
-  entity<Chest>(o, o.scene());
-  spriteChild(o);
+  spriteChild(o, entity<Chest>(o, o.scene()));
 }
 
 void buildItem(GameObject& o) {

@@ -144,7 +144,7 @@ TEST_F(CombatFeedbackTest, AHiddenAdministratorShowsNothingAndDoesNotTilt) {
 TEST_F(CombatFeedbackTest, AHitTiltsTheEntityAndBlinksAMonsterForATenthOfASecond) {
   world.Frames(1, 0.0);  // the monster's first frame resets its sprite parameters
   monster->HandleRpcOnDamageReceived(8, DamageType::Normal);
-  Material& m = monster->sprite->material();
+  Material& m = monster->spritEntityRO()->material();
   EXPECT_EQ(monster->transform().rotation(), Entity::quaterionDamage);
   EXPECT_EQ(m.GetFloat("_HitEffectBlend"), 100.0f);
   world.Frames(1, 0.05);

@@ -195,8 +195,8 @@ TEST_F(MonsterClientTest, VisualUpdateSizesMiniBossesAndShiftsTheHue) {
   m.setHue(40);
   world.Frames(1);  // the first frame of a living monster leaves "DEAD" behind
   EXPECT_EQ(m.transform().localScale(), (Vector3{2, 2, 1}));
-  EXPECT_EQ(m.sprite->material().GetFloat("_HsvShift"), 40.0f);
-  EXPECT_EQ(m.sprite->material().GetFloat("_HitEffectBlend", -1.0f), 0.0f);
+  EXPECT_EQ(m.spritEntityRO()->material().GetFloat("_HsvShift"), 40.0f);
+  EXPECT_EQ(m.spritEntityRO()->material().GetFloat("_HitEffectBlend", -1.0f), 0.0f);
   m.setMiniBoss(false);
   m.VisualUpdate();
   EXPECT_EQ(m.transform().localScale(), (Vector3{1, 1, 1}));
@@ -226,12 +226,12 @@ TEST_F(MonsterClientTest, LateUpdateAnimatesStateAndFacing) {
   m.setHealth(0);
   world.Frames(1);
   EXPECT_TRUE(anim(m).GetBool("DEAD"));
-  EXPECT_FALSE(m.sprite->gameObject().activeSelf());
+  EXPECT_FALSE(m.spritEntityRO()->gameObject().activeSelf());
   EXPECT_TRUE(world.game().log().contains("Chest DEAD"));
   m.setState("IDLE");
   m.setHealth(100);
   world.Frames(1);
-  EXPECT_TRUE(m.sprite->gameObject().activeSelf());
+  EXPECT_TRUE(m.spritEntityRO()->gameObject().activeSelf());
   EXPECT_FALSE(anim(m).GetBool("DEAD"));
 }
 

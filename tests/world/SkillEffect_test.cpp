@@ -4,6 +4,7 @@
 
 #include "MonsterFixture.hpp"
 #include "data/Buff.hpp"
+#include "data/ScriptableSkill.hpp"
 #include "engine/Animator.hpp"
 #include "engine/BoxCollider2D.hpp"
 #include "engine/SortingGroup.hpp"
@@ -67,6 +68,31 @@ TEST_F(SkillEffectServerTest, AProjectileFliesToItsTargetAndHitsOnArrival) {
   EXPECT_EQ(hits[0], &target);
   world.Frames(1);
   EXPECT_FALSE(handle);
+}
+
+TEST_F(SkillEffectServerTest, AVolleyShotLeavesTheCastersEffectMountAndIsSpawned) {
+  GameObject& mount = world.scene().CreateObject("mount", &caster.transform());
+  mount.transform().setLocalPosition({0.5f, 1.0f, 0.0f});
+  caster._effectMount = mount;
+  ProjectileShot shot{ScriptableSkill::Find("Fireball"), WorldTemplates::kProjectile, target.netId(), {7, 7}, 3.5f, 2, 3};
+  caster.FireProjectile(shot);
+  auto fired = world.scene().FindObjectsOfType<ProjectileSkillEffect>();
+  ASSERT_EQ(fired.size(), 1u);
+  ProjectileSkillEffect& p = *fired[0];
+  EXPECT_EQ(p.transform().position(), (Vector3{0.5f, 1.0f, 0.0f}));
+  EXPECT_EQ(p.target(), &target);
+  EXPECT_EQ(p.caster(), &caster);
+  EXPECT_EQ(p.vector2Target(), (Vector2{7, 7}));
+  EXPECT_EQ(p.damage, 3.5f);
+  EXPECT_EQ(p.size, 2);
+  EXPECT_EQ(p.totalTarget, 3);
+  EXPECT_EQ(p.scriptableSkill, ScriptableSkill::Find("Fireball"));
+  EXPECT_NE(p.netId(), 0u);
+
+  shot.projectile = "NoSuchProjectile";
+  EXPECT_EQ(ProjectileSkillEffect::Fire(caster, shot), nullptr);
+  world.Frames(1);
+  EXPECT_EQ(world.scene().FindObjectsOfType<ProjectileSkillEffect>().size(), 1u);
 }
 
 TEST_F(SkillEffectServerTest, AProjectileWhoseCasterIsGoneIsRemoved) {
