@@ -10,6 +10,7 @@
 #include "data/SaturatingMath.hpp"
 #include "data/ScriptableSkill.hpp"
 #include "engine/Animator.hpp"
+#include "engine/AudioSource.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Game.hpp"
 #include "engine/Input.hpp"
@@ -17,6 +18,7 @@
 #include "engine/Mathf.hpp"
 #include "engine/ObjectTemplate.hpp"
 #include "engine/Physics2D.hpp"
+#include "engine/Preferences.hpp"
 #include "engine/Collider2D.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SideGuard.hpp"
@@ -25,7 +27,8 @@
 #include "player/CameraMMO2D.hpp"
 #include "player/PlayerPresentation.hpp"
 #include "player/PlayerRegistry.hpp"
-#include "player/PlayerSkillCaster.hpp"
+#include "data/PlayerStats.hpp"
+#include "engine/StableHash.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "player/SoftPopupPanel.hpp"
 #include "player/UIListPlayer.hpp"
@@ -346,24 +349,17 @@ const Skill* Player::ClassSkill(std::int32_t offset) const {
 }
 
 bool Player::CastCheckSelf(const Skill& skill) const {
-  if (templateOf(skill) == nullptr) return false;
-  PlayerSkillCaster caster(const_cast<Player&>(*this));
-  return skill.CheckSelf(caster);
+  return templateOf(skill) != nullptr && skill.CheckSelf(*this);
 }
 
 bool Player::CastCheckTarget(const Skill& skill) const {
-  if (templateOf(skill) == nullptr) return false;
-  PlayerSkillCaster caster(const_cast<Player&>(*this));
-  return skill.CheckTarget(caster);
+  return templateOf(skill) != nullptr && skill.CheckTarget(*this);
 }
 
 bool Player::CastSkill(const Skill& skill) {
-  if (!CastCheckSelf(skill) || !CastCheckTarget(skill)) return false;
-  PlayerSkillCaster caster(*this);
-  skill.Apply(caster);
-  const ScriptableSkill& data = *templateOf(skill);
-  if (!data.animationName.empty()) RpcTriggerAttack(data.animationName);
-  if (!data.castSound.empty()) RpcTriggerSound(data.name());
+  const ScriptableSkill* data = templateOf(skill);
+  if (data == nullptr || !CastCheckSelf(skill) || !CastCheckTarget(skill)) return false;
+  Entity::CastSkill(*data);
   return true;
 }
 
@@ -375,8 +371,7 @@ bool Player::CastSpell(std::int32_t skillIndex) {
   if (data == nullptr || !skill.IsReady(networkTime()) || !CastCheckSelf(skill) || !CastCheckTarget(skill)) {
     return false;
   }
-  PlayerSkillCaster caster(*this);
-  const std::int32_t cost = data->getManaCost(&caster);
+  const std::int32_t cost = data->getManaCost(this);
   CastSkill(skill);
   Skill cooled = skills[index];
   cooled.cooldownEnd = networkTime() + static_cast<double>(data->cooldown);
@@ -454,6 +449,44 @@ void Player::HandleCmdUseSpell(std::int32_t indexOffset) {
   CastSpell(indexOffset + 3 * currentClass.get());
 }
 
+std::int32_t Player::actualClassStat() const {
+  const PlayerSyncToOwner* owner = syncToOwner();
+  if (owner == nullptr) return PlayerStats::ActualClassStat(currentClass.get(), {});
+  return PlayerStats::ActualClassStat(currentClass.get(), owner->experienceSkillList.items());
+}
+
+std::int32_t Player::InventoryCount(const std::string& itemName) const {
+  const std::int32_t hash = GetStableHashCode(itemName);
+  std::int64_t total = 0;
+  for (const ItemSlot& slot : inventory) {
+    if (!slot.empty() && slot.item.hash == hash) total += slot.amount;
+  }
+  return SaturatingMath::ToInt32(total);
+}
+
+bool Player::InventoryRemove(const std::string& itemName, std::int32_t amount) {
+  if (amount <= 0 || InventoryCount(itemName) < amount) return false;
+  const std::int32_t hash = GetStableHashCode(itemName);
+  for (std::size_t i = 0; i < inventory.size() && amount > 0; ++i) {
+    ItemSlot slot = inventory[i];
+    if (slot.empty() || slot.item.hash != hash) continue;
+    amount -= slot.DecreaseAmount(amount);
+    inventory.Set(i, slot);
+  }
+  return true;
+}
+
+void Player::FireProjectile(const ProjectileShot& shot) {
+  Transform& mount = effectMount().transform();
+  GameObject* projectile = scene().Instantiate(shot.projectile, mount.position(), mount.rotation());
+  if (projectile == nullptr) {
+    game().log().warn(shot.projectile + ": missing projectile");
+    return;
+  }
+  auto& fired = PlayerRegistry::of(game()).onProjectileFired;
+  if (fired) fired(*projectile, shot, *this);
+}
+
 // ---- targeting ----
 
 void Player::HandleCmdSetTarget(Entity* entity) {
@@ -506,10 +539,15 @@ bool Player::RegisterRemoteCalls() {
   ok &= R::RegisterCommand("Player", "CmdChangePvpState", &Player::HandleCmdChangePvpState);
   ok &= R::RegisterCommand("Player", "CmdRevive", &Player::HandleCmdRevive);
   ok &= R::RegisterCommand("Player", "CmdRespawn", &Player::HandleCmdRespawn);
+  ok &= R::RegisterCommand("Player", "CmdReceiptFromTransaction", &Player::HandleCmdReceiptFromTransaction);
   ok &= R::RegisterTargetRpc("Player", "TargetSetIndicator", &Player::HandleTargetSetIndicator);
   ok &= R::RegisterTargetRpc("Player", "TargetSetIndicatorViaPosition", &Player::HandleTargetSetIndicatorViaPosition);
   ok &= R::RegisterTargetRpc("Player", "TargetPvpTimer", &Player::HandleTargetPvpTimer);
   ok &= R::RegisterTargetRpc("Player", "TargetSoftPopup", &Player::HandleTargetSoftPopup);
+  ok &= R::RegisterTargetRpc("Player", "TargetPopupUp", &Player::HandleTargetPopupUp);
+  ok &= R::RegisterTargetRpc("Player", "TargetSoftPopupWithTrumpet", &Player::HandleTargetSoftPopupWithTrumpet);
+  ok &= R::RegisterTargetRpc("Player", "TargetLootSound", &Player::HandleTargetLootSound);
+  ok &= R::RegisterTargetRpc("Player", "TargetCoinsSound", &Player::HandleTargetCoinsSound);
   return ok;
 }
 
@@ -528,6 +566,9 @@ void Player::CmdActivePvp() { SendCommand("Player", "CmdActivePvp"); }
 void Player::CmdChangePvpState() { SendCommand("Player", "CmdChangePvpState"); }
 void Player::CmdRevive() { SendCommand("Player", "CmdRevive"); }
 void Player::CmdRespawn() { SendCommand("Player", "CmdRespawn"); }
+void Player::CmdReceiptFromTransaction(const std::string& receipt) {
+  SendCommand("Player", "CmdReceiptFromTransaction", receipt);
+}
 
 void Player::TargetSetIndicator(Vector2 indicatorPoint) {
   SendTargetRpc(nullptr, "Player", "TargetSetIndicator", indicatorPoint);
@@ -540,6 +581,16 @@ void Player::TargetSoftPopup(std::uint8_t red, std::uint8_t green, std::uint8_t 
   SendTargetRpc(nullptr, "Player", "TargetSoftPopup", red, green, blue, message);
 }
 
+void Player::TargetPopupUp(std::uint8_t red, std::uint8_t green, std::uint8_t blue, const std::string& message) {
+  SendTargetRpc(nullptr, "Player", "TargetPopupUp", red, green, blue, message);
+}
+void Player::TargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                        const std::string& message) {
+  SendTargetRpc(nullptr, "Player", "TargetSoftPopupWithTrumpet", red, green, blue, message);
+}
+void Player::TargetLootSound() { SendTargetRpc(nullptr, "Player", "TargetLootSound"); }
+void Player::TargetCoinsSound() { SendTargetRpc(nullptr, "Player", "TargetCoinsSound"); }
+
 void Player::HandleTargetSetIndicator(Vector2 indicatorPoint) {
   const Entity* t = target();
   if (t != nullptr && t->isNpc()) SetIndicatorViaPosition(indicatorPoint);
@@ -548,6 +599,26 @@ void Player::HandleTargetSetIndicatorViaPosition(Vector2 pos) { SetIndicatorViaP
 void Player::HandleTargetPvpTimer(double timer) { setPvpTimer(timer); }
 void Player::HandleTargetSoftPopup(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message) {
   ShowSoftPopup(message, Color{red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f});
+}
+
+void Player::HandleTargetPopupUp(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message) {
+  if (SoftPopupPanel* text = PlayerRegistry::of(game()).textIndicator) {
+    text->Show(message, Color{red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f});
+  }
+}
+
+void Player::HandleTargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                              std::string message) {
+  HandleTargetSoftPopup(red, green, blue, std::move(message));
+  PlaySound(trumpetSound);
+}
+
+void Player::HandleTargetLootSound() { PlaySound(lootSound); }
+void Player::HandleTargetCoinsSound() { PlaySound(coinsSound); }
+
+void Player::PlaySound(const std::string& clip) {
+  AudioSource* source = audioSource.get();
+  if (source != nullptr && !clip.empty()) source->PlayOneShot(clip);
 }
 
 void Player::ShowSoftPopup(const std::string& message, Color color) const {
@@ -597,6 +668,7 @@ void Player::Awake() { Entity::Awake(); }
 
 void Player::Start() {
   if (netIdentity() == nullptr) return;
+  Entity::Start();
   RunHooks("Start_");
 }
 
@@ -646,6 +718,12 @@ void Player::OnStartLocalPlayer() {
   }
   CmdPlayerInit();
   if (reg.musicManager != nullptr) reg.musicManager->PlayZoneMusic(_flagArea);
+  // A purchase the store confirmed while the game was away is handed in once.
+  Preferences& prefs = game().preferences();
+  if (std::string receipt = prefs.GetString("LastReceipt"); !receipt.empty()) {
+    CmdReceiptFromTransaction(receipt);
+    prefs.SetString("LastReceipt", "");
+  }
   RunHooks("OnStartLocalPlayer_");
   if (!reg.chosenServerName.empty()) ShowSoftPopupMini("Server " + reg.chosenServerName, Color::white());
 }
@@ -804,6 +882,8 @@ void Player::SelectionHandling() {
     OpenPlayerList(players);
   }
 }
+
+void Player::WASDHandling() { RequireClient("System.Void Player::WASDHandling()"); }
 
 void Player::OpenPlayerList(const std::vector<Player*>& players) {
   if (UIListPlayer* list = PlayerRegistry::of(game()).listPlayer) list->Show(players);

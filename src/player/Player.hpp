@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "data/ItemSlot.hpp"
+#include "data/EquipmentSlotInfo.hpp"
 #include "data/ItemVisual.hpp"
 #include "data/Skill.hpp"
 #include "data/ZoneFlags.hpp"
 #include "engine/Color.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/KeyCode.hpp"
 #include "engine/Quaternion.hpp"
 #include "engine/Ref.hpp"
 #include "economy/ItemMerchant.hpp"
@@ -25,6 +27,7 @@
 namespace tessera {
 
 class Animator;
+class AudioSource;
 class Camera;
 class NetworkIdentity;
 class PlayerPresentation;
@@ -121,6 +124,9 @@ class Player : public Entity {
   // Casting.
   bool TryUseSkill(std::int32_t skillIndex);
   bool TryUseSpell(std::int32_t indexOffset);
+  using Entity::CastCheckSelf;
+  using Entity::CastCheckTarget;
+  using Entity::CastSkill;
   bool CastCheckSelf(const Skill& skill) const;
   bool CastCheckTarget(const Skill& skill) const;
   bool CastSkill(const Skill& skill);
@@ -132,8 +138,16 @@ class Player : public Entity {
   // The skill at a slot of the current class (offset 0..2), or nullptr.
   const Skill* ClassSkill(std::int32_t offset) const;
 
+  // The player as the skill rules' caster: its class level, its ammunition, its volleys.
+  std::int32_t actualClassStat() const override;
+  std::int32_t InventoryCount(const std::string& itemName) const override;
+  bool InventoryRemove(const std::string& itemName, std::int32_t amount) override;
+  void FireProjectile(const ProjectileShot& shot) override;
+
   // Control on the client.
   void SelectionHandling();
+  // Movement is by tap only: keys move nothing.
+  void WASDHandling();
   bool SetTargetItem(WorldDrop* item);
   void SetIndicatorViaPosition(Vector2 point);
   void SetIndicatorViaParent(Transform& parent);
@@ -160,11 +174,16 @@ class Player : public Entity {
   void CmdChangePvpState();
   void CmdRevive();
   void CmdRespawn();
+  void CmdReceiptFromTransaction(const std::string& receipt);
   // Server -> owner.
   void TargetSetIndicator(Vector2 indicatorPoint);
   void TargetSetIndicatorViaPosition(Vector2 pos);
   void TargetPvpTimer(double timer);
   void TargetSoftPopup(std::uint8_t red, std::uint8_t green, std::uint8_t blue, const std::string& message);
+  void TargetPopupUp(std::uint8_t red, std::uint8_t green, std::uint8_t blue, const std::string& message);
+  void TargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, std::uint8_t blue, const std::string& message);
+  void TargetLootSound();
+  void TargetCoinsSound();
 
   // Server bodies of the commands. Those the game server owns do nothing here and are
   // virtual so that it can supply them.
@@ -181,6 +200,7 @@ class Player : public Entity {
   virtual void HandleCmdSetClass(std::uint8_t) {}
   virtual void HandleCmdActivePvp() {}
   virtual void HandleCmdChangePvpState() {}
+  virtual void HandleCmdReceiptFromTransaction(std::string) {}
   virtual void HandleCmdRevive() { cmdEvents.insert("Revive"); }
   virtual void HandleCmdRespawn() { cmdEvents.insert("Respawn"); }
   // Client bodies of the target calls.
@@ -188,6 +208,10 @@ class Player : public Entity {
   void HandleTargetSetIndicatorViaPosition(Vector2 pos);
   void HandleTargetPvpTimer(double timer);
   void HandleTargetSoftPopup(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message);
+  void HandleTargetPopupUp(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message);
+  void HandleTargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message);
+  void HandleTargetLootSound();
+  void HandleTargetCoinsSound();
   static bool RegisterRemoteCalls();
 
   // Popups of this client (nothing without the panel).
@@ -265,11 +289,20 @@ class Player : public Entity {
   Quaternion rotationRight = Quaternion::Euler(0.0f, 180.0f, 0.0f);
   Ref<GameObject> currentMiniPet;
   PlayerPresentation* presentation = nullptr;
-  Ref<Animator> animator;
   Ref<GameObject> reflectEffect;
+  Ref<AudioSource> audioSource;
+  std::string trumpetSound;
+  std::string lootSound;
+  std::string coinsSound;
 
-  // Construction defaults.
+  // Construction defaults; the game's content replaces the slot and outfit lists.
   float pickupRange = 4.0f;
+  KeyCode pickupKey = KeyCode::F;
+  std::vector<KeyCode> inventorySplitKeys{KeyCode::LeftShift, KeyCode::RightShift};
+  std::vector<EquipmentSlotInfo> equipmentInfo{{"Head", 0},    {"Chest", 0},   {"Legs", 0},
+                                               {"Hands", 0},   {"Boot", 0},    {"Weapon1", 0},
+                                               {"Weapon2", 0}, {"Weapon3", 0}, {"Bag", 0}};
+  std::vector<std::string> visualLocations{"Armor", "Pet"};
   std::string account;
   std::int32_t m_MaxFriendsNb = 32;
   std::int32_t m_MaxIgnoreNb = 100;
@@ -306,7 +339,7 @@ class Player : public Entity {
   void RunHooks(std::string_view prefix) override;
 
  private:
-  bool HookCheckClient(std::string_view signature) const;
+  void PlaySound(const std::string& clip);
   void ConnectHooks();
   void CheckAttackersList();
   void UpdateEnemyIndicator();

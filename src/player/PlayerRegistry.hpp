@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/SkillCaster.hpp"
+#include "engine/Color.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
 #include "player/NpcServices.hpp"
@@ -40,6 +41,7 @@ class PlayerRegistry {
   Ref<CameraMMO2D> cameraMMO2D;
   SoftPopupPanel* uiSoftPopup = nullptr;
   SoftPopupPanel* uiSoftPopupMini = nullptr;
+  SoftPopupPanel* textIndicator = nullptr;  // the floating text
   ZoneMusic* musicManager = nullptr;
   UINpcDialogue* npcDialogue = nullptr;
   UIListPlayer* listPlayer = nullptr;
@@ -48,6 +50,9 @@ class PlayerRegistry {
   std::function<const NpcServices*(const Entity&)> npcServicesOf;
   // The skill effect code fills in and spawns a projectile a player's volley created.
   std::function<void(GameObject& projectile, const ProjectileShot& shot, Player& caster)> onProjectileFired;
+
+  // The chat's custom line to one player; empty: dropped.
+  std::function<void(Player& player, const std::string& text, Color color)> chatMessage;
 
   // The network manager's settings the player rules read.
   std::vector<Vector2> startPositions;

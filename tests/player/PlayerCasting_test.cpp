@@ -4,7 +4,6 @@
 #include "data/ScriptableSkill.hpp"
 #include "engine/Scene.hpp"
 #include "player/PlayerRegistry.hpp"
-#include "player/PlayerSkillCaster.hpp"
 #include "engine/StableHash.hpp"
 
 namespace tessera {
@@ -35,8 +34,7 @@ TEST_F(Caster, ACastStartsTheCooldownAndChargesTheMana) {
   p().HandleCmdUseSkill(1);
   ASSERT_TRUE(cooling(1));
   EXPECT_DOUBLE_EQ(p().skills[1].cooldownEnd, solo.game().clock().unscaledTime() + 8.0);
-  PlayerSkillCaster caster(p());
-  EXPECT_EQ(p().mana(), before - ScriptableSkill::Find("Warrior2")->getManaCost(&caster));
+  EXPECT_EQ(p().mana(), before - ScriptableSkill::Find("Warrior2")->getManaCost(&p()));
   EXPECT_LT(p().mana(), before);
 
   p().skills.Set(1, Skill::From(*ScriptableSkill::Find("Warrior2")));
@@ -114,7 +112,7 @@ TEST(PlayerVolley, EachShotBecomesAProjectileAtTheCasterOrAWarning) {
     EXPECT_EQ(shot.totalTarget, 3);
     fired.emplace_back(shot.projectile, o.transform().position());
   };
-  PlayerSkillCaster caster(p);
+  SkillCaster& caster = p;
   ProjectileShot shot;
   shot.projectile = "ArrowProjectile";
   shot.totalTarget = 3;
@@ -134,7 +132,7 @@ TEST(PlayerVolley, AmmunitionIsCountedAndTakenByName) {
   p.inventory.Add(ItemSlot(arrow, 2));
   p.inventory.Add(ItemSlot());
   p.inventory.Add(ItemSlot(arrow, 1));
-  PlayerSkillCaster caster(p);
+  SkillCaster& caster = p;
   EXPECT_EQ(caster.InventoryCount("Arrow"), 3);
   EXPECT_FALSE(caster.InventoryRemove("Arrow", 4));
   EXPECT_EQ(caster.InventoryCount("Arrow"), 3) << "a failed removal takes nothing";

@@ -269,5 +269,17 @@ TEST_F(Control, ReachingATargetedNpcOpensItsWindowAndATeleporterMovesAnIdlePlaye
   EXPECT_EQ(server()->target(), nullptr);
 }
 
+TEST_F(Control, TheServerCanPlaceTheTapMarkerOnACellCentre) {
+  {
+    Game::Scope scope(world.server());
+    server()->TargetSetIndicatorViaPosition({3.2f, 4.9f});
+  }
+  Settle();
+  ASSERT_NE(client()->indicator.get(), nullptr);
+  EXPECT_EQ(client()->indicator->transform().position(), (Vector3{3.5f, 4.5f, 0}));
+  world.Tick(2);
+  EXPECT_NE(client()->indicator.get(), nullptr) << "stays until the player stands on it";
+}
+
 }  // namespace
 }  // namespace tessera

@@ -68,7 +68,7 @@ Creature& SoloPlayer::AddCreature(bool monster, Vector2 at) {
   return c;
 }
 
-PlayerWorld::PlayerWorld()
+PlayerWorld::PlayerWorld(const std::function<void(Game& client)>& prepareClient)
     : server_(std::make_unique<Game>(GameOptions{.name = "server"})),
       client_(std::make_unique<Game>(GameOptions{.name = "client"})) {
   registerTemplates(*server_);
@@ -87,6 +87,7 @@ PlayerWorld::PlayerWorld()
   }
   {
     Game::Scope scope(*client_);
+    if (prepareClient) prepareClient(*client_);
     EXPECT_TRUE(NetworkClient::Of(*client_).Connect(std::make_unique<MemoryClientTransport>(), "127.0.0.1",
                                                     NetworkServer::Of(*server_).port()));
   }

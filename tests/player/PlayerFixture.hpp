@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ class RecordingPlayer : public Player {
   std::vector<Vector2> posSelects;
   std::vector<NetworkIdentity*> pickups;
   int inits = 0;
+  std::vector<std::string> receipts;
+  void HandleCmdReceiptFromTransaction(std::string r) override { receipts.push_back(std::move(r)); }
   void HandleCmdSetNewDestination(Vector2 p) override { destinations.push_back(p); }
   void HandleCmdSetPosSelect(Vector2 p) override { posSelects.push_back(p); }
   void HandleCmdItemPickup(NetworkIdentity* item) override { pickups.push_back(item); }
@@ -112,7 +115,8 @@ class SoloPlayer {
 // is the local player; monsters and NPCs are spawned by the server and appear on the client.
 class PlayerWorld {
  public:
-  PlayerWorld();
+  // `prepareClient` runs on the client's Game before it connects.
+  explicit PlayerWorld(const std::function<void(Game& client)>& prepareClient = {});
   ~PlayerWorld();
 
   void Tick(int frames = 1, double dt = 0.05);

@@ -2,6 +2,11 @@
 
 #include "PlayerFixture.hpp"
 #include "engine/Animator.hpp"
+#include "engine/Audio.hpp"
+#include "engine/AudioSource.hpp"
+#include "engine/RecordingAudioBackend.hpp"
+#include "engine/Camera.hpp"
+#include "player/CameraMMO2D.hpp"
 #include "engine/Scene.hpp"
 #include "player/PlayerRegistry.hpp"
 #include "world/MovementManager.hpp"
@@ -75,6 +80,36 @@ TEST_F(Life, TargetCallsReachTheOwnerAsPopupsAndThePvpTimer) {
   EXPECT_EQ(client()->gold(), 0) << "the client never pays a bounty";
 }
 
+TEST_F(Life, PopupAndSoundCallsUseTheIndicatorAndThePlayersAudio) {
+  FakePopup popup;
+  FakePopup floating;
+  PlayerRegistry& reg = PlayerRegistry::of(world.client());
+  reg.uiSoftPopup = &popup;
+  reg.textIndicator = &floating;
+  auto& backend = static_cast<RecordingAudioBackend&>(
+      Audio::of(world.client()).setBackend(std::make_unique<RecordingAudioBackend>()));
+  auto& source = client()->gameObject().AddComponent<AudioSource>();
+  client()->audioSource = Ref<AudioSource>(&source);
+  client()->trumpetSound = "sounds/trumpet.wav";
+  client()->lootSound = "sounds/loot.wav";
+  client()->coinsSound = "sounds/coins.wav";
+  OnServer([](Player& p) {
+    p.TargetPopupUp(0, 255, 0, "+5");
+    p.TargetSoftPopupWithTrumpet(255, 255, 255, "Event!");
+    p.TargetLootSound();
+    p.TargetCoinsSound();
+  });
+  ASSERT_EQ(floating.shown.size(), 1u);
+  EXPECT_EQ(floating.shown[0].second, (Color{0, 1, 0, 1}));
+  ASSERT_EQ(popup.shown.size(), 1u);
+  EXPECT_EQ(popup.shown[0].first, "Event!");
+  std::vector<std::string> played;
+  for (const auto& e : backend.events) {
+    if (e.kind == RecordingAudioBackend::Kind::PlayOneShot) played.push_back(e.clip);
+  }
+  EXPECT_EQ(played, (std::vector<std::string>{"sounds/trumpet.wav", "sounds/loot.wav", "sounds/coins.wav"}));
+}
+
 TEST_F(Life, TheLocalTimerCountsDownInPvpZonesEveryFrame) {
   OnServer([](Player& p) { p.SetZoneFlags(eZoneType::Pvp); p.TargetPvpTimer(1.0); });
   const double before = client()->pvpTimer();
@@ -143,6 +178,59 @@ TEST_F(Life, AnAttackingCasterFacesItsTarget) {
   anim.setCurrentClip("Hunter_idle");
   world.Tick();
   EXPECT_FALSE(client()->inAttackingAnim);
+}
+
+TEST_F(Life, LosingTheConnectionClearsTheLocalPlayer) {
+  Ref<Player> local(client());
+  {
+    Game::Scope scope(world.client());
+    NetworkClient::Of(world.client()).Disconnect();
+  }
+  world.Tick(3);
+  Game::Scope scope(world.client());
+  EXPECT_FALSE(local);
+  EXPECT_EQ(Player::localPlayer(), nullptr);
+  EXPECT_TRUE(Player::onlinePlayers().empty());
+}
+
+TEST_F(Life, OwnerOnlyStateStaysWithTheOwner) {
+  auto [original, copy] = SpawnOther(77);
+  {
+    Game::Scope scope(world.server());
+    original->syncToOwner()->stamina.set(321);
+    original->syncToOwner()->VIPTimer.set(1e9);
+    server()->syncToOwner()->stamina.set(123);
+    server()->ResetDailyCoins();
+  }
+  world.Tick(6);
+  EXPECT_EQ(client()->stamina(), 123);
+  EXPECT_EQ(client()->dailycoins(), 1000);
+  EXPECT_EQ(copy->stamina(), 0) << "another player's owner state never arrives";
+  EXPECT_FALSE(copy->isVIP());
+}
+
+TEST(LocalPlayerStart, TheCameraFollowsAStoredReceiptIsHandedInAndTheServerIsNamed) {
+  CameraMMO2D* follow = nullptr;
+  FakePopup mini;
+  PlayerWorld world([&](Game& client) {
+    GameObject& cam = client.scene().CreateObject("Main Camera");
+    cam.AddComponent<Camera>();
+    follow = &cam.AddComponent<CameraMMO2D>();
+    client.preferences().SetString("LastReceipt", "receipt-123");
+    PlayerRegistry& reg = PlayerRegistry::of(client);
+    reg.uiSoftPopupMini = &mini;
+    reg.chosenServerName = "Europe";
+  });
+  ASSERT_NE(world.clientPlayer(), nullptr);
+  EXPECT_EQ(follow->target.get(), &world.clientPlayer()->gameObject());
+  EXPECT_EQ(PlayerRegistry::of(world.client()).cameraMMO2D.get(), follow);
+  EXPECT_NE(world.clientPlayer()->cam.get(), nullptr);
+  ASSERT_TRUE(world.TickUntil([&] { return !world.serverPlayer()->receipts.empty(); }));
+  EXPECT_EQ(world.serverPlayer()->receipts, (std::vector<std::string>{"receipt-123"}));
+  EXPECT_EQ(world.client().preferences().GetString("LastReceipt"), "");
+  ASSERT_EQ(mini.shown.size(), 1u);
+  EXPECT_EQ(mini.shown[0].first, "Server Europe");
+  EXPECT_EQ(mini.shown[0].second, Color::white());
 }
 
 }  // namespace

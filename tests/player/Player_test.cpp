@@ -6,6 +6,9 @@
 
 #include "PlayerFixture.hpp"
 #include "data/EquipmentItem.hpp"
+#include "data/PetItem.hpp"
+#include "engine/Scene.hpp"
+#include "world/FollowEntity.hpp"
 #include "data/ScriptableItem.hpp"
 #include "player/PlayerRegistry.hpp"
 #include "world/WorldRegistry.hpp"
@@ -315,6 +318,43 @@ TEST(PlayerState, HooksRedrawWhatChangedOnceTheCharacterIsSetUp) {
   EXPECT_EQ(look.outfits, 1);
   p.OnPvpChanged();
   EXPECT_EQ(look.hat, 2);
+}
+
+TEST(PlayerState, TheEquippedPetFollowsAndIsReplacedOrDismissed) {
+  SoloPlayer solo(false);
+  Player& p = solo.player();
+  p.transform().setPosition(Vector3(2, 3, 0));
+  solo.game().scene().templates().Register(
+      {"TestMiniPet", "", [](GameObject& o) { o.AddComponent<FollowEntity>(); }});
+  for (const char* name : {"PetTestCat", "PetTestDog"}) {
+    auto pet = std::make_unique<PetItem>();
+    pet->setCachedName(name);
+    pet->miniPet = "TestMiniPet";
+    ScriptableItem::catalogue().Add(std::move(pet));
+  }
+  p.RefreshPet();
+  EXPECT_FALSE(p.currentMiniPet);
+  p.equipment.Add(ItemSlot(Item(*ScriptableItem::Find("PetTestCat")), 1));
+  p.RefreshPet();
+  GameObject* cat = p.currentMiniPet.get();
+  ASSERT_NE(cat, nullptr);
+  EXPECT_EQ(cat->name(), "PetTestCat");
+  EXPECT_EQ(cat->transform().position(), (Vector3{2, 3, 0}));
+  EXPECT_EQ(cat->GetComponent<FollowEntity>()->entity.get(), &p);
+  p.RefreshPet();
+  EXPECT_EQ(p.currentMiniPet.get(), cat) << "the same pet stays";
+
+  p.equipment.Set(0, ItemSlot(Item(*ScriptableItem::Find("PetTestDog")), 1));
+  p.RefreshPet();
+  ASSERT_NE(p.currentMiniPet.get(), nullptr);
+  EXPECT_EQ(p.currentMiniPet->name(), "PetTestDog");
+  EXPECT_TRUE(cat->destroyRequested());
+
+  p.equipment.Set(0, ItemSlot(Item(*ScriptableItem::Find("PetTestDog")), 0));
+  GameObject* dog = p.currentMiniPet.get();
+  p.RefreshPet();
+  EXPECT_FALSE(p.currentMiniPet);
+  EXPECT_TRUE(dog->destroyRequested());
 }
 
 }  // namespace
