@@ -41,10 +41,14 @@ void NetworkManagerMMO::Awake() {
 }
 
 void NetworkManagerMMO::OnDestroy() {
+  // The client outlives the manager: nothing it keeps may call back into this object.
   if (NetworkClient* c = game().findService<NetworkClient>()) {
     c->onDisconnected = nullptr;
-    c->SetAuthenticator(nullptr);  // the authenticator points back at this manager
+    c->handlers().Unregister<ErrorMsg>();
+    c->handlers().Unregister<ClearTokenMsg>();
+    c->handlers().Unregister<CharacterCreateFinishMsg>();
   }
+  if (authenticator_ != nullptr) authenticator_->setManager(nullptr);
   authenticator_ = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "net/ServerListDocument.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "platform/Crypto.hpp"
+#include "player/PlayerRegistry.hpp"
 #include "platform/IdentityToken.hpp"
 #include "platform/PlatformServices.hpp"
 
@@ -76,6 +77,12 @@ bool UILogin::isMobile() const {
 }
 
 NetworkAuthenticatorMMO& UILogin::auth() const { return manager->authenticator(); }
+
+// The player's arrival shows the chosen server's name; the player keeps its own copy.
+void UILogin::SetServerName(const std::string& name) {
+  game().service<UILoginShared>().serverName = name;
+  PlayerRegistry::of(game()).chosenServerName = name;
+}
 
 void UILogin::SetLogin(const std::string& text) {
   if (textLogin) textLogin->text = text;
@@ -237,7 +244,7 @@ void UILogin::AutoConnect() {
     game().preferences().SetString(s->settings().lastServerKey, server->ip);
     game().preferences().Save();
   }
-  game().service<UILoginShared>().serverName = server->name;
+  SetServerName(server->name);
   manager->networkAddress = server->ip;
   manager->port = server->PortNumber();
   SetLogin("Connection...");
@@ -248,7 +255,7 @@ void UILogin::AutoConnect() {
 // fresh sign-in does not connect wherever the previous connection went.
 void UILogin::StartClientToSelected() {
   if (const ServerInfo* server = FindSelected()) {
-    game().service<UILoginShared>().serverName = server->name;
+    SetServerName(server->name);
     manager->networkAddress = server->ip;
     manager->port = server->PortNumber();
   }
@@ -261,7 +268,7 @@ void UILogin::GuestLogin() {
   if (!manager) return;
   const ServerInfo* server = FindSelected();
   if (server == nullptr) return;
-  game().service<UILoginShared>().serverName = server->name;
+  SetServerName(server->name);
   manager->networkAddress = std::string(kGuestAddress);
   manager->port = server->PortNumber();
   auth().loginAccount = std::string(kGuestAccount);

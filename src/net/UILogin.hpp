@@ -84,6 +84,7 @@ class UILogin : public Component {
   void OnGoogleToken(const std::string& token);
   void RequestGameToken(const char* connectingText);
   void SetLogin(const std::string& text);
+  void SetServerName(const std::string& name);
   void AbandonFlow();
 
   bool authFirebase_ = false;

@@ -8,6 +8,8 @@
 #include "net/NetworkManagerMMO.hpp"
 #include "net/UILogin.hpp"
 #include "netcode/NetworkClient.hpp"
+#include "player/Player.hpp"
+#include "world/WorldRegistry.hpp"
 
 namespace tessera {
 
@@ -29,6 +31,11 @@ UIServerList& UIServerList::Create(Scene& scene, NetworkManagerMMO& manager, Tra
   return ui;
 }
 
+int UIServerList::LocalPlayerAdminLevel() const {
+  const auto* player = dynamic_cast<const Player*>(WorldRegistry::of(game()).localPlayer.get());
+  return player != nullptr ? player->adminLevel.get() : 0;
+}
+
 bool UIServerList::IsCurrent(const std::string& ip, const std::string& port) const {
   const NetworkClient& client = manager->client();
   if (!client.active()) return false;
@@ -39,7 +46,7 @@ bool UIServerList::IsCurrent(const std::string& ip, const std::string& port) con
 void UIServerList::Update() {
   if (!manager || !content) return;
   if (manager->client().localPlayer() == nullptr) return;
-  const int adminLevel = localAdminLevel ? localAdminLevel() : 0;
+  const int adminLevel = localAdminLevel ? localAdminLevel() : LocalPlayerAdminLevel();
   std::vector<const ServerInfo*> listed;
   for (const ServerInfo& server : manager->serverList) {
     if (server.IsListedFor(adminLevel)) listed.push_back(&server);

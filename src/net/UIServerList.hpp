@@ -22,7 +22,7 @@ class UIServerList : public Component {
   Ref<GameObject> panel;    // the list window
   Ref<GameObject> content;  // the labels' parent
   ObjectTemplate labelTemplate;
-  // The local player's admin level; the player layer sets it (0 when unknown).
+  // The admin level that decides what is listed; when empty, the local Player's `adminLevel`.
   std::function<int()> localAdminLevel;
 
   // The ip each label holds, in label order.
@@ -37,6 +37,7 @@ class UIServerList : public Component {
 
  private:
   bool IsCurrent(const std::string& ip, const std::string& port) const;
+  int LocalPlayerAdminLevel() const;
 
   std::vector<std::string> ips_;
 };

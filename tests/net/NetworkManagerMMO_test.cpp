@@ -142,6 +142,19 @@ TEST_F(NetworkManagerTest, HooksRunAtStartUpClientStartConnectionAndDisconnectio
   EXPECT_EQ(w.manager->state, NetworkState::Offline);
 }
 
+TEST_F(NetworkManagerTest, QuitStopsAConnectedClient) {
+  SignIn();
+  {
+    Game::Scope scope(*w.client);
+    w.manager->Quit();
+  }
+  w.Tick();
+  EXPECT_TRUE(w.manager->quitRequested());
+  EXPECT_FALSE(client().active());
+  EXPECT_EQ(w.manager->state, NetworkState::Offline);
+  EXPECT_TRUE(w.store->token().has_value()) << "quitting keeps the token for the next start";
+}
+
 TEST_F(NetworkManagerTest, TermsPopupUntilAccepted) {
   Game::Scope scope(*w.client);
   GameObject& terms = w.client->scene().CreateObject("Terms");

@@ -11,6 +11,8 @@
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
+#include "netcode/TcpClientTransport.hpp"
+#include "netcode/TcpServerTransport.hpp"
 #include "platform/PlatformServices.hpp"
 #include "platform/SharedSecrets.hpp"
 
@@ -67,7 +69,13 @@ SignInWorld::SignInWorld(Options options) {
       GameObject* player = this->server->scene().Instantiate("SignInTestPlayer");
       NetworkServer::Of(*this->server).AddPlayerForConnection(c, *player);
     };
-    EXPECT_TRUE(s.Listen(std::make_unique<MemoryServerTransport>(), "127.0.0.1", 0));
+    std::unique_ptr<ServerTransport> transport;
+    if (options.tcp) {
+      transport = std::make_unique<TcpServerTransport>();
+    } else {
+      transport = std::make_unique<MemoryServerTransport>();
+    }
+    EXPECT_TRUE(s.Listen(std::move(transport), "127.0.0.1", 0));
     port = s.port();
   }
 
@@ -76,9 +84,13 @@ SignInWorld::SignInWorld(Options options) {
   Game::Scope scope(*client);
   PlatformServices& services = PlatformServices::Install(*client, settings);
   identity = dynamic_cast<LocalIdentityProvider*>(&services.identity());
-  GameObject& m = client->scene().CreateObject("NetworkManager", nullptr, [this](GameObject& o) {
+  GameObject& m = client->scene().CreateObject("NetworkManager", nullptr, [this, &options](GameObject& o) {
     auto& nm = o.AddComponent<TestNetworkManager>();
-    nm.makeTransport = [] { return std::make_unique<MemoryClientTransport>(); };
+    if (options.tcp) {
+      nm.makeTransport = [] { return std::make_unique<TcpClientTransport>(); };
+    } else {
+      nm.makeTransport = [] { return std::make_unique<MemoryClientTransport>(); };
+    }
     nm.credentials = store;
   });
   manager = m.GetComponent<TestNetworkManager>();

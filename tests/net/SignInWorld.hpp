@@ -38,6 +38,7 @@ struct SignInWorld {
     DevicePlatform platform = DevicePlatform::Android;
     std::string listUrl = "http://127.0.0.1:9/servers.json";
     bool createLogin = true;
+    bool tcp = false;  // real sockets on loopback instead of the in-memory transport
   };
 
   explicit SignInWorld(Options options);

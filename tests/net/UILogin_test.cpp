@@ -10,6 +10,7 @@
 #include "netcode/NetworkServer.hpp"
 #include "net/ServerListDocument.hpp"
 #include "platform/Crypto.hpp"
+#include "player/PlayerRegistry.hpp"
 
 namespace tessera::test {
 namespace {
@@ -22,9 +23,11 @@ void DropAllConnections(SignInWorld& w) {
 
 // The whole road of a phone player: the list from the web host, a guest sign-in, the token kept
 // in secure storage, the world, a lost connection and the way back in with the token alone.
-TEST(UILoginRoad, GuestSignInTokenWorldDropAndReconnectWithToken) {
+class UILoginRoad : public ::testing::TestWithParam<bool> {};
+
+TEST_P(UILoginRoad, GuestSignInTokenWorldDropAndReconnectWithToken) {
   ListServer list;
-  SignInWorld w({.platform = DevicePlatform::Android, .listUrl = list.url()});
+  SignInWorld w({.platform = DevicePlatform::Android, .listUrl = list.url(), .tcp = GetParam()});
   list.set(w.ListBody("Alpha"));
   ASSERT_TRUE(w.TickUntil([&] { return w.login->listDownloaded(); }));
   Game::Scope scope(*w.client);
@@ -54,10 +57,14 @@ TEST(UILoginRoad, GuestSignInTokenWorldDropAndReconnectWithToken) {
   EXPECT_EQ(w.loginsSeen[1].idToken, *token) << "the reconnection presents the sign-in token";
   EXPECT_EQ(w.client->preferences().GetString("LastServer"), "127.0.0.1");
   EXPECT_EQ(UILogin::serverName(), "Alpha");
+  EXPECT_EQ(PlayerRegistry::of(*w.client).chosenServerName, "Alpha") << "the player's arrival popup names it";
   const auto& hooks = w.manager->hooksRun;
   EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "OnClientConnect_"), 2);
   EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "OnClientDisconnect_"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, UILoginRoad, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Tcp" : "InMemory"; });
 
 }  // namespace
 }  // namespace tessera::test
