@@ -176,10 +176,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path root = content.empty() ? tessera::ContentRoot() : std::filesystem::path(content);
   InstallSignals();
   try {
-    if (!args.headless) {
-      options.mapFile = root / "maps" / "world.tmj";
-      options.loginScreen = true;
-    }
+    options.mapFile = root / "maps" / "world.tmj";  // the demo reads where monsters live from it
+    options.loginScreen = !args.headless;
     tessera::ClientApp client(options);
     return args.headless ? RunHeadless(client, args) : RunWindow(client, args);
   } catch (const std::exception& e) {

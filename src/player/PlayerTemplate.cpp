@@ -27,9 +27,8 @@ void buildPlayer(GameObject& o, const PlayerTemplate::AddPlayer& addPlayer) {
   MovementManager& move = o.AddComponent<MovementManager>();
   p.movementManager = move;
   move.entity = p;
-  // The body a tap finds covers the player's cell.
-  auto& body = o.AddComponent<BoxCollider2D>();
-  body.offset = {0.5f, 0.5f};
+  // Positions are cell centres: the body a tap finds is centred on the player.
+  o.AddComponent<BoxCollider2D>().offset = {0.0f, 0.0f};
   p.audioSource = o.AddComponent<AudioSource>();
   p.damagePopupPrefab = scene.templates().FindByName(WorldTemplates::kDamagePopup);
   p.upPopupPrefab = scene.templates().FindByName(WorldTemplates::kUpPopup);

@@ -88,6 +88,7 @@ void ClientApp::BuildManager() {
 void ClientApp::LoadMap() {
   if (options_.mapFile.empty()) return;
   mapTiles_ = ClientMapTiles::Load(game_->scene(), options_.mapFile, game_->log());
+  monsterSpawns_ = ClientMapTiles::MonsterSpawns(options_.mapFile);
   // Until the player is in, the camera looks at the middle of the map rather than its corner.
   for (TileMap* map : game_->scene().FindObjectsOfType<TileMap>()) {
     const TileMap::CellBounds b = map->cellBounds();

@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/Vector2.hpp"
 
 #include "engine/Game.hpp"
 #include "ui/ClientOptions.hpp"
@@ -54,6 +57,8 @@ class ClientApp {
   void ClearError();
   // Tiles of the map read into the scene.
   std::size_t mapTiles() const { return mapTiles_; }
+  // Where the map says monsters live, for scripts looking for a fight.
+  const std::vector<Vector2>& monsterSpawns() const { return monsterSpawns_; }
 
  private:
   void BuildScene();
@@ -69,6 +74,7 @@ class ClientApp {
   Text* popupText_ = nullptr;
   GameObject* popup_ = nullptr;
   std::size_t mapTiles_ = 0;
+  std::vector<Vector2> monsterSpawns_;
   bool wasConnected_ = false;
   std::string disconnectReason_;
 };

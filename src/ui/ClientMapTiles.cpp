@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -101,21 +102,60 @@ std::string ClientMapTiles::SpriteForKind(std::string_view kind) {
   return {};
 }
 
-std::size_t ClientMapTiles::Load(Scene& scene, const std::filesystem::path& file, Log& log) {
+std::string ClientMapTiles::ReadFile(const std::filesystem::path& file, std::string* error) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
   if (ec || size > kMaxFileBytes) {
-    log.warnf("Map {} not drawn: {}", file.string(), ec ? ec.message() : std::string("file too large"));
-    return 0;
+    *error = ec ? ec.message() : std::string("file too large");
+    return {};
   }
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  if (!in && !in.eof()) {
-    log.warnf("Map {} not drawn: unreadable", file.string());
+  if (!in && !in.eof()) *error = "unreadable";
+  return text.str();
+}
+
+std::size_t ClientMapTiles::Load(Scene& scene, const std::filesystem::path& file, Log& log) {
+  std::string error;
+  std::string text = ReadFile(file, &error);
+  if (!error.empty()) {
+    log.warnf("Map {} not drawn: {}", file.string(), error);
     return 0;
   }
-  return LoadText(scene, text.str(), log);
+  return LoadText(scene, text, log);
+}
+
+std::vector<Vector2> ClientMapTiles::MonsterSpawns(const std::filesystem::path& file) {
+  std::string error;
+  std::string text = ReadFile(file, &error);
+  return error.empty() ? MonsterSpawnsInText(text) : std::vector<Vector2>{};
+}
+
+std::vector<Vector2> ClientMapTiles::MonsterSpawnsInText(std::string_view text) {
+  std::vector<Vector2> out;
+  try {
+    Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object() || !root.contains("layers") || !root["layers"].is_array()) return out;
+    const double height = root.value("height", 0.0);
+    const double tw = root.value("tilewidth", 0.0), th = root.value("tileheight", 0.0);
+    if (height <= 0 || tw <= 0 || th <= 0) return out;
+    for (const Json& layer : root["layers"]) {
+      if (!layer.is_object() || layer.value("type", "") != "objectgroup" || !layer.contains("objects")) continue;
+      for (const Json& o : layer["objects"]) {
+        if (!o.is_object()) continue;
+        const std::string type = o.contains("class") ? o.value("class", "") : o.value("type", "");
+        if (type != "MonsterSpawn") continue;
+        const double x = o.value("x", 0.0) / tw, y = height - o.value("y", 0.0) / th;
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        // The centre of the cell the point is in, the way the server places its spawns.
+        out.push_back({static_cast<float>(std::floor(x)) + 0.5f, static_cast<float>(std::floor(y)) + 0.5f});
+      }
+    }
+  } catch (const nlohmann::json::exception&) {
+    out.clear();
+  }
+  return out;
 }
 
 std::size_t ClientMapTiles::LoadText(Scene& scene, std::string_view text, Log& log) {

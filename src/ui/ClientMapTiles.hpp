@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/Vector2.hpp"
 
 namespace tessera {
 
@@ -22,10 +25,16 @@ class ClientMapTiles {
   // Returns the number of tiles placed; 0 (with a log line) when the file cannot be used.
   static std::size_t Load(Scene& scene, const std::filesystem::path& file, Log& log);
   static std::size_t LoadText(Scene& scene, std::string_view text, Log& log);
+  // The world points of the map's monster spawns (where a player finds monsters), from the
+  // object layers; empty for a map without them or a broken file.
+  static std::vector<Vector2> MonsterSpawns(const std::filesystem::path& file);
+  static std::vector<Vector2> MonsterSpawnsInText(std::string_view text);
+
   // The sprite drawn for a tileset kind ("grass", "tree", ...); empty for unknown kinds.
   static std::string SpriteForKind(std::string_view kind);
 
  private:
+  static std::string ReadFile(const std::filesystem::path& file, std::string* error);
   static std::size_t LoadJson(Scene& scene, std::string_view text, Log& log);
 };
 

@@ -63,6 +63,10 @@ void DemoScript::Say(const std::string& line) {
 void DemoScript::Go(Step next) {
   step_ = next;
   stepTime_ = 0.0;
+  huntSent_ = false;
+  huntAt_ = 0.0;
+  approachAt_ = -1.0;
+  reportedAt_ = 0.0;
   sinceAttack_ = limits_.attackEvery;  // the first attack goes out at once
 }
 
@@ -146,10 +150,11 @@ void DemoScript::Walk(Player& player) {
 
 void DemoScript::Target(Player& player) {
   Monster* monster = spawnedAs<Monster>(client_, monsterId_);
-  if (monster == nullptr || monster->health() <= 0) {
+  if (monster == nullptr || !Alive(*monster)) {
     monster = NearestMonster(player);
     targetSent_ = false;
     if (monster == nullptr) {
+      HeadForMonsters(player);
       TimedOut(limits_.findMonster, "no living monster came in sight");
       return;
     }
@@ -169,16 +174,57 @@ void DemoScript::Target(Player& player) {
   TimedOut(limits_.target, "the server did not confirm the target");
 }
 
+// With nothing in sight, walks toward the nearest place the map says monsters live.
+void DemoScript::HeadForMonsters(Player& player) {
+  const auto& spawns = client_.monsterSpawns();
+  if (spawns.empty() || (huntSent_ && (player.IsMoving() || stepTime_ - huntAt_ < 3.0))) return;
+  const Vector2 from = player.position2D();
+  const Vector2* best = nullptr;
+  for (const Vector2& s : spawns) {
+    if (best == nullptr || Vector2::Distance(s, from) < Vector2::Distance(*best, from)) best = &s;
+  }
+  if (Vector2::Distance(*best, from) < 1.0f) return;
+  if (!huntSent_) Say("no monster in sight; heading for the monsters' ground at " + cellText(*best));
+  player.CmdSetNewDestination(*best);
+  huntSent_ = true;
+  huntAt_ = stepTime_;
+}
+
+std::size_t DemoScript::ItemsHeld(const Player& player) {
+  std::size_t n = 0;
+  for (const ItemSlot& slot : player.inventory.items()) n += slot.amount > 0 ? static_cast<std::size_t>(slot.amount) : 0;
+  return n;
+}
+
+bool DemoScript::Alive(const Entity& e) { return e.health() > 0 && e.state() != "DEAD"; }
+
 void DemoScript::Fight(Player& player) {
   Monster* monster = spawnedAs<Monster>(client_, monsterId_);
-  if (monster == nullptr || monster->health() <= 0) {
+  if (monster == nullptr || !Alive(*monster)) {
     if (monster != nullptr) monsterAt_ = monster->position2D();
     Say(monsterName_ + " is dead");
     goldBefore_ = player.gold();
-    itemsBefore_ = player.inventory.size();
+    itemsBefore_ = ItemsHeld(player);
     return Go(Step::Loot);
   }
   monsterAt_ = monster->position2D();
+  // Melee reach: stand on a cell beside the monster, on the side the player comes from.
+  const Vector2 gap = monsterAt_ - player.position2D();
+  if (gap.magnitude() > limits_.reach && !player.IsMoving() && stepTime_ - approachAt_ >= 1.0) {
+    Vector2 side = std::fabs(gap.x) >= std::fabs(gap.y) ? Vector2{gap.x < 0 ? 1.0f : -1.0f, 0.0f}
+                                                         : Vector2{0.0f, gap.y < 0 ? 1.0f : -1.0f};
+    player.CmdSetNewDestination(monsterAt_ + side);
+    approachAt_ = stepTime_;
+  }
+  if (monster->health() != lastMonsterHealth_ || player.health() != lastPlayerHealth_) {
+    if (stepTime_ - reportedAt_ >= 2.0) {
+      Say(monsterName_ + " health " + std::to_string(monster->health()) + ", player health " +
+          std::to_string(player.health()));
+      reportedAt_ = stepTime_;
+      lastMonsterHealth_ = monster->health();
+      lastPlayerHealth_ = player.health();
+    }
+  }
   if (sinceAttack_ >= limits_.attackEvery) {
     sinceAttack_ = 0.0;
     if (player.target() != monster) player.CmdSetTarget(monster);
@@ -204,8 +250,11 @@ void DemoScript::Respawn(Player& player) {
 void DemoScript::Loot(Player& player) {
   ItemDrop* drop = spawnedAs<ItemDrop>(client_, dropId_);
   if (pickupSent_ && drop == nullptr) {
+    // The owner's state follows the drop's removal; give it a moment to arrive.
+    const bool arrived = player.gold() != goldBefore_ || ItemsHeld(player) != itemsBefore_;
+    if (!arrived && stepTime_ - pickedAt_ < 2.0) return;
     Say("picked up the loot: gold " + std::to_string(goldBefore_) + " -> " + std::to_string(player.gold()) +
-        ", inventory slots " + std::to_string(itemsBefore_) + " -> " + std::to_string(player.inventory.size()));
+        ", items held " + std::to_string(itemsBefore_) + " -> " + std::to_string(ItemsHeld(player)));
     Say("demo complete");
     return Go(Step::Done);
   }
@@ -229,6 +278,7 @@ void DemoScript::Loot(Player& player) {
     Say("picking up " + drop->gameObject().name());
     player.CmdItemPickup(drop->gameObject().GetComponent<NetworkIdentity>());
     pickupSent_ = true;
+    pickedAt_ = stepTime_;
   }
   TimedOut(limits_.loot, "the server did not hand over the loot");
 }
@@ -237,7 +287,7 @@ Monster* DemoScript::NearestMonster(const Player& player) const {
   Monster* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
   for (Monster* m : client_.game().scene().FindObjectsOfType<Monster>()) {
-    if (m->health() <= 0) continue;
+    if (!Alive(*m)) continue;
     float d = Vector2::Distance(m->position2D(), player.position2D());
     if (d < bestDistance) {
       bestDistance = d;

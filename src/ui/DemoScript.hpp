@@ -26,13 +26,14 @@ class DemoScript {
   struct Limits {
     double enter = 15.0;
     double walk = 10.0;
-    double findMonster = 10.0;
+    double findMonster = 60.0;
     double target = 5.0;
     double fight = 60.0;
     double respawn = 15.0;
     double loot = 10.0;
     double attackEvery = 0.5;
     float walkCells = 3.0f;
+    float reach = 1.5f;  // melee distance
   };
 
   DemoScript(ClientApp& client, Transcript transcript) : DemoScript(client, std::move(transcript), Limits{}) {}
@@ -59,6 +60,9 @@ class DemoScript {
   void Go(Step next);
   void Say(const std::string& line);
   bool TimedOut(double limit, const std::string& reason);
+  void HeadForMonsters(Player& player);
+  static bool Alive(const Entity& e);
+  static std::size_t ItemsHeld(const Player& player);
   Monster* NearestMonster(const Player& player) const;
   ItemDrop* NearestDrop(const Player& player) const;
 
@@ -82,6 +86,12 @@ class DemoScript {
   bool respawnSent_ = false;
   bool pickupSent_ = false;
   bool lootWalkSent_ = false;
+  bool huntSent_ = false;
+  double huntAt_ = 0.0;
+  double approachAt_ = -1.0;
+  double reportedAt_ = 0.0;
+  double pickedAt_ = 0.0;
+  std::int32_t lastMonsterHealth_ = -1, lastPlayerHealth_ = -1;
   std::string failure_;
 };
 

@@ -30,7 +30,6 @@ constexpr std::array<NpcLook, 5> kNpcLooks{{{"Merchant", "Npcs/Merchant"},
                                             {"Guard", "Npcs/Guard"}}};
 
 SpriteRenderer* bodySprite(Entity& e) {
-  if (auto* m = dynamic_cast<Monster*>(&e); m != nullptr && m->sprite) return m->sprite.get();
   if (e.spriteEntity) return e.spriteEntity.get();
   return e.gameObject().GetComponentInChildren<SpriteRenderer>(true);
 }
