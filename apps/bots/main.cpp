@@ -67,8 +67,10 @@ void PrintSummary(const std::vector<std::unique_ptr<Bot>>& bots, const tessera::
     }
   }
   const double s = seconds > 0 ? seconds : 1.0;
-  std::printf("bots: %zu, connected (entered the world): %d, in the world at the end: %d, errors: %d\n", bots.size(),
-              entered, inWorld, failed);
+  int pending = 0;
+  for (const auto& b : bots) pending += !b->entered && b->error.empty() ? 1 : 0;
+  std::printf("bots: %zu, connected (entered the world): %d, in the world at the end: %d, errors: %d, still signing in: %d\n",
+              bots.size(), entered, inWorld, failed, pending);
   for (const auto& [reason, n] : reasons) std::printf("  error x%d: %s\n", n, reason.c_str());
   std::printf("ran %.1f s; actions sent: %llu\n", seconds, static_cast<unsigned long long>(actions));
   std::printf("frames in: %.1f/s (%.1f KB/s), frames out: %.1f/s (%.1f KB/s), transport errors: %llu\n",
@@ -137,6 +139,6 @@ int main(int argc, char** argv) {
   PrintSummary(bots, *counts, elapsed);
   for (auto& b : bots) b->client->Disconnect();
   int failed = 0;
-  for (const auto& b : bots) failed += (!b->error.empty() || !b->entered) ? 1 : 0;
+  for (const auto& b : bots) failed += b->error.empty() ? 0 : 1;
   return failed == 0 ? 0 : 1;
 }

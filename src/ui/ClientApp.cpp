@@ -91,6 +91,10 @@ void ClientApp::LoadMap() {
   monsterSpawns_ = ClientMapTiles::MonsterSpawns(options_.mapFile);
   // Until the player is in, the camera looks at the middle of the map rather than its corner.
   for (TileMap* map : game_->scene().FindObjectsOfType<TileMap>()) {
+    if (map->layerName == "floor") floor_ = map;
+    if (map->layerName == "obstacles") obstacles_ = map;
+  }
+  for (TileMap* map : game_->scene().FindObjectsOfType<TileMap>()) {
     const TileMap::CellBounds b = map->cellBounds();
     if (b.empty()) continue;
     camera_->transform().setPosition({static_cast<float>(b.min.x + b.max.x) * 0.5f,
@@ -164,6 +168,11 @@ void ClientApp::Tick(double seconds) {
                                       : "no game server answered at " + manager_->networkAddress + ":" +
                                             std::to_string(manager_->port);
   }
+}
+
+bool ClientApp::blocked(Cell cell) const {
+  if (floor_ != nullptr && !floor_->HasTile(cell)) return true;
+  return obstacles_ != nullptr && obstacles_->HasTile(cell);
 }
 
 bool ClientApp::connecting() const { return manager_->IsConnecting(); }

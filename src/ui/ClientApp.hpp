@@ -7,6 +7,8 @@
 #include "engine/Vector2.hpp"
 
 #include "engine/Game.hpp"
+#include "engine/Cell.hpp"
+#include "ui/ClientMapTiles.hpp"
 #include "ui/ClientOptions.hpp"
 
 namespace tessera {
@@ -17,6 +19,7 @@ class NetworkManagerMMO;
 class Player;
 class Scene;
 class Text;
+class TileMap;
 class UILogin;
 
 // One game client without a window: its Game with the templates, the platform services, the
@@ -58,7 +61,9 @@ class ClientApp {
   // Tiles of the map read into the scene.
   std::size_t mapTiles() const { return mapTiles_; }
   // Where the map says monsters live, for scripts looking for a fight.
-  const std::vector<Vector2>& monsterSpawns() const { return monsterSpawns_; }
+  const std::vector<ClientMapTiles::Spawn>& monsterSpawns() const { return monsterSpawns_; }
+  // Whether the map draws an obstacle on the cell (water, trees, walls): where no one walks.
+  bool blocked(Cell cell) const;
 
  private:
   void BuildScene();
@@ -74,7 +79,9 @@ class ClientApp {
   Text* popupText_ = nullptr;
   GameObject* popup_ = nullptr;
   std::size_t mapTiles_ = 0;
-  std::vector<Vector2> monsterSpawns_;
+  std::vector<ClientMapTiles::Spawn> monsterSpawns_;
+  const TileMap* floor_ = nullptr;
+  const TileMap* obstacles_ = nullptr;
   bool wasConnected_ = false;
   std::string disconnectReason_;
 };

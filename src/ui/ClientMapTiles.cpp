@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -126,14 +127,14 @@ std::size_t ClientMapTiles::Load(Scene& scene, const std::filesystem::path& file
   return LoadText(scene, text, log);
 }
 
-std::vector<Vector2> ClientMapTiles::MonsterSpawns(const std::filesystem::path& file) {
+std::vector<ClientMapTiles::Spawn> ClientMapTiles::MonsterSpawns(const std::filesystem::path& file) {
   std::string error;
   std::string text = ReadFile(file, &error);
-  return error.empty() ? MonsterSpawnsInText(text) : std::vector<Vector2>{};
+  return error.empty() ? MonsterSpawnsInText(text) : std::vector<Spawn>{};
 }
 
-std::vector<Vector2> ClientMapTiles::MonsterSpawnsInText(std::string_view text) {
-  std::vector<Vector2> out;
+std::vector<ClientMapTiles::Spawn> ClientMapTiles::MonsterSpawnsInText(std::string_view text) {
+  std::vector<Spawn> out;
   try {
     Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object() || !root.contains("layers") || !root["layers"].is_array()) return out;
@@ -149,7 +150,15 @@ std::vector<Vector2> ClientMapTiles::MonsterSpawnsInText(std::string_view text) 
         const double x = o.value("x", 0.0) / tw, y = height - o.value("y", 0.0) / th;
         if (!std::isfinite(x) || !std::isfinite(y)) continue;
         // The centre of the cell the point is in, the way the server places its spawns.
-        out.push_back({static_cast<float>(std::floor(x)) + 0.5f, static_cast<float>(std::floor(y)) + 0.5f});
+        Spawn spawn{{static_cast<float>(std::floor(x)) + 0.5f, static_cast<float>(std::floor(y)) + 0.5f}, 1};
+        if (o.contains("properties") && o["properties"].is_array()) {
+          for (const Json& p : o["properties"]) {
+            if (p.is_object() && p.value("name", "") == "level" && p.contains("value") && p["value"].is_number_integer()) {
+              spawn.level = static_cast<int>(std::clamp<std::int64_t>(p["value"].get<std::int64_t>(), 1, 1000));
+            }
+          }
+        }
+        out.push_back(spawn);
       }
     }
   } catch (const nlohmann::json::exception&) {

@@ -27,8 +27,12 @@ class ClientMapTiles {
   static std::size_t LoadText(Scene& scene, std::string_view text, Log& log);
   // The world points of the map's monster spawns (where a player finds monsters), from the
   // object layers; empty for a map without them or a broken file.
-  static std::vector<Vector2> MonsterSpawns(const std::filesystem::path& file);
-  static std::vector<Vector2> MonsterSpawnsInText(std::string_view text);
+  struct Spawn {
+    Vector2 position;
+    int level = 1;
+  };
+  static std::vector<Spawn> MonsterSpawns(const std::filesystem::path& file);
+  static std::vector<Spawn> MonsterSpawnsInText(std::string_view text);
 
   // The sprite drawn for a tileset kind ("grass", "tree", ...); empty for unknown kinds.
   static std::string SpriteForKind(std::string_view kind);

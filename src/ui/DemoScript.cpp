@@ -1,6 +1,8 @@
 #include "ui/DemoScript.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <limits>
 
@@ -65,6 +67,7 @@ void DemoScript::Go(Step next) {
   stepTime_ = 0.0;
   huntSent_ = false;
   huntAt_ = 0.0;
+  huntTries_ = 0;
   approachAt_ = -1.0;
   reportedAt_ = 0.0;
   sinceAttack_ = limits_.attackEvery;  // the first attack goes out at once
@@ -153,6 +156,10 @@ void DemoScript::Target(Player& player) {
   if (monster == nullptr || !Alive(*monster)) {
     monster = NearestMonster(player);
     targetSent_ = false;
+    // Much stronger monsters are left alone while the map knows where weaker ones live.
+    if (monster != nullptr && monster->level() > player.level() + 1 && !client_.monsterSpawns().empty()) {
+      monster = nullptr;
+    }
     if (monster == nullptr) {
       HeadForMonsters(player);
       TimedOut(limits_.findMonster, "no living monster came in sight");
@@ -160,34 +167,59 @@ void DemoScript::Target(Player& player) {
     }
     monsterId_ = netIdOf(monster->gameObject());
     monsterName_ = monster->gameObject().name();
+    stepTime_ = 0.0;  // the wait for the confirmation starts now, not when the search began
+  }
+  // Asking for the target the player already has would clear it: the command toggles.
+  if (player.target() == monster) {
+    Say(targetSent_ ? "the server confirmed the target" : "already targeting " + monsterName_);
+    return Go(Step::Fight);
   }
   if (!targetSent_) {
-    Say("targeting " + monsterName_ + " (health " + std::to_string(monster->health()) + ") at " +
-        cellText(monster->position2D()));
+    Say("targeting " + monsterName_ + " (level " + std::to_string(monster->level()) + ", health " +
+        std::to_string(monster->health()) + ") at " + cellText(monster->position2D()));
     player.CmdSetTarget(monster);
     targetSent_ = true;
-  }
-  if (player.target() == monster) {
-    Say("the server confirmed the target");
-    return Go(Step::Fight);
   }
   TimedOut(limits_.target, "the server did not confirm the target");
 }
 
-// With nothing in sight, walks toward the nearest place the map says monsters live.
+// With nothing in sight, walks toward the nearest of the weakest places the map says monsters
+// live, in legs short enough for the server's path search, each ending on open ground.
 void DemoScript::HeadForMonsters(Player& player) {
   const auto& spawns = client_.monsterSpawns();
   if (spawns.empty() || (huntSent_ && (player.IsMoving() || stepTime_ - huntAt_ < 3.0))) return;
   const Vector2 from = player.position2D();
-  const Vector2* best = nullptr;
-  for (const Vector2& s : spawns) {
-    if (best == nullptr || Vector2::Distance(s, from) < Vector2::Distance(*best, from)) best = &s;
+  const ClientMapTiles::Spawn* best = nullptr;
+  for (const auto& s : spawns) {
+    if (best == nullptr || s.level < best->level ||
+        (s.level == best->level && Vector2::Distance(s.position, from) < Vector2::Distance(best->position, from))) {
+      best = &s;
+    }
   }
-  if (Vector2::Distance(*best, from) < 1.0f) return;
-  if (!huntSent_) Say("no monster in sight; heading for the monsters' ground at " + cellText(*best));
-  player.CmdSetNewDestination(*best);
+  const Vector2 gap = best->position - from;
+  if (gap.magnitude() < 1.0f) return;
+  Vector2 leg = gap.magnitude() > limits_.legCells ? from + gap.normalized() * limits_.legCells : best->position;
+  // A leg that failed is tried again a little to the side.
+  if (huntSent_) leg = leg + Vector2{static_cast<float>((huntTries_ % 3) - 1) * 2.0f, static_cast<float>((huntTries_ / 3 % 3) - 1) * 2.0f};
+  ++huntTries_;
+  const Cell target = OpenCellNear(Cell::Of(leg));
+  if (!huntSent_) Say("no monster in sight; heading for the monsters' ground at " + cellText(best->position));
+  player.CmdSetNewDestination(target.center());
   huntSent_ = true;
   huntAt_ = stepTime_;
+}
+
+Cell DemoScript::OpenCellNear(Cell cell) const {
+  for (int r = 0; r <= 4; ++r) {
+    for (int dy = -r; dy <= r; ++dy) {
+      for (int dx = -r; dx <= r; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+        Cell c{cell.x + dx, cell.y + dy};
+        if (!client_.blocked(c)) return c;
+      }
+    }
+  }
+  return cell;
 }
 
 std::size_t DemoScript::ItemsHeld(const Player& player) {
@@ -227,7 +259,6 @@ void DemoScript::Fight(Player& player) {
   }
   if (sinceAttack_ >= limits_.attackEvery) {
     sinceAttack_ = 0.0;
-    if (player.target() != monster) player.CmdSetTarget(monster);
     player.CmdUseSkill(static_cast<std::int32_t>(player.currentClassIndex()) * 3);  // the class's first skill
   }
   TimedOut(limits_.fight, "the monster did not die (health " + std::to_string(monster->health()) + " of " +
@@ -283,13 +314,14 @@ void DemoScript::Loot(Player& player) {
   TimedOut(limits_.loot, "the server did not hand over the loot");
 }
 
+// The weakest living monster in sight, the nearest of those: a short fight a new character wins.
 Monster* DemoScript::NearestMonster(const Player& player) const {
   Monster* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
   for (Monster* m : client_.game().scene().FindObjectsOfType<Monster>()) {
     if (!Alive(*m)) continue;
     float d = Vector2::Distance(m->position2D(), player.position2D());
-    if (d < bestDistance) {
+    if (best == nullptr || m->level() < best->level() || (m->level() == best->level() && d < bestDistance)) {
       bestDistance = d;
       best = m;
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/Cell.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
 
@@ -33,7 +34,8 @@ class DemoScript {
     double loot = 10.0;
     double attackEvery = 0.5;
     float walkCells = 3.0f;
-    float reach = 1.5f;  // melee distance
+    float reach = 1.5f;      // melee distance
+    float legCells = 16.0f;  // the longest walk asked for at once
   };
 
   DemoScript(ClientApp& client, Transcript transcript) : DemoScript(client, std::move(transcript), Limits{}) {}
@@ -62,6 +64,7 @@ class DemoScript {
   bool TimedOut(double limit, const std::string& reason);
   void HeadForMonsters(Player& player);
   static bool Alive(const Entity& e);
+  Cell OpenCellNear(Cell cell) const;
   static std::size_t ItemsHeld(const Player& player);
   Monster* NearestMonster(const Player& player) const;
   ItemDrop* NearestDrop(const Player& player) const;
@@ -88,6 +91,7 @@ class DemoScript {
   bool lootWalkSent_ = false;
   bool huntSent_ = false;
   double huntAt_ = 0.0;
+  int huntTries_ = 0;
   double approachAt_ = -1.0;
   double reportedAt_ = 0.0;
   double pickedAt_ = 0.0;

@@ -84,7 +84,7 @@ TEST(ClientBinaryTest, BotsConnectPlayAndReportTheirTraffic) {
                                        std::to_string(world.port), "--connect-rate", "50"},
                                60.0);
   EXPECT_EQ(f.exitCode, 0) << f.output;
-  EXPECT_NE(f.output.find("bots: 12, connected (entered the world): 12, in the world at the end: 12, errors: 0"),
+  EXPECT_NE(f.output.find("bots: 12, connected (entered the world): 12, in the world at the end: 12, errors: 0, still signing in: 0"),
             std::string::npos)
       << f.output;
   EXPECT_NE(f.output.find("frames in: "), std::string::npos) << f.output;
