@@ -68,6 +68,8 @@ void DemoScript::Go(Step next) {
   huntSent_ = false;
   huntAt_ = 0.0;
   huntTries_ = 0;
+  restTime_ = 0.0;
+  approachTries_ = 0;
   approachAt_ = -1.0;
   reportedAt_ = 0.0;
   sinceAttack_ = limits_.attackEvery;  // the first attack goes out at once
@@ -92,6 +94,7 @@ void DemoScript::Update(double seconds) {
   if (finished()) return;
   clock_ += seconds;
   stepTime_ += seconds;
+  lastStep_ = seconds;
   sinceAttack_ += seconds;
   Game::Scope scope(client_.game());
   if (step_ == Step::Enter) return Enter();
@@ -152,6 +155,7 @@ void DemoScript::Walk(Player& player) {
 }
 
 void DemoScript::Target(Player& player) {
+  if (Resting(player)) return;
   Monster* monster = spawnedAs<Monster>(client_, monsterId_);
   if (monster == nullptr || !Alive(*monster)) {
     monster = NearestMonster(player);
@@ -179,8 +183,29 @@ void DemoScript::Target(Player& player) {
         std::to_string(monster->health()) + ") at " + cellText(monster->position2D()));
     player.CmdSetTarget(monster);
     targetSent_ = true;
+    targetAt_ = stepTime_;
+  } else if (stepTime_ - targetAt_ >= 1.5) {
+    // The server may have held this monster as the target already (a respawned monster keeps
+    // its id), and the command toggles: asking again sets it.
+    player.CmdSetTarget(monster);
+    targetAt_ = stepTime_;
   }
   TimedOut(limits_.target, "the server did not confirm the target");
+}
+
+// A wounded player waits for its health to come back before the next fight, within a limit.
+bool DemoScript::Resting(Player& player) {
+  const bool wounded = player.health() < player.healthMax() * 7 / 10;
+  if (!wounded || restTime_ >= limits_.rest) {
+    if (resting_) Say("rested: health " + std::to_string(player.health()) + " of " + std::to_string(player.healthMax()));
+    resting_ = false;
+    return false;
+  }
+  if (!resting_) Say("resting before the next fight (health " + std::to_string(player.health()) + ")");
+  resting_ = true;
+  restTime_ += lastStep_;
+  stepTime_ = 0.0;
+  return true;
 }
 
 // With nothing in sight, walks toward the nearest of the weakest places the map says monsters
@@ -242,11 +267,18 @@ void DemoScript::Fight(Player& player) {
   monsterAt_ = monster->position2D();
   // Melee reach: stand on a cell beside the monster, on the side the player comes from.
   const Vector2 gap = monsterAt_ - player.position2D();
-  if (gap.magnitude() > limits_.reach && !player.IsMoving() && stepTime_ - approachAt_ >= 1.0) {
+  if (gap.magnitude() > limits_.reach && stepTime_ - approachAt_ >= 1.0) {
     Vector2 side = std::fabs(gap.x) >= std::fabs(gap.y) ? Vector2{gap.x < 0 ? 1.0f : -1.0f, 0.0f}
                                                          : Vector2{0.0f, gap.y < 0 ? 1.0f : -1.0f};
+    // A side the server refused (another monster stands there) gives way to the next one.
+    if (!player.IsMoving() && approachTries_ > 0) {
+      for (int turn = 0; turn < approachTries_ % 4; ++turn) side = {-side.y, side.x};
+    }
     player.CmdSetNewDestination(monsterAt_ + side);
     approachAt_ = stepTime_;
+    ++approachTries_;
+  } else if (gap.magnitude() <= limits_.reach) {
+    approachTries_ = 0;
   }
   if (monster->health() != lastMonsterHealth_ || player.health() != lastPlayerHealth_) {
     if (stepTime_ - reportedAt_ >= 2.0) {

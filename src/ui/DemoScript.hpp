@@ -36,6 +36,7 @@ class DemoScript {
     float walkCells = 3.0f;
     float reach = 1.5f;      // melee distance
     float legCells = 16.0f;  // the longest walk asked for at once
+    double rest = 25.0;      // the longest wait for health before a fight
   };
 
   DemoScript(ClientApp& client, Transcript transcript) : DemoScript(client, std::move(transcript), Limits{}) {}
@@ -65,6 +66,7 @@ class DemoScript {
   void HeadForMonsters(Player& player);
   static bool Alive(const Entity& e);
   Cell OpenCellNear(Cell cell) const;
+  bool Resting(Player& player);
   static std::size_t ItemsHeld(const Player& player);
   Monster* NearestMonster(const Player& player) const;
   ItemDrop* NearestDrop(const Player& player) const;
@@ -92,6 +94,11 @@ class DemoScript {
   bool huntSent_ = false;
   double huntAt_ = 0.0;
   int huntTries_ = 0;
+  int approachTries_ = 0;
+  double targetAt_ = 0.0;
+  double restTime_ = 0.0;
+  double lastStep_ = 0.0;
+  bool resting_ = false;
   double approachAt_ = -1.0;
   double reportedAt_ = 0.0;
   double pickedAt_ = 0.0;
