@@ -33,7 +33,12 @@ GameServer::GameServer(ServerSettings settings)
   game_.setFixedDeltaTime(1.0 / settings_.tickRate);
 }
 
-GameServer::~GameServer() { shutdown(); }
+GameServer::~GameServer() {
+  shutdown();
+  // A start that failed after the network came up leaves it running: stop it before the sessions
+  // its hooks point at are gone.
+  if (sessions_ && transport_ != nullptr) stopNetwork();
+}
 
 std::int64_t GameServer::UnixNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -45,8 +50,9 @@ void GameServer::start() {
   openStorage();
   startSignIn();
   loadWorld();
-  startServerList();
+  // The game ports first: the list must not name a server before it accepts players.
   startNetwork();
+  startServerList();
   game_.setServerActive(true);
   started_ = true;
   bool loopback = settings_.bindAddress == "127.0.0.1" || settings_.bindAddress == "::1" || settings_.bindAddress == "localhost";

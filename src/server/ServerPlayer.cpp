@@ -11,6 +11,8 @@
 #include "engine/Game.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
+#include "data/SaturatingMath.hpp"
+#include "player/PlayerItemUser.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "server/ServerCombat.hpp"
 #include "server/WorldMap.hpp"
@@ -62,6 +64,7 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
   for (const StoredItemSlot& s : record.inventory) inventory.Add(toSlot(s));
   equipment.Clear();
   for (const StoredItemSlot& s : record.equipment) equipment.Add(toSlot(s));
+  giveStarterKit(record.equipment.empty() && record.inventory.empty() && record.saved == 0);
   if (PlayerSyncToOwner* owner = syncToOwner()) {
     owner->experienceSkillList.Clear();
     for (const StoredExperience& e : record.experience) owner->experienceSkillList.Add(Experience{e.level, e.experience});
@@ -80,6 +83,20 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
   setHealth(healthMax());
   setMana(manaMax());
   setSpeed(GetPlayerSpeed());
+}
+
+// Every slot of the layout exists; a new character gets the small bag, whose room is the inventory.
+void ServerPlayer::giveStarterKit(bool newCharacter) {
+  while (equipment.size() < equipmentInfo.size()) equipment.Add(ItemSlot{});
+  if (newCharacter) {
+    for (std::size_t i = 0; i < equipmentInfo.size(); ++i) {
+      const ScriptableItem* bag = ScriptableItem::Find(std::string_view(kStarterBag));
+      if (equipmentInfo[i].requiredCategory == "Bag" && bag != nullptr) equipment.Set(i, ItemSlot(Item(*bag), 1));
+    }
+  }
+  PlayerItemUser user(*this);
+  while (user.inventoryCount() < user.inventorySize()) user.AppendInventorySlot(ItemSlot{});
+  user.Commit();
 }
 
 void ServerPlayer::applyClassLevel() {
@@ -150,9 +167,16 @@ void ServerPlayer::HandleCmdSetNewDestination(Vector2 point) {
   Cell goal = Cell::Of(point);
   Cell here = ServerWorld::cellOf(*this);
   if (goal.distance(here) > kMaxPathCells || !world->map().isWalkable(goal)) return;
+  pendingGoal_ = goal;
+}
+
+void ServerPlayer::walkToPending() {
+  ServerWorld* world = ServerWorld::of(game());
+  if (!pendingGoal_ || world == nullptr) return;
+  Cell goal = *pendingGoal_;
+  pendingGoal_.reset();
   lastPath = world->pathFor(*this, goal, false);
-  if (lastPath.empty()) return;
-  walker_.start(*this, lastPath);
+  if (!lastPath.empty()) walker_.start(*this, lastPath);
 }
 
 void ServerPlayer::HandleCmdSetPosSelect(Vector2 position) {
@@ -188,14 +212,19 @@ void ServerPlayer::HandleCmdItemPickup(NetworkIdentity* item) {
   if (owner != 0 && (self == nullptr || owner != self->netId())) return;
   std::int32_t amount = std::max(1, drop->amount());
   if (drop->data->name() == "Gold") {
-    setGold(gold() + amount);
+    setGold(SaturatingMath::Add(gold(), static_cast<std::int64_t>(amount)));
   } else {
     Item copy(*drop->data);
     copy.level = drop->level;
     copy.rarety = drop->rarety;
     copy.linked = drop->linked;
     copy.UpdateSellPrice();
-    inventory.Add(ItemSlot(copy, amount));
+    PlayerItemUser user(*this);
+    if (!user.InventoryAdd(copy, amount)) {
+      TargetSoftPopup(255, 80, 80, "Inventory full");
+      return;  // the drop stays for later
+    }
+    user.Commit();
   }
   drop->alreadyLooted = true;
   NetworkServer::Of(game()).Destroy(drop->gameObject());
@@ -212,14 +241,16 @@ void ServerPlayer::HandleCmdSetClass(std::uint8_t chooseClass) {
   setTarget(nullptr);
 }
 
+// Turns the player's PvP timer on (60 s, told to its client); not inside a village.
 void ServerPlayer::HandleCmdActivePvp() {
-  if (health() <= 0 || !PassesRiskyThrottle()) return;
-  if (PlayerSyncToOwner* owner = syncToOwner()) owner->pvpState.set(owner->pvpState.get() == 0 ? 1 : 0);
+  if (health() <= 0 || inVillageArea() || !PassesRiskyThrottle()) return;
+  ResetPvpTimer();
 }
 
+// The PvP mode: 0 peaceful, 1 fights back at anyone who may be attacked.
 void ServerPlayer::HandleCmdChangePvpState() {
   if (health() <= 0 || !PassesRiskyThrottle()) return;
-  if (PlayerSyncToOwner* owner = syncToOwner()) owner->pvpState.set(static_cast<std::uint8_t>((owner->pvpState.get() + 1) % 3));
+  if (PlayerSyncToOwner* owner = syncToOwner()) owner->pvpState.set(owner->pvpState.get() == 0 ? 1 : 0);
 }
 
 // Reviving in place needs something that pays for it (an item or gems), which this server does
@@ -256,13 +287,21 @@ std::int32_t ServerPlayer::regenHealthBonus() const { return PlayerStats::RegenH
 std::int32_t ServerPlayer::DealDamageAt(Entity* target, std::int32_t amount, float, std::int32_t divided) {
   if (target == nullptr || !CanAttack(*target)) return 0;
   std::int32_t share = divided > 1 ? amount / divided : amount;
+  auto* victim = dynamic_cast<Player*>(target);
+  bool innocentVictim = victim != nullptr && victim->isInocent() && !victim->inFriendlyPvp();
   ServerCombat::Result r = ServerCombat::Hit(*this, *target, share, game().random());
+  if (victim != nullptr && r.killed && innocentVictim) {
+    // Killing an innocent outside a duel ring makes a player killer, for longer at each level.
+    pvpLvl.set(static_cast<std::uint8_t>(std::min(pvpLvl.get() + 1, 255)));
+    AddPvpTimerPK(pvpLvl.get());
+  }
   return r.damage;
 }
 
 void ServerPlayer::OnDeath() {
   Player::OnDeath();
   walker_.stop(*this);
+  pendingGoal_.reset();
   if (PlayerSyncToOwner* owner = syncToOwner()) owner->timerRespawn.set(networkTime() + kRespawnSeconds);
 }
 
@@ -348,7 +387,10 @@ std::string ServerPlayer::UpdateServer() {
     Recover();
   }
   observeCasts();
+  if (EventTargetDied()) setTarget(nullptr);
   updateSprint(now);
+  UpdatePvpTimer(dt);
+  walkToPending();
   if (ServerWorld* world = ServerWorld::of(game())) walker_.step(*this, *world, dt);
   return walker_.walking() ? "MOVING" : "IDLE";
 }

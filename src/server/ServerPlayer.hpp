@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "player/Player.hpp"
@@ -19,6 +20,7 @@ class ServerPlayer : public Player {
   static constexpr double kRiskyActionSeconds = 0.5;
   static constexpr double kSprintSeconds = 3.0;
   static constexpr float kSprintFactor = 1.5f;
+  static constexpr const char* kStarterBag = "Bag1";
 
   // The stored character and where it stands; the record keeps what the player does not show.
   void load(const CharacterRecord& record, Vector2 fallbackPosition);
@@ -62,13 +64,17 @@ class ServerPlayer : public Player {
 
  private:
   void ensureSkills();
+  void giveStarterKit(bool newCharacter);
   void observeCasts();
   void respawn();
   void updateSprint(double now);
   void applyClassLevel();
+  void walkToPending();
 
   CharacterRecord record_;
   PathWalker walker_;
+  // The newest destination asked for; searched once per tick however many commands arrive.
+  std::optional<Cell> pendingGoal_;
   std::vector<double> seenCooldowns_;
   double sprintEnd_ = 0.0;
   bool deathHandled_ = false;

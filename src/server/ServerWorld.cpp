@@ -13,10 +13,6 @@
 
 namespace tessera {
 
-namespace {
-constexpr Cell kNeighbourOrder[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-}
-
 ServerWorld::ServerWorld(Game& game, const WorldMap& map, PathFinder& paths) : game_(game), map_(map), paths_(paths) {}
 
 ServerWorld* ServerWorld::of(Game& game) { return game.findService<ServerWorld>(); }
@@ -38,7 +34,7 @@ void ServerWorld::buildTiles() {
     }
   }
   for (const auto& tile : grid.unsortedNodes()) {
-    for (Cell d : kNeighbourOrder) {
+    for (Cell d : WorldMap::kNeighbourOffsets) {
       if (WorldTile* n = grid.TileAt({tile->cellX + d.x, tile->cellY + d.y})) tile->myNeighbours.push_back(n);
     }
   }
@@ -94,8 +90,11 @@ std::vector<Cell> ServerWorld::pathFor(const Entity& walker, Cell goal, bool goa
 }
 
 void PathWalker::start(Entity& entity, std::vector<Cell> path) {
+  // A new path through the cell being stepped into keeps the step's progress: a client that
+  // repeats its destination faster than a step takes must not hold the walker in place.
+  bool sameStep = !path_.empty() && !path.empty() && path_.front() == path.front();
   path_.assign(path.begin(), path.end());
-  progress_ = 0.0;
+  if (!sameStep) progress_ = 0.0;
   if (path_.empty()) return;
   if (MovementManager* m = entity.movementManager.get()) m->setActualDestination(path_.back().center());
   announce(entity);

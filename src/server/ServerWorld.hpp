@@ -26,7 +26,8 @@ class ServerWorld {
 
   static ServerWorld* of(Game& game);
 
-  // Builds the grid owner and one tile per walkable cell; neighbours up, right, down, left.
+  // Builds the grid owner and one tile per map cell; neighbours in the map's order (up, right,
+  // down, left).
   void buildTiles();
   const WorldMap& map() const { return map_; }
   GridManager* grid() const;

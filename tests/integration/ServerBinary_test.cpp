@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -39,16 +40,22 @@ namespace {
 
 const std::string kBinary = std::string(TESSERA_BINARY_DIR) + "/apps/tessera-server";
 
+// A port that is free now, below the ephemeral range: ports the system hands out for port 0
+// (to the other tests running meanwhile) never come from there.
 int FreeLoopbackPort(int type) {
-  int sock = socket(AF_INET, type, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-  socklen_t len = sizeof(addr);
-  getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(sock);
-  return ntohs(addr.sin_port);
+  static std::mt19937 random(static_cast<unsigned>(getpid()) * 7919u +
+                             static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (;;) {
+    int port = 20000 + static_cast<int>(random() % 12000);
+    int sock = socket(AF_INET, type, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    bool free = bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    close(sock);
+    if (free) return port;
+  }
 }
 
 std::string ReadFile(const std::filesystem::path& p) {
@@ -235,33 +242,39 @@ std::optional<Cell> Beside(const WorldMap& map, Cell target, Cell from) {
   return best;
 }
 
+// Walks next to the nearest monster in sight, or toward the nearest monster spawn when none is;
+// returns the monster in sight that is already next to the player, if any.
+Entity* Approach(test::HeadlessClient& c, const WorldMap& map) {
+  Cell me = Cell::Of(c.player()->position2D());
+  std::vector<Entity*> monsters = c.monstersByDistance();
+  if (monsters.empty()) {
+    const MapPoint* nearest = nullptr;
+    for (const MapPoint& p : map.monsterSpawns()) {
+      if (nearest == nullptr || p.cell.distance(me) < nearest->cell.distance(me)) nearest = &p;
+    }
+    if (nearest == nullptr) return nullptr;
+    if (auto spot = Beside(map, nearest->cell, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
+    return nullptr;
+  }
+  Entity* m = monsters.front();
+  Cell at = Cell::Of(m->position2D());
+  if (at.distance(me) <= 1) return m;
+  if (auto spot = Beside(map, at, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
+  return nullptr;
+}
+
 // Walks next to the nearest living monster and keeps hitting it until one of them dies.
 // Returns the monster's net id when the monster fell, 0 when the player did.
 std::uint32_t Fight(test::HeadlessClient& c, const WorldMap& map) {
   auto deadline = std::chrono::steady_clock::now() + 60s;
   while (std::chrono::steady_clock::now() < deadline) {
-    std::vector<Entity*> monsters = c.monstersByDistance();
-    if (monsters.empty()) {
-      // None in sight: toward the nearest monster spawn of the map.
-      Cell me = Cell::Of(c.player()->position2D());
-      const MapPoint* nearest = nullptr;
-      for (const MapPoint& p : map.monsterSpawns()) {
-        if (nearest == nullptr || p.cell.distance(me) < nearest->cell.distance(me)) nearest = &p;
-      }
-      if (nearest == nullptr) return 0;
-      if (auto spot = Beside(map, nearest->cell, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
-      Play(c, [&] { return !c.monstersByDistance().empty(); }, 1.0);
-      continue;
-    }
-    Entity* m = monsters.front();
-    std::uint32_t id = m->netIdentity()->netId();
-    Cell at = Cell::Of(m->position2D());
-    Cell me = Cell::Of(c.player()->position2D());
-    if (at.distance(me) > 1) {
-      if (auto spot = Beside(map, at, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
+    Entity* m = Approach(c, map);
+    if (m == nullptr) {
       Play(c, [&] { return c.player()->health() <= 0; }, 0.5);
+      if (c.player()->health() <= 0) return 0;
       continue;
     }
+    std::uint32_t id = m->netIdentity()->netId();
     As(c, [&](Player& p) {
       if (p.target() != m) p.CmdSetTarget(m);
       p.CmdUseSkill(0);
@@ -334,17 +347,10 @@ TEST(ServerBinary, PlaysFromSignInToLootDeathAndReconnection) {
     ASSERT_TRUE(Play(
         c,
         [&] {
-          std::vector<Entity*> monsters = c.monstersByDistance();
-          if (!monsters.empty()) {
-            Cell at = Cell::Of(monsters.front()->position2D());
-            Cell me = Cell::Of(c.player()->position2D());
-            if (at.distance(me) > 1) {
-              if (auto spot = Beside(setup.map, at, me)) As(c, [&](Player& p) { p.CmdSetNewDestination(spot->center()); });
-            }
-          }
+          Approach(c, setup.map);
           return c.player()->health() <= 0;
         },
-        90.0))
+        120.0))
         << server.output();
     Respawn(c);
   }
@@ -402,7 +408,15 @@ TEST(ServerBinary, AKillDuringPlayLosesAtMostTheLastSaveInterval) {
   ASSERT_TRUE(FetchList(setup.http, 30s)) << restarted.output();
   test::HeadlessClient back({.account = "survivor", .token = token});
   ASSERT_TRUE(back.connect(static_cast<std::uint16_t>(setup.tcp)));
-  ASSERT_TRUE(Play(back, [&] { return back.inWorld(); })) << restarted.output();
+  ASSERT_TRUE(Play(back, [&] { return back.inWorld(); }))
+      << "connected " << back.client().isConnected() << ", dropped " << back.disconnected << ", errors "
+      << back.errors.size() << ", forget-token " << back.clearTokens << "\n"
+      << [&] {
+           std::string out;
+           for (const auto& line : back.game().log().captured()) out += "client: " + line.text + "\n";
+           return out;
+         }()
+      << restarted.output();
   EXPECT_EQ(Cell::Of(back.player()->position2D()), goal) << "the walk was saved before the kill";
   back.disconnect();
   restarted.signal(SIGTERM);

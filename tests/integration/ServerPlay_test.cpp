@@ -17,6 +17,8 @@
 #include "server/TempDir.hpp"
 #include "server/WorldMap.hpp"
 #include "world/ItemDrop.hpp"
+#include "engine/Scene.hpp"
+#include "engine/StableHash.hpp"
 #include "world/MovementManager.hpp"
 
 using namespace tessera;
@@ -96,9 +98,11 @@ TEST_F(ServerPlay, AGuestEntersWalksAndComesBackWithItsTokenWhereItLeft) {
     }
   }
   ASSERT_TRUE(found);
-  as(c, [&](Player& p) { p.CmdSetNewDestination(goal.center()); });
-  ASSERT_TRUE(until([&] { return Cell::Of(c.player()->position2D()) == goal && c.player()->state() == "IDLE"; }))
-      << logs();
+  // Sent again every frame, as a held tap does: the walk goes on all the same.
+  ASSERT_TRUE(until([&] {
+    as(c, [&](Player& p) { p.CmdSetNewDestination(goal.center()); });
+    return Cell::Of(c.player()->position2D()) == goal && c.player()->state() == "IDLE";
+  })) << logs();
   EXPECT_EQ(Cell::Of(sp->position2D()), goal);
 
   std::string token = c.token;
@@ -191,6 +195,65 @@ TEST_F(ServerPlay, ADeadPlayerRespawnsAtARespawnPointWithFullHealth) {
   as(c, [&](Player& p) { p.CmdRespawn(); });
   ASSERT_TRUE(until([&] { return c.player()->state() == "IDLE" && c.player()->health() == c.player()->healthMax(); }))
       << logs();
+}
+
+TEST_F(ServerPlay, SprintClassAndPvpCommandsChangeWhatTheClientSees) {
+  HeadlessClient& c = enter({.account = "sprinter"});
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  float walking = sp->speed();
+  as(c, [](Player& p) { p.CmdSprint(); });
+  ASSERT_TRUE(until([&] { return c.player()->inSprint.get(); })) << logs();
+  EXPECT_GT(c.player()->speed(), walking);
+  EXPECT_EQ(sp->syncToOwner()->stamina.get(), Player::kMaxStamina - sp->countStamina);
+  ASSERT_TRUE(until([&] { return !c.player()->inSprint.get(); }, 10.0)) << "a sprint ends";
+  EXPECT_FLOAT_EQ(c.player()->speed(), walking);
+
+  as(c, [](Player& p) { p.CmdSetClass(2); });
+  ASSERT_TRUE(until([&] { return c.player()->currentClass.get() == 2; })) << logs();
+  for (int i = 0; i < 20; ++i) frame();  // past the throttle
+  as(c, [](Player& p) { p.CmdChangePvpState(); });
+  ASSERT_TRUE(until([&] { return c.player()->syncToOwner()->pvpState.get() == 1; })) << logs();
+  for (int i = 0; i < 20; ++i) frame();
+  ASSERT_TRUE(sp->inVillageArea()) << "the start point lies in the village";
+  as(c, [](Player& p) { p.CmdActivePvp(); });
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(sp->pvpTimer(), 0.0) << "no PvP inside the village";
+}
+
+TEST_F(ServerPlay, PickUpTakesOnlyNearDropsOfTheOwnerOrOfAnyoneIntoTheBag) {
+  HeadlessClient& c = enter({.account = "looter"});
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  ASSERT_EQ(sp->inventory.size(), 24u) << "a new character carries the small bag";
+  Cell here = ServerWorld::cellOf(*sp);
+  auto drop = [&](const char* item, std::uint32_t owner, Cell at) {
+    Game::Scope scope(server->game());
+    Vector2 p = at.center();
+    GameObject& o = *server->game().scene().Instantiate("Item", Vector3(p.x, p.y, 0.0f));
+    o.setName(item);
+    o.GetComponent<ItemDrop>()->setAmount(1);
+    o.GetComponent<ItemDrop>()->setPlayerAttribution(owner);
+    NetworkServer::Of(server->game()).Spawn(o);
+    return o.GetComponent<NetworkIdentity>()->netId();
+  };
+  std::uint32_t mine = drop("Sword1", sp->netIdentity()->netId(), here);
+  std::uint32_t theirs = drop("Bow1", sp->netIdentity()->netId() + 1000, here);
+  std::uint32_t far = drop("Wand1", 0, {here.x + 10, here.y});
+  ASSERT_TRUE(until([&] {
+    return c.client().spawned().Find(mine) && c.client().spawned().Find(far) && c.client().spawned().Find(theirs);
+  })) << logs();
+  for (std::uint32_t id : {mine, theirs, far}) {
+    NetworkIdentity* seen = c.client().spawned().Find(id);
+    as(c, [&](Player& p) { p.CmdItemPickup(seen); });
+  }
+  ASSERT_TRUE(until([&] { return c.client().spawned().Find(mine) == nullptr; })) << logs();
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_NE(c.client().spawned().Find(theirs), nullptr) << "reserved for another player";
+  EXPECT_NE(c.client().spawned().Find(far), nullptr) << "out of reach";
+  int swords = 0;
+  for (const ItemSlot& s : c.player()->inventory) swords += s.amount > 0 && s.item.hash == GetStableHashCode("Sword1") ? s.amount : 0;
+  EXPECT_EQ(swords, 1);
 }
 
 }  // namespace

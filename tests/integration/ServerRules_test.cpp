@@ -8,12 +8,18 @@
 #include "netcode/NetworkServer.hpp"
 #include "server/GameServer.hpp"
 #include "server/ServerPlayer.hpp"
+#include "server/ServerCombat.hpp"
+#include "engine/Random.hpp"
 #include "server/ServerTemplates.hpp"
 #include "server/ServerWorld.hpp"
 #include "server/WorldMap.hpp"
 #include "HeadlessClient.hpp"
 #include "server/TempDir.hpp"
 #include "world/WorldTile.hpp"
+#include "data/ExperienceRules.hpp"
+#include "player/PlayerSyncToOwner.hpp"
+#include "netcode/NetworkClient.hpp"
+#include "player/Player.hpp"
 
 using namespace tessera;
 
@@ -165,6 +171,64 @@ TEST_F(ServerRules, ADeadMonsterHidesAndRespawnsAtFullHealth) {
   EXPECT_NE(m.state(), "DEAD");
   EXPECT_EQ(m.health(), m.healthMax());
   EXPECT_FALSE(m.IsHidden());
+}
+
+TEST_F(ServerRules, AClientSeesOnlyWhatIsNearItsPlayer) {
+  ServerPlayer& p = addPlayer(freeNeighbour(ServerWorld::cellOf(*monsters.front())));
+  ticks(20);
+  std::size_t seen = 0;
+  for (ServerMonster* m : monsters) {
+    bool visible = client->client().spawned().Find(m->netIdentity()->netId()) != nullptr;
+    Cell a = ServerWorld::cellOf(*m), b = ServerWorld::cellOf(p);
+    bool near = std::abs(a.x - b.x) <= GameServer::kInterestRadiusCells && std::abs(a.y - b.y) <= GameServer::kInterestRadiusCells;
+    if (visible) ++seen;
+    if (!near) {
+      EXPECT_FALSE(visible) << m->gameObject().name() << " is far away";
+    }
+  }
+  EXPECT_GT(seen, 0u);
+  EXPECT_LT(seen, monsters.size());
+}
+
+TEST_F(ServerRules, ExperienceRaisesTheClassLevelOnTheCurve) {
+  ServerPlayer& p = addPlayer(freeNeighbour(freeNeighbour(ServerWorld::cellOf(*monsters.front()))));
+  std::int32_t before = p.level();
+  {
+    Game::Scope scope(server->game());
+    p.AddExperience(1);
+  }
+  EXPECT_EQ(p.level(), before) << "a single point is no level";
+  {
+    Game::Scope scope(server->game());
+    p.AddExperience(1'000'000);
+  }
+  EXPECT_GT(p.level(), before);
+  EXPECT_EQ(p.health(), p.healthMax()) << "a new level heals";
+  const Experience warrior = p.syncToOwner()->experienceSkillList[static_cast<std::size_t>(ExperienceType::Warrior)];
+  EXPECT_EQ(static_cast<std::int32_t>(warrior.level), p.level());
+  EXPECT_LT(warrior.experience, ExperienceRules::GetExperienceMax(warrior, ExperienceType::Warrior));
+}
+
+TEST_F(ServerRules, HitsMissOrLandAndNeverGoBelowOneOrPastDeath) {
+  ServerMonster& m = *monsters.front();
+  m.aggroDistance = 0;
+  ServerPlayer& p = addPlayer(freeNeighbour(freeNeighbour(ServerWorld::cellOf(m))));
+  Game::Scope scope(server->game());
+  Random& random = server->game().random();
+  p.missMin = 100;
+  EXPECT_EQ(ServerCombat::Hit(p, m, 50, random).outcome, ServerCombat::Outcome::Missed);
+  EXPECT_EQ(m.health(), m.healthMax()) << "a miss takes nothing";
+  p.missMin = 0;
+  std::int32_t before = m.health();
+  ServerCombat::Result small = ServerCombat::Hit(p, m, 0, random);
+  EXPECT_GE(small.damage, 1) << "armour never turns a hit into nothing";
+  EXPECT_EQ(m.health(), before - small.damage);
+  ServerCombat::Result big = ServerCombat::Hit(p, m, 1'000'000, random);
+  EXPECT_TRUE(big.killed);
+  EXPECT_EQ(m.health(), 0);
+  EXPECT_EQ(big.damage, before - small.damage) << "no more than the health left";
+  EXPECT_EQ(m.killerNetID, p.netIdentity()->netId()) << "the killer is named for the loot";
+  EXPECT_EQ(ServerCombat::Hit(p, m, 10, random).damage, 0) << "the dead take no more hits";
 }
 
 }  // namespace

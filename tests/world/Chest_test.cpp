@@ -10,8 +10,6 @@
 #include "engine/SpriteRenderer.hpp"
 #include "engine/StableHash.hpp"
 #include "engine/Text.hpp"
-#include "netcode/MemoryClientTransport.hpp"
-#include "netcode/MemoryServerTransport.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
