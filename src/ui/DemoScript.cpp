@@ -190,7 +190,15 @@ void DemoScript::Target(Player& player) {
     player.CmdSetTarget(monster);
     targetAt_ = stepTime_;
   }
-  TimedOut(limits_.target, "the server did not confirm the target");
+  if (stepTime_ >= limits_.target) {
+    // Another monster may do; the search's own limit still ends a session that finds none.
+    if (ignored_.size() >= kMaxIgnored) return Fail("the server confirmed none of the targets asked for");
+    Say("the server did not confirm " + monsterName_ + " as the target; looking for another");
+    ignored_.push_back(monsterId_);
+    monsterId_ = 0;
+    targetSent_ = false;
+    stepTime_ = 0.0;
+  }
 }
 
 // A wounded player waits for its health to come back before the next fight, within a limit.
@@ -337,8 +345,10 @@ void DemoScript::Loot(Player& player) {
     lootWalkSent_ = true;
   }
   const bool inReach = Vector2::Distance(player.position2D(), drop->dropPosition()) <= player.pickupRange;
-  if (!pickupSent_ && inReach && !player.IsMoving()) {
-    Say("picking up " + drop->gameObject().name());
+  // Asked again now and then: the server drops a command that follows another too closely.
+  const bool retry = pickupSent_ && stepTime_ - pickedAt_ >= 1.5;
+  if ((!pickupSent_ || retry) && inReach && !player.IsMoving()) {
+    if (!pickupSent_) Say("picking up " + drop->gameObject().name());
     player.CmdItemPickup(drop->gameObject().GetComponent<NetworkIdentity>());
     pickupSent_ = true;
     pickedAt_ = stepTime_;
@@ -351,7 +361,7 @@ Monster* DemoScript::NearestMonster(const Player& player) const {
   Monster* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
   for (Monster* m : client_.game().scene().FindObjectsOfType<Monster>()) {
-    if (!Alive(*m)) continue;
+    if (!Alive(*m) || std::find(ignored_.begin(), ignored_.end(), netIdOf(m->gameObject())) != ignored_.end()) continue;
     float d = Vector2::Distance(m->position2D(), player.position2D());
     if (best == nullptr || m->level() < best->level() || (m->level() == best->level() && d < bestDistance)) {
       bestDistance = d;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Cell.hpp"
 #include "engine/Ref.hpp"
@@ -23,6 +24,7 @@ class DemoScript {
  public:
   enum class Step { Enter, Walk, Target, Fight, Respawn, Loot, Done, Failed };
   using Transcript = std::function<void(const std::string& line)>;
+  static constexpr std::size_t kMaxIgnored = 5;  // monsters the server would not let us target
 
   struct Limits {
     double enter = 15.0;
@@ -99,6 +101,7 @@ class DemoScript {
   double restTime_ = 0.0;
   double lastStep_ = 0.0;
   bool resting_ = false;
+  std::vector<std::uint32_t> ignored_;
   double approachAt_ = -1.0;
   double reportedAt_ = 0.0;
   double pickedAt_ = 0.0;
