@@ -3,7 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-./run build release
+# Only what a session runs: the test programs are not needed to play.
+./run build release tessera tessera-server
 server=build/release/apps/tessera-server
 client=build/release/apps/tessera
 if [ ! -x "$server" ] || [ ! -x "$client" ]; then

@@ -172,7 +172,7 @@ T NetworkReader::Read() {
     return ReadEntity<std::remove_pointer_t<T>>();
   } else if constexpr (IsStdVector<T>::value) {
     return ReadArray<typename T::value_type>();
-  } else if constexpr (IsOptionalVector<T>::value) {
+  } else if constexpr (IsNullableArray<T>::value) {
     return ReadNullableArray<typename T::value_type::value_type>();
   } else {
     if (NetworkType<T>::read == nullptr) throw NetworkError("no network reader registered for this type");

@@ -33,9 +33,14 @@ struct IsStdVector : std::false_type {};
 template <class T, class A>
 struct IsStdVector<std::vector<T, A>> : std::true_type {};
 template <class T>
-struct IsOptionalVector : std::false_type {};
+struct IsStdOptional : std::false_type {};
+template <class T>
+struct IsStdOptional<std::optional<T>> : std::true_type {};
+// An optional array; a plain record has no value_type, so the test must not ask for one.
+template <class T>
+struct IsNullableArray : std::false_type {};
 template <class T, class A>
-struct IsOptionalVector<std::optional<std::vector<T, A>>> : std::true_type {};
+struct IsNullableArray<std::optional<std::vector<T, A>>> : std::true_type {};
 
 // Little-endian, byte by byte, no alignment, no compression. Failures throw NetworkError and
 // leave the buffer as it was before the failing value.
@@ -153,7 +158,7 @@ void NetworkWriter::Write(const T& v) {
     WriteUInt(NetworkEntityNetId(v));
   } else if constexpr (IsStdVector<T>::value) {
     WriteArray(v);
-  } else if constexpr (IsOptionalVector<T>::value) {
+  } else if constexpr (IsNullableArray<T>::value) {
     WriteNullableArray(v);
   } else {
     if (NetworkType<T>::write == nullptr) throw NetworkError("no network writer registered for this type");

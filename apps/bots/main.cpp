@@ -1,0 +1,144 @@
+// tessera-bots: many headless clients in one process, each with its own account, walking and
+// fighting; the load generator of the server benchmark. Prints a summary at the end.
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "netcode/TcpClientTransport.hpp"
+#include "ui/BotBrain.hpp"
+#include "ui/ClientApp.hpp"
+#include "ui/CountingClientTransport.hpp"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+extern "C" void RequestStop(int) { stopRequested.store(true); }
+
+struct Bot {
+  std::unique_ptr<tessera::ClientApp> client;
+  std::unique_ptr<tessera::BotBrain> brain;
+  bool connectStarted = false;
+  bool entered = false;
+  std::string error;
+};
+
+std::unique_ptr<Bot> MakeBot(const tessera::ClientOptions& base, int index, const std::string& prefix,
+                             const std::shared_ptr<tessera::TrafficCounts>& counts) {
+  tessera::ClientOptions o = base;
+  o.name = "bot" + std::to_string(index);
+  o.seed = static_cast<std::uint64_t>(index) + 1;
+  o.account = prefix + std::to_string(index);
+  o.makeTransport = [counts] {
+    return std::make_unique<tessera::CountingClientTransport>(std::make_unique<tessera::TcpClientTransport>(), counts);
+  };
+  auto bot = std::make_unique<Bot>();
+  bot->client = std::make_unique<tessera::ClientApp>(o);
+  bot->brain = std::make_unique<tessera::BotBrain>(*bot->client);
+  return bot;
+}
+
+// A bot's first failure stays its error; a bot that entered and then lost the connection also
+// counts as failed.
+void Check(Bot& bot) {
+  if (!bot.error.empty()) return;
+  if (bot.client->inWorld()) bot.entered = true;
+  std::string e = bot.client->lastError();
+  if (!e.empty()) bot.error = e;
+}
+
+void PrintSummary(const std::vector<std::unique_ptr<Bot>>& bots, const tessera::TrafficCounts& t, double seconds) {
+  int entered = 0, inWorld = 0, failed = 0;
+  std::uint64_t actions = 0;
+  std::map<std::string, int> reasons;
+  for (const auto& b : bots) {
+    entered += b->entered ? 1 : 0;
+    inWorld += b->client->inWorld() ? 1 : 0;
+    actions += b->brain->actions();
+    if (!b->error.empty()) {
+      ++failed;
+      ++reasons[b->error];
+    }
+  }
+  const double s = seconds > 0 ? seconds : 1.0;
+  int pending = 0;
+  for (const auto& b : bots) pending += !b->entered && b->error.empty() ? 1 : 0;
+  std::printf("bots: %zu, connected (entered the world): %d, in the world at the end: %d, errors: %d, still signing in: %d\n",
+              bots.size(), entered, inWorld, failed, pending);
+  for (const auto& [reason, n] : reasons) std::printf("  error x%d: %s\n", n, reason.c_str());
+  std::printf("ran %.1f s; actions sent: %llu\n", seconds, static_cast<unsigned long long>(actions));
+  std::printf("frames in: %.1f/s (%.1f KB/s), frames out: %.1f/s (%.1f KB/s), transport errors: %llu\n",
+              static_cast<double>(t.framesIn) / s, static_cast<double>(t.bytesIn) / s / 1024.0,
+              static_cast<double>(t.framesOut) / s, static_cast<double>(t.bytesOut) / s / 1024.0,
+              static_cast<unsigned long long>(t.errors));
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"tessera-bots: headless clients for load tests"};
+  int count = 10;
+  double duration = 30.0;
+  double rate = 20.0;
+  int port = 7777;
+  std::string prefix = "bot";
+  tessera::ClientOptions base;
+  cli.add_option("--count", count, "number of bots")->check(CLI::Range(1, 5000));
+  cli.add_option("--duration", duration, "seconds to play")->check(CLI::Range(1.0, 86400.0));
+  cli.add_option("--address", base.address, "game server address");
+  cli.add_option("--port", port, "game server TCP port")->check(CLI::Range(1, 65535));
+  cli.add_option("--prefix", prefix, "account names are this plus the bot's number")
+      ->check([](const std::string& p) {
+        bool ok = !p.empty() && p.size() <= 10;
+        for (char c : p) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+        return ok ? std::string() : std::string("1 to 10 letters, digits or _");
+      });
+  cli.add_option("--connect-rate", rate, "bots connecting per second")->check(CLI::Range(1.0, 10000.0));
+  CLI11_PARSE(cli, argc, argv);
+  base.port = static_cast<std::uint16_t>(port);
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  auto counts = std::make_shared<tessera::TrafficCounts>();
+  std::vector<std::unique_ptr<Bot>> bots;
+  for (int i = 0; i < count; ++i) bots.push_back(MakeBot(base, i + 1, prefix, counts));
+  std::printf("%d bots against %s:%d for %.0f s\n", count, base.address.c_str(), port, duration);
+  std::fflush(stdout);
+
+  constexpr double kStep = 1.0 / 20.0;
+  const auto start = std::chrono::steady_clock::now();
+  auto next = start;
+  double elapsed = 0.0, connectBudget = 0.0;
+  std::size_t nextToConnect = 0;
+  while (!stopRequested.load() && elapsed < duration) {
+    connectBudget += rate * kStep;
+    while (connectBudget >= 1.0 && nextToConnect < bots.size()) {
+      Bot& b = *bots[nextToConnect++];
+      b.connectStarted = true;
+      if (!b.client->Connect()) b.error = b.client->lastError();
+      connectBudget -= 1.0;
+    }
+    for (auto& b : bots) {
+      if (!b->connectStarted) continue;
+      b->client->Tick(kStep);
+      b->brain->Update(kStep);
+      Check(*b);
+    }
+    next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kStep));
+    std::this_thread::sleep_until(next);
+    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  PrintSummary(bots, *counts, elapsed);
+  for (auto& b : bots) b->client->Disconnect();
+  int failed = 0;
+  for (const auto& b : bots) failed += b->error.empty() ? 0 : 1;
+  return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,187 @@
+// tessera: the game client. With a window it draws the world and the sign-in screen; with
+// --headless it runs the same client without one (demos, scripts, tests).
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "data/ContentPaths.hpp"
+#include "frontend/ClientView.hpp"
+#include "frontend/FrontendApp.hpp"
+#include "net/NetworkAuthenticatorMMO.hpp"
+#include "net/UILogin.hpp"
+#include "ui/ClientApp.hpp"
+#include "ui/DemoScript.hpp"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+extern "C" void RequestStop(int) { stopRequested.store(true); }
+
+void InstallSignals() {
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+struct Args {
+  bool headless = false;
+  bool demo = false;
+  bool guest = false;
+  bool addressGiven = false;
+  double timeLimit = 120.0;
+  std::string screenshot;
+  int width = 960, height = 540;
+  std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
+};
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// Where to connect: the options when given, else the first open server of the list.
+void ChooseServer(tessera::ClientApp& client, const Args& args) {
+  if (args.addressGiven) return;
+  std::string error;
+  if (client.UseServerList(5.0, &error)) {
+    Say("server from the list: " + client.options().address + ":" + std::to_string(client.options().port));
+  } else {
+    Say(error + "; trying " + client.options().address + ":" + std::to_string(client.options().port));
+  }
+}
+
+// Headless: signs in and plays the demo, or stays in the world until stopped.
+int RunHeadless(tessera::ClientApp& client, const Args& args) {
+  ChooseServer(client, args);
+  const std::string who = client.options().account.empty() ? "as a guest" : "as '" + client.options().account + "'";
+  Say("connecting to " + client.options().address + ":" + std::to_string(client.options().port) + " " + who);
+  if (!client.Connect()) {
+    Say("error: " + client.lastError());
+    return 1;
+  }
+  tessera::DemoScript demo(client, Say);
+  constexpr double kStep = 1.0 / 30.0;
+  auto next = std::chrono::steady_clock::now();
+  double elapsed = 0.0;
+  bool announced = false;
+  while (!stopRequested.load()) {
+    client.Tick(kStep);
+    elapsed += kStep;
+    if (args.demo) {
+      demo.Update(kStep);
+      if (demo.finished()) break;
+      if (elapsed >= args.timeLimit) demo.Fail("the session ran out of its time limit");
+    } else {
+      if (client.inWorld() && !announced) {
+        Say("in the world; press Ctrl+C to leave");
+        announced = true;
+      }
+      std::string error = client.lastError();
+      if (!error.empty()) {
+        Say("error: " + error);
+        return 1;
+      }
+    }
+    next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kStep));
+    std::this_thread::sleep_until(next);
+  }
+  client.Disconnect();
+  if (!args.demo) return 0;
+  if (demo.succeeded()) return 0;
+  Say("demo failed: " + (demo.failure().empty() ? std::string("stopped before it finished") : demo.failure()));
+  return 1;
+}
+
+// With a window: the sign-in screen (or a direct sign-in with --account / --guest), the world.
+int RunWindow(tessera::ClientApp& client, const Args& args) {
+  tessera::FrontendOptions options;
+  options.window.width = args.width;
+  options.window.height = args.height;
+  options.window.keepSignalHandlers = true;
+  options.maxFrames = args.frames;
+  tessera::FrontendApp app(client.game().log());
+  std::string error;
+  if (!app.Open(options, &error)) {
+    std::fprintf(stderr, "error: no window can be opened (%s); try --headless\n", error.c_str());
+    return 2;
+  }
+  app.ShowGame(&client.game());
+  tessera::ClientView view(client);
+  app.setEventHandler([&](const SDL_Event& e, bool captured) { view.HandleEvent(e, captured, app.camera()); });
+  const bool direct = !client.options().account.empty() || args.addressGiven;
+  if (direct && !client.Connect()) std::fprintf(stderr, "error: %s\n", client.lastError().c_str());
+  bool guestClicked = false;
+  bool shot = false;
+  app.Run([&](tessera::FrameContext& frame) {
+    if (stopRequested.load()) app.RequestQuit();
+    view.Frame(frame);
+    if (args.guest && !direct && !guestClicked && client.login() != nullptr && client.login()->listDownloaded()) {
+      tessera::Game::Scope scope(client.game());
+      client.login()->GuestLogin();
+      guestClicked = true;
+    }
+    const bool lastFrame = args.frames > 0 && frame.frame == args.frames - 1;
+    if (!args.screenshot.empty() && !shot && ((client.inWorld() && frame.frame % 30 == 29) || lastFrame)) {
+      app.RequestScreenshot(args.screenshot);
+      shot = true;
+    }
+  }, [&](tessera::FrameContext&) { view.DrawInterface(); });
+  client.Disconnect();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"tessera: the Tessera game client"};
+  Args args;
+  tessera::ClientOptions options;
+  int port = 0;
+  std::string content, preferences;
+  cli.add_flag("--headless", args.headless, "run without a window");
+  cli.add_flag("--demo", args.demo, "headless: play a short scripted session and exit with its result");
+  cli.add_flag("--guest", args.guest, "window: sign in as a guest as soon as the server list is there");
+  auto* address = cli.add_option("--address", options.address, "game server address (default: from the server list)");
+  auto* portOpt = cli.add_option("--port", port, "game server TCP port (default: from the server list)")
+                      ->check(CLI::Range(1, 65535));
+  cli.add_option("--account", options.account, "sign in as a guest account of this name (bots)")
+      ->check([](const std::string& name) {
+        return tessera::NetworkAuthenticatorMMO::IsPlainName(name, 16) ? std::string()
+                                                                        : std::string("1 to 16 letters, digits or _");
+      });
+  cli.add_option("--server-list", options.serverListUrl, "URL of the server list");
+  cli.add_option("--content", content, "content folder (for the map drawn)")->check(CLI::ExistingDirectory);
+  cli.add_option("--preferences", preferences, "stored preferences file");
+  cli.add_option("--time-limit", args.timeLimit, "demo: seconds before it gives up")->check(CLI::Range(1.0, 3600.0));
+  cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world");
+  cli.add_option("--frames", args.frames, "window: stop after this many frames (the screenshot is taken by then)")
+      ->check(CLI::Range(1, 100000000));
+  cli.add_option("--width", args.width, "window width")->check(CLI::Range(160, 8192));
+  cli.add_option("--height", args.height, "window height")->check(CLI::Range(120, 8192));
+  CLI11_PARSE(cli, argc, argv);
+  if (args.demo && !args.headless) {
+    std::fprintf(stderr, "error: --demo needs --headless\n");
+    return 2;
+  }
+  args.addressGiven = *address || *portOpt;
+  if (*portOpt) options.port = static_cast<std::uint16_t>(port);
+  if (!preferences.empty()) options.preferencesFile = preferences;
+  const std::filesystem::path root = content.empty() ? tessera::ContentRoot() : std::filesystem::path(content);
+  InstallSignals();
+  try {
+    options.mapFile = root / "maps" / "world.tmj";  // the demo reads where monsters live from it
+    options.loginScreen = !args.headless;
+    tessera::ClientApp client(options);
+    return args.headless ? RunHeadless(client, args) : RunWindow(client, args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "error: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Vector2.hpp"
+
+union SDL_Event;
+
+namespace tessera {
+
+class Camera2D;
+class ClientApp;
+class DrawList;
+struct FrameContext;
+
+// What the window adds to the client's Game each frame: the view follows the game's camera
+// (which follows the local player) on whole pixels, the game's camera learns the window's size
+// so taps land where they are seen, and the world gets its overlays: health bars, the target
+// ring, the destination and the last tap. The mouse wheel and +/- zoom by whole steps.
+class ClientView {
+ public:
+  static constexpr float kBarHeightAbove = 0.7f;  // world units over the entity's position
+  static constexpr double kTapMarkerSeconds = 0.5;
+
+  explicit ClientView(ClientApp& client) : client_(client) {}
+
+  // Advances the client by the frame's time and fills the overlays.
+  void Frame(FrameContext& frame);
+  void HandleEvent(const SDL_Event& event, bool uiCaptured, Camera2D& camera);
+
+  // The ImGui part of the interface: the sign-in panel (server choice, guest button, status)
+  // until the player is in the world. Call from the frame's interface callback.
+  void DrawInterface();
+
+  // The overlays of the current scene, without advancing anything.
+  void AddOverlays(DrawList& draw);
+  // Puts the view where the game's camera is and tells the game's camera the view's size.
+  void SyncCamera(Camera2D& camera);
+
+ private:
+  void LayoutSignInTexts();
+
+  ClientApp& client_;
+  bool signInLaidOut_ = false;
+  Vector2 tapAt_;
+  double tapLeft_ = 0.0;
+  bool following_ = false;
+  int fittedWidth_ = -1, fittedHeight_ = -1;
+  float fittedPixelsToUnits_ = -1.0f;
+};
+
+}  // namespace tessera

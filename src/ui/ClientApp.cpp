@@ -1,0 +1,192 @@
+#include "ui/ClientApp.hpp"
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "engine/Camera.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Text.hpp"
+#include "engine/TileMap.hpp"
+#include "net/GameSerializers.hpp"
+#include "net/NetworkAuthenticatorMMO.hpp"
+#include "net/NetworkManagerMMO.hpp"
+#include "net/ServerListDocument.hpp"
+#include "net/UILogin.hpp"
+#include "netcode/NetworkClient.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "platform/HttpClient.hpp"
+#include "platform/PlatformServices.hpp"
+#include "platform/PlatformSettings.hpp"
+#include "player/CameraMMO2D.hpp"
+#include "player/PixelDensityCamera.hpp"
+#include "player/UIZoom.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerTemplate.hpp"
+#include "ui/ClientMapTiles.hpp"
+#include "ui/EntityArt.hpp"
+#include "world/WorldTemplates.hpp"
+
+namespace tessera {
+
+ClientApp::ClientApp(ClientOptions options)
+    : options_(std::move(options)),
+      game_(std::make_unique<Game>(
+          GameOptions{.name = options_.name, .seed = options_.seed, .preferencesFile = options_.preferencesFile})) {
+  Game::Scope scope(*game_);
+  BuildScene();
+}
+
+ClientApp::~ClientApp() {
+  Game::Scope scope(*game_);
+  NetworkClient::Of(*game_).Disconnect();
+}
+
+void ClientApp::BuildScene() {
+  Scene& scene = game_->scene();
+  GameSerializers::Register();
+  WorldTemplates::Register(scene);
+  PlayerTemplate::Register(scene);
+  PlatformSettings settings;
+  if (!options_.serverListUrl.empty()) settings.serverListUrl = options_.serverListUrl;
+  PlatformServices::Install(*game_, settings);
+  BuildCamera();
+  BuildManager();
+  scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
+  LoadMap();
+}
+
+void ClientApp::BuildCamera() {
+  game_->scene().CreateObject("Main Camera", nullptr, [this](GameObject& o) {
+    camera_ = &o.AddComponent<Camera>();
+    auto& density = o.AddComponent<PixelDensityCamera>();
+    density.cameraCheck = *camera_;
+    auto& follow = o.AddComponent<CameraMMO2D>();
+    follow.pixelDensity = density;
+    // The stored zoom level of the settings sets the density's pixels per unit.
+    o.AddComponent<UIZoom>().pixelDensity = density;
+  });
+}
+
+void ClientApp::BuildManager() {
+  Scene& scene = game_->scene();
+  // The popup the network manager writes the server's error texts into.
+  popup_ = &scene.CreateObject("Popup");
+  popupText_ = &scene.CreateObject("Text", &popup_->transform()).AddComponent<Text>();
+  popup_->SetActive(false);
+  GameObject& m = scene.CreateObject("NetworkManager", nullptr, [this](GameObject& o) {
+    auto& nm = o.AddComponent<NetworkManagerMMO>();
+    if (options_.makeTransport) nm.makeTransport = options_.makeTransport;
+    nm.uiPopup = Ref<GameObject>(popup_);
+  });
+  manager_ = m.GetComponent<NetworkManagerMMO>();
+  NetworkClient::Of(*game_).onConnected = [this] { wasConnected_ = true; };
+  if (options_.loginScreen) login_ = &UILogin::Create(scene, *manager_);
+}
+
+void ClientApp::LoadMap() {
+  if (options_.mapFile.empty()) return;
+  mapTiles_ = ClientMapTiles::Load(game_->scene(), options_.mapFile, game_->log());
+  monsterSpawns_ = ClientMapTiles::MonsterSpawns(options_.mapFile);
+  // Until the player is in, the camera looks at the middle of the map rather than its corner.
+  for (TileMap* map : game_->scene().FindObjectsOfType<TileMap>()) {
+    if (map->layerName == "floor") floor_ = map;
+    if (map->layerName == "obstacles") obstacles_ = map;
+  }
+  for (TileMap* map : game_->scene().FindObjectsOfType<TileMap>()) {
+    const TileMap::CellBounds b = map->cellBounds();
+    if (b.empty()) continue;
+    camera_->transform().setPosition({static_cast<float>(b.min.x + b.max.x) * 0.5f,
+                                      static_cast<float>(b.min.y + b.max.y) * 0.5f, -10.0f});
+    break;
+  }
+}
+
+bool ClientApp::UseServerList(double timeoutSeconds, std::string* error) {
+  Game::Scope scope(*game_);
+  PlatformServices* services = PlatformServices::Find(*game_);
+  const std::string url = services->settings().serverListUrl;
+  std::optional<HttpResponse> answer;
+  services->http().Get(url, [&answer](const HttpResponse& r) { answer = r; });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  while (!answer && std::chrono::steady_clock::now() < until) {
+    services->Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  auto fail = [&](const std::string& why) {
+    if (error != nullptr) *error = "server list " + url + ": " + why;
+    return false;
+  };
+  if (!answer) return fail("no answer");
+  if (!answer->ok) return fail(answer->error.empty() ? "HTTP status " + std::to_string(answer->status) : answer->error);
+  ServerListDocument::Result list = ServerListDocument::Parse(answer->body);
+  if (!list.servers) return fail(list.error);
+  for (const ServerInfo& server : *list.servers) {
+    if (server.IsListedFor(0) && server.PortNumber() != 0) {
+      options_.address = server.ip;
+      options_.port = server.PortNumber();
+      manager_->serverList = *list.servers;
+      return true;
+    }
+  }
+  return fail("no open server listed");
+}
+
+bool ClientApp::Connect() {
+  Game::Scope scope(*game_);
+  ClearError();
+  manager_->networkAddress = options_.address;
+  manager_->port = options_.port;
+  const std::string account = options_.account.empty() ? std::string(UILogin::kGuestAccount) : options_.account;
+  manager_->authenticator().loginAccount = account;
+  if (!manager_->StartClient()) {
+    disconnectReason_ = "could not start connecting to " + options_.address + ":" + std::to_string(options_.port);
+    return false;
+  }
+  return true;
+}
+
+void ClientApp::Disconnect() {
+  Game::Scope scope(*game_);
+  manager_->StopClient();
+}
+
+void ClientApp::ClearError() {
+  disconnectReason_.clear();
+  wasConnected_ = false;
+  if (popupText_ != nullptr) popupText_->text.clear();
+}
+
+void ClientApp::Tick(double seconds) {
+  Game::Scope scope(*game_);
+  const bool wasActive = NetworkClient::Of(*game_).active();
+  game_->Frame(seconds);
+  if (wasActive && !NetworkClient::Of(*game_).active() && disconnectReason_.empty()) {
+    // Where the manager actually connected: the sign-in screen may have picked another server.
+    disconnectReason_ = wasConnected_ ? "the server closed the connection"
+                                      : "no game server answered at " + manager_->networkAddress + ":" +
+                                            std::to_string(manager_->port);
+  }
+}
+
+bool ClientApp::blocked(Cell cell) const {
+  if (floor_ != nullptr && !floor_->HasTile(cell)) return true;
+  return obstacles_ != nullptr && obstacles_->HasTile(cell);
+}
+
+bool ClientApp::connecting() const { return manager_->IsConnecting(); }
+
+bool ClientApp::inWorld() const { return manager_->state == NetworkState::World && localPlayer() != nullptr; }
+
+Player* ClientApp::localPlayer() const {
+  NetworkIdentity* id = NetworkClient::Of(*game_).localPlayer();
+  return id != nullptr ? id->gameObject().GetComponent<Player>() : nullptr;
+}
+
+std::string ClientApp::lastError() const {
+  if (popupText_ != nullptr && !popupText_->text.empty()) return popupText_->text;
+  return disconnectReason_;
+}
+
+}  // namespace tessera

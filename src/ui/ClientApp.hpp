@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Vector2.hpp"
+
+#include "engine/Game.hpp"
+#include "engine/Cell.hpp"
+#include "ui/ClientMapTiles.hpp"
+#include "ui/ClientOptions.hpp"
+
+namespace tessera {
+
+class Camera;
+class GameObject;
+class NetworkManagerMMO;
+class Player;
+class Scene;
+class Text;
+class TileMap;
+class UILogin;
+
+// One game client without a window: its Game with the templates, the platform services, the
+// network manager (and the sign-in screen when asked for), the camera that follows the local
+// player and the map's tile layers. The window client draws this same Game; bots run many.
+class ClientApp {
+ public:
+  explicit ClientApp(ClientOptions options);
+  ~ClientApp();
+  ClientApp(const ClientApp&) = delete;
+  ClientApp& operator=(const ClientApp&) = delete;
+
+  Game& game() { return *game_; }
+  const ClientOptions& options() const { return options_; }
+  NetworkManagerMMO& manager() { return *manager_; }
+  UILogin* login() { return login_; }
+  Camera& camera() { return *camera_; }
+
+  // Downloads the server list and takes its first open server as the address to connect to.
+  // Blocks for at most `timeoutSeconds` of wall time (start-up only, before any game runs);
+  // false with the reason otherwise.
+  bool UseServerList(double timeoutSeconds, std::string* error);
+
+  // Starts the connection to the configured server with the configured account.
+  bool Connect();
+  void Disconnect();
+  // One client frame with this Game current.
+  void Tick(double seconds);
+
+  bool connecting() const;
+  bool inWorld() const;
+  // The local player once the server has spawned it.
+  Player* localPlayer() const;
+  // The server's last error text (refused sign-in, ...) or why the connection ended; empty
+  // while nothing went wrong.
+  std::string lastError() const;
+  // Forgets the last error, before a new attempt the sign-in screen starts.
+  void ClearError();
+  // Tiles of the map read into the scene.
+  std::size_t mapTiles() const { return mapTiles_; }
+  // Where the map says monsters live, for scripts looking for a fight.
+  const std::vector<ClientMapTiles::Spawn>& monsterSpawns() const { return monsterSpawns_; }
+  // Whether the map draws an obstacle on the cell (water, trees, walls): where no one walks.
+  bool blocked(Cell cell) const;
+
+ private:
+  void BuildScene();
+  void BuildCamera();
+  void BuildManager();
+  void LoadMap();
+
+  ClientOptions options_;
+  std::unique_ptr<Game> game_;
+  NetworkManagerMMO* manager_ = nullptr;
+  UILogin* login_ = nullptr;
+  Camera* camera_ = nullptr;
+  Text* popupText_ = nullptr;
+  GameObject* popup_ = nullptr;
+  std::size_t mapTiles_ = 0;
+  std::vector<ClientMapTiles::Spawn> monsterSpawns_;
+  const TileMap* floor_ = nullptr;
+  const TileMap* obstacles_ = nullptr;
+  bool wasConnected_ = false;
+  std::string disconnectReason_;
+};
+
+}  // namespace tessera

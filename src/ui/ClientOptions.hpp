@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tessera {
+
+class ClientTransport;
+
+// How one client program starts: where it connects, as whom, and what it loads.
+struct ClientOptions {
+  std::string name = "client";  // the Game's name, shown in log lines
+  std::uint64_t seed = 1;
+  std::string address = "127.0.0.1";
+  std::uint16_t port = 7777;
+  // Empty signs in as the guest of the sign-in screen; otherwise a guest account of this name.
+  std::string account;
+  // Where the server list comes from (the sign-in screen's list); empty keeps the built-in one.
+  std::string serverListUrl;
+  // The map whose tile layers the client draws; empty skips them (bots, tests).
+  std::filesystem::path mapFile;
+  // Stored preferences; empty keeps them in memory.
+  std::filesystem::path preferencesFile;
+  // The sign-in screen with its widgets (the window client); headless clients sign in directly.
+  bool loginScreen = false;
+  // Makes each connection's transport; empty uses TCP.
+  std::function<std::unique_ptr<ClientTransport>()> makeTransport;
+};
+
+}  // namespace tessera
