@@ -44,7 +44,7 @@ constexpr bool RemoteCallArgMayReferToEntities() {
     return true;
   } else if constexpr (IsStdVector<D>::value) {
     return RemoteCallArgMayReferToEntities<typename D::value_type>();
-  } else if constexpr (IsOptionalVector<D>::value) {
+  } else if constexpr (IsNullableArray<D>::value) {
     return RemoteCallArgMayReferToEntities<typename D::value_type::value_type>();
   } else {
     return !(std::is_arithmetic_v<D> || std::is_enum_v<D> || std::is_same_v<D, std::string> ||
