@@ -46,7 +46,16 @@ std::uint16_t NetworkServer::port() const { return transport_ ? transport_->port
 NetworkObjects& NetworkServer::spawned() { return game_->service<NetworkObjects>(); }
 
 void NetworkServer::SetAuthenticator(std::unique_ptr<NetworkAuthenticator> authenticator) {
-  authenticator_ = authenticator ? std::move(authenticator) : std::make_unique<NetworkAuthenticator>();
+  auto next = authenticator ? std::move(authenticator) : std::make_unique<NetworkAuthenticator>();
+  if (!active_) {
+    authenticator_ = std::move(next);
+    return;
+  }
+  // The running one registered handlers that point at it, and the new one need not replace them
+  // all: keep it alive for the server's life rather than leave those handlers dangling.
+  retiredAuthenticators_.push_back(std::move(authenticator_));
+  authenticator_ = std::move(next);
+  authenticator_->OnStartServer(*this);
 }
 
 void NetworkServer::SetInterestManagement(std::unique_ptr<InterestManagement> interest) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 #include <set>
 #include <string>
 #include <string_view>
@@ -119,6 +120,7 @@ class NetworkServer {
   bool active_ = false;
   std::unique_ptr<ServerTransport> transport_;
   std::unique_ptr<NetworkAuthenticator> authenticator_;
+  std::vector<std::unique_ptr<NetworkAuthenticator>> retiredAuthenticators_;
   std::unique_ptr<InterestManagement> interest_;
   MessageRegistry handlers_;
   std::map<int, std::unique_ptr<NetworkConnection>> connections_;

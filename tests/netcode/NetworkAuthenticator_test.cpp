@@ -107,5 +107,36 @@ TEST(NetworkAuthenticator, PeerThatNeverAuthenticatesIsDroppedAfterTheTimeout) {
   EXPECT_TRUE(world.server->log().contains("Connection 1 dropped: not authenticated after 1 s"));
 }
 
+TEST(NetworkAuthenticator, ReplacingTheAuthenticatorOfARunningServerLeavesNoHandlerDangling) {
+  // Counts logins through a handler that points back at itself.
+  class Counting : public NetworkAuthenticator {
+   public:
+    void OnStartServer(NetworkServer& server) override {
+      server.RegisterHandler<TestLogin>([this](NetworkConnection&, const TestLogin&) { ++logins; }, false);
+    }
+    void OnServerAuthenticate(NetworkServer&, NetworkConnection&) override {}
+    int logins = 0;
+  };
+  class Silent : public NetworkAuthenticator {
+   public:
+    void OnClientAuthenticate(NetworkClient&) override {}
+  };
+  NetworkTestWorld world(
+      [] { return std::make_unique<MemoryServerTransport>(); }, [] { return std::make_unique<MemoryClientTransport>(); },
+      1, [](NetworkServer& s) { s.SetAuthenticator(std::make_unique<Counting>()); },
+      [](NetworkClient& c) { c.SetAuthenticator(std::make_unique<Silent>()); });
+  world.Tick(2);
+  {
+    Game::Scope scope(*world.server);
+    world.srv().SetAuthenticator(nullptr);  // while listening
+  }
+  {
+    Game::Scope scope(*world.clients[0]);
+    world.cl(0).Send(TestLogin{"late"});
+  }
+  world.Tick(4);  // the old handler runs on a live authenticator (ASan would see a freed one)
+  EXPECT_TRUE(world.srv().active());
+}
+
 }  // namespace
 }  // namespace tessera::test
