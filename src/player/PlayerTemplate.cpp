@@ -35,8 +35,7 @@ void buildPlayer(GameObject& o, const PlayerTemplate::AddPlayer& addPlayer) {
   // The sprite sits on a child so that hiding it never hides the player.
   GameObject& s = scene.CreateObject("Sprite", &o.transform());
   Animator& animator = s.AddComponent<Animator>();
-  for (const char* b : {"MOVING", "DEAD"}) animator.AddParameter(b, Animator::ParameterType::Bool);
-  for (const char* f : {"LookX", "LookY"}) animator.AddParameter(f, Animator::ParameterType::Float);
+  WorldTemplates::DeclareCreatureAnimator(animator);
   p.animator = animator;
   static_cast<Entity&>(p).animator = animator;
   p.spriteEntity = s.AddComponent<SpriteRenderer>();

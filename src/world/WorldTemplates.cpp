@@ -75,9 +75,7 @@ void buildMonster(GameObject& o) {
   m.movementManager = move;
   move.entity = m;
   spriteChild(o, m);
-  Animator& animator = *m.animator;
-  for (const char* b : {"MOVING", "DEAD"}) animator.AddParameter(b, Animator::ParameterType::Bool);
-  for (const char* f : {"LookX", "LookY"}) animator.AddParameter(f, Animator::ParameterType::Float);
+  WorldTemplates::DeclareCreatureAnimator(*m.animator);
   GameObject& aggro = child(o, "AggroArea");
   auto& volume = aggro.AddComponent<CircleCollider2D>();
   volume.isTrigger = true;
@@ -143,6 +141,14 @@ void buildBuffEffect(GameObject& o) {
 }
 
 }  // namespace
+
+void WorldTemplates::DeclareCreatureAnimator(Animator& animator) {
+  for (const char* b : {"MOVING", "DEAD"}) animator.AddParameter(b, Animator::ParameterType::Bool);
+  for (const char* f : {"LookX", "LookY"}) animator.AddParameter(f, Animator::ParameterType::Float);
+  for (const char* t : {"Attack", "Cast", "Guard", "Heal", "Nova", "Shoot", "Spin", "Stomp"}) {
+    animator.AddParameter(t, Animator::ParameterType::Trigger);
+  }
+}
 
 bool WorldTemplates::Register(Scene& scene) {
   TemplateRegistry& r = scene.templates();

@@ -2,6 +2,7 @@
 
 namespace tessera {
 
+class Animator;
 class Scene;
 
 // The object templates of the world's creatures and loot: monster, NPC, chest, ground item,
@@ -24,6 +25,10 @@ class WorldTemplates {
 
   // Registers every template not yet in the scene; true when all of them are there after.
   static bool Register(Scene& scene);
+
+  // The parameters every creature's animator answers: the movement bools and facing floats the
+  // late updates write, and a trigger per attack animation the skills of the content name.
+  static void DeclareCreatureAnimator(Animator& animator);
 };
 
 }  // namespace tessera
