@@ -143,8 +143,10 @@ void buildBuffEffect(GameObject& o) {
 }  // namespace
 
 void WorldTemplates::DeclareCreatureAnimator(Animator& animator) {
-  for (const char* b : {"MOVING", "DEAD"}) animator.AddParameter(b, Animator::ParameterType::Bool);
-  for (const char* f : {"LookX", "LookY"}) animator.AddParameter(f, Animator::ParameterType::Float);
+  for (const char* b : {"MOVING", "STUNNED", "DEAD"}) animator.AddParameter(b, Animator::ParameterType::Bool);
+  for (const char* f : {"LookX", "LookY", "LookXAttack", "LookYAttack"}) {
+    animator.AddParameter(f, Animator::ParameterType::Float);
+  }
   for (const char* t : {"Attack", "Cast", "Guard", "Heal", "Nova", "Shoot", "Spin", "Stomp"}) {
     animator.AddParameter(t, Animator::ParameterType::Trigger);
   }
