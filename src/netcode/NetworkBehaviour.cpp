@@ -4,6 +4,7 @@
 
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
 #include "netcode/CommandMessage.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
@@ -193,6 +194,16 @@ bool NetworkBehaviour::ServerCanSend(std::string_view label, const RemoteCallReg
   game().log().warn(std::string(label) + " " + call.callName + " called on " + gameObject().name() +
                     " without an active server.");
   return false;
+}
+
+void NetworkBehaviour::DestroyNetworked() {
+  if (gameObject().destroyRequested()) return;
+  NetworkIdentity* id = netIdentity();
+  if (id != nullptr && id->isServer()) {
+    NetworkServer::Of(game()).Destroy(gameObject());
+  } else {
+    scene().Destroy(gameObject());
+  }
 }
 
 bool NetworkBehaviour::SendCommandInternal(const RemoteCallRegistry::Entry& call, const NetworkWriter& args) {

@@ -43,6 +43,9 @@ class NetworkBehaviour : public Component {
   NetworkConnection* connectionToClient() const;
   // Position among the object's networked components: the component index on the wire.
   int componentIndex() const { return componentIndex_; }
+  // Destroys this object at the end of the frame, once: through the server when it was spawned
+  // there, so every observer loses it too; otherwise in this scene only.
+  void DestroyNetworked();
 
   float syncInterval = 0.1f;  // seconds between change states of this component
   SyncMode syncMode = SyncMode::Observers;

@@ -95,12 +95,8 @@ std::string Chest::UpdateServer_DEAD() {
   if (EventDeathTimeElapsed()) {
     if (respawn) {
       Hide();
-    } else if (!gameObject().destroyRequested()) {
-      if (netIdentity() != nullptr && netIdentity()->isServer()) {
-        NetworkServer::Of(game()).Destroy(gameObject());
-      } else {
-        scene().Destroy(gameObject());
-      }
+    } else {
+      DestroyNetworked();
     }
   }
   return "DEAD";

@@ -46,15 +46,7 @@ void ItemDrop::DecayTick() {
   if (decayTime <= 0.0f) DestroySelf();
 }
 
-void ItemDrop::DestroySelf() {
-  if (gameObject().destroyRequested()) return;
-  NetworkIdentity* id = netIdentity();
-  if (id != nullptr && id->isServer()) {
-    NetworkServer::Of(game()).Destroy(gameObject());
-  } else {
-    scene().Destroy(gameObject());
-  }
-}
+void ItemDrop::DestroySelf() { DestroyNetworked(); }
 
 std::string ItemDrop::amountText() const { return amount() >= 2 ? std::to_string(amount()) : std::string(); }
 

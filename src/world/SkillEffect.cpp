@@ -15,15 +15,7 @@ void SkillEffect::setTarget(Entity* e) { target_.set(e); }
 Entity* SkillEffect::caster() const { return caster_.get(); }
 void SkillEffect::setCaster(Entity* e) { caster_.set(e); }
 
-void SkillEffect::DestroyEffect() {
-  if (gameObject().destroyRequested()) return;
-  NetworkIdentity* id = netIdentity();
-  if (id != nullptr && id->isServer()) {
-    NetworkServer::Of(game()).Destroy(gameObject());
-  } else {
-    scene().Destroy(gameObject());
-  }
-}
+void SkillEffect::DestroyEffect() { DestroyNetworked(); }
 
 Vector2 SkillEffect::TargetCentre() const {
   Entity* t = target();
