@@ -14,6 +14,7 @@ class Text : public Component {
   std::string text;
   Color color = Color::white();
   std::int32_t fontSize = 14;
+  bool centred = false;  // in its rectangle, both ways (button labels)
 };
 
 }  // namespace tessera
