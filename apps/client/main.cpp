@@ -39,6 +39,7 @@ struct Args {
   double timeLimit = 120.0;
   std::string screenshot;
   std::string playTest;  // window: play the demo through the interface, artefacts into this folder
+  bool playFull = false;
   int width = 960, height = 540;
   std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
 };
@@ -122,7 +123,7 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   bool guestClicked = false;
   bool shot = false;
   std::unique_ptr<tessera::WindowPlayTest> play;
-  if (!args.playTest.empty()) play = std::make_unique<tessera::WindowPlayTest>(client, app, args.playTest, Say);
+  if (!args.playTest.empty()) play = std::make_unique<tessera::WindowPlayTest>(client, app, args.playTest, Say, args.playFull);
   app.Run([&](tessera::FrameContext& frame) {
     if (stopRequested.load()) app.RequestQuit();
     if (play) play->BeginFrame();
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world");
   cli.add_option("--play-test", args.playTest,
                  "window: play a monster fight, the loot and a death through the interface; screenshots into this folder");
+  cli.add_flag("--play-full", args.playFull, "play test: go on to the kill, the loot, a death and the respawn");
   cli.add_option("--frames", args.frames, "window: stop after this many frames (the screenshot is taken by then)")
       ->check(CLI::Range(1, 100000000));
   cli.add_option("--width", args.width, "window width")->check(CLI::Range(160, 8192));

@@ -51,12 +51,14 @@ nlohmann::json RectOf(const GameObject* o, int pixelHeight) {
 
 }  // namespace
 
-WindowPlayTest::WindowPlayTest(ClientApp& client, FrontendApp& app, std::filesystem::path artefacts, Transcript transcript)
+WindowPlayTest::WindowPlayTest(ClientApp& client, FrontendApp& app, std::filesystem::path artefacts, Transcript transcript,
+                               bool full)
     : client_(client), app_(app), artefacts_(std::move(artefacts)), transcript_(std::move(transcript)),
       input_(std::make_unique<PlayInput>(app)) {
   std::filesystem::create_directories(artefacts_);
   DemoScript::Limits limits;
-  limits.dieAfterLoot = true;
+  limits.dieAfterLoot = full;
+  limits.stopAfterDamage = !full;
   limits.walkCells = 3.0f;
   limits.legCells = 6.0f;  // on screen and clear of the interface
   limits.findMonster = 120.0;

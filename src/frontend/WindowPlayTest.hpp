@@ -23,7 +23,8 @@ class WindowPlayTest {
  public:
   using Transcript = std::function<void(const std::string& line)>;
 
-  WindowPlayTest(ClientApp& client, FrontendApp& app, std::filesystem::path artefacts, Transcript transcript);
+  // `full`: on to the kill, the loot, a death and the respawn; otherwise done at the first blow.
+  WindowPlayTest(ClientApp& client, FrontendApp& app, std::filesystem::path artefacts, Transcript transcript, bool full);
   ~WindowPlayTest();
 
   // Before the frame's events are pumped.

@@ -21,7 +21,8 @@ std::string UIInspect::GuildLine(const std::string& guild, std::uint32_t rank) {
 void UIInspect::Refresh() {
   Player* local = Player::localPlayer();
   Player* inspected = PlayerRegistry::of(game()).inspectedPlayer.get();
-  const bool shown = local != nullptr && inspected != nullptr;
+  // The death panel has the screen to itself.
+  const bool shown = local != nullptr && inspected != nullptr && local->health() > 0;
   if (GameObject* p = panel.get()) p->SetActive(shown);
   if (!shown) return;
   const bool self = inspected == local;

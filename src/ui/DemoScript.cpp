@@ -327,6 +327,10 @@ void DemoScript::Fight(Player& player) {
     Say(monsterName_ + " took damage: health " + std::to_string(monster->health()) + " of " +
         std::to_string(monster->healthMax()));
     Mark("damage");
+    if (limits_.stopAfterDamage) {
+      Say("demo complete");
+      return Go(Step::Done);
+    }
   }
   if (sinceAttack_ >= limits_.attackEvery) {
     sinceAttack_ = 0.0;
@@ -437,10 +441,6 @@ void DemoScript::Die(Player& player) {
     if (gap.magnitude() > limits_.reach && stepTime_ - approachAt_ >= 1.0) {
       actions_.walk(player, monster->position2D() - gap.normalized());
       approachAt_ = stepTime_;
-    }
-    if (player.target() == monster && sinceAttack_ >= limits_.attackEvery) {
-      sinceAttack_ = 0.0;
-      actions_.attack(player);
     }
   }
   TimedOut(limits_.die, "the player did not fall");

@@ -41,6 +41,7 @@ class DemoScript {
     double rest = 25.0;      // the longest wait for health before a fight
     double die = 90.0;       // the longest walk to a strong monster and the fight lost there
     bool dieAfterLoot = false;  // then seek a strong monster, fall, respawn and check the village
+    bool stopAfterDamage = false;  // done as soon as the first blow lands (a short check)
   };
 
   // How the script acts. By default each is the command itself; the window's play test clicks

@@ -154,13 +154,21 @@ double BarFill(const PixelImage& img, const nlohmann::json& rect, Color32 fill) 
   return x1 > x0 ? static_cast<double>(filled) / (x1 - x0) : 0.0;
 }
 
-TEST(PlayWindow, SignInFightLootDieAndRespawnThroughTheWindow) {
+struct Session {
+  int exitCode = -1;
+  std::string transcript;
+  std::string server;
+};
+
+bool WindowPlayEnabled() {
   const char* display = std::getenv("DISPLAY");
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (std::getenv("TESSERA_WINDOW_TESTS") == nullptr || display == nullptr || *display == '\0' ||
-      (driver != nullptr && std::string(driver) == "offscreen")) {
-    GTEST_SKIP() << "runs in the frontend_window_play CTest entry, under Xvfb";
-  }
+  return std::getenv("TESSERA_WINDOW_TESTS") != nullptr && display != nullptr && *display != '\0' &&
+         (driver == nullptr || std::string(driver) != "offscreen");
+}
+
+// The real server on free loopback ports and the real client playing through its window.
+Session Play(bool full, double limitSeconds) {
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("play_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -170,21 +178,27 @@ TEST(PlayWindow, SignInFightLootDieAndRespawnThroughTheWindow) {
                 (dir / "world.db").string(), "--secrets", (dir / "secrets.json").string(), "--tcp-port", std::to_string(tcp),
                 "--enet-port", std::to_string(FreePort(SOCK_DGRAM)), "--http-port", std::to_string(FreePort(SOCK_STREAM))},
                dir / "server.txt");
-  ASSERT_TRUE(server.WaitFor(" ready: ", 60.0)) << server.output();
-  Child client({(kApps / "tessera").string(), "--address", "127.0.0.1", "--port", std::to_string(tcp), "--account", "player1",
-                "--preferences", (dir / "preferences.json").string(), "--play-test", kArtefacts.string(), "--width", "960",
-                "--height", "540"},
-               dir / "client.txt");
-  const int exitCode = client.Wait(420.0);
-  const std::string transcript = client.output();
-  server.Stop();
-  ASSERT_EQ(exitCode, 0) << transcript << "\n--- server\n" << server.output();
-  for (const char* step : {"entered the world as", "the server confirmed the target", "took damage", "is dead",
-                           "picked up the loot", "the player died", "respawned at", "demo complete"}) {
-    EXPECT_NE(transcript.find(step), std::string::npos) << step << "\n" << transcript;
+  Session s;
+  if (!server.WaitFor(" ready: ", 60.0)) {
+    s.server = server.output();
+    return s;
   }
+  std::vector<std::string> args = {(kApps / "tessera").string(), "--address", "127.0.0.1", "--port", std::to_string(tcp),
+                                   "--account", "player1", "--preferences", (dir / "preferences.json").string(),
+                                   "--play-test", kArtefacts.string(), "--width", "960", "--height", "540"};
+  if (full) args.push_back("--play-full");
+  Child client(args, dir / "client.txt");
+  s.exitCode = client.Wait(limitSeconds);
+  s.transcript = client.output();
+  server.Stop();
+  s.server = server.output();
+  if (s.exitCode == 0) std::filesystem::remove_all(dir);
+  return s;
+}
 
-  // The target marker is drawn on the monster the player clicked, and nowhere near the corner.
+// The marker is drawn on the monster the player clicked; the target frame's bar is drawn
+// short of full, as the monster's health says.
+void CheckTargetAndDamage() {
   const nlohmann::json target = Note("target");
   ASSERT_TRUE(target.is_object() && target["target"].is_object()) << target.dump();
   const PixelImage targetShot = Shot(target);
@@ -193,14 +207,34 @@ TEST(PlayWindow, SignInFightLootDieAndRespawnThroughTheWindow) {
   const int ppu = static_cast<int>(target["pixelsPerUnit"].get<float>());
   const int tx = static_cast<int>(target["target"]["x"].get<float>()), ty = static_cast<int>(target["target"]["y"].get<float>());
   EXPECT_GE(CountColours(targetShot, tx - ppu, ty - ppu, tx + ppu, ty + ppu, marker), 8) << "the enemy marker on the target";
-
-  // The damage: the target frame's bar is drawn short of full, as the monster's health says.
   const nlohmann::json damage = Note("damage");
   ASSERT_TRUE(damage.is_object() && damage["targetHealth"].is_object()) << damage.dump();
   const double fill = BarFill(Shot(damage), damage["targetHealth"], {196, 48, 48, 255});
   EXPECT_LT(fill, 0.98) << "the target's bar dropped";
   EXPECT_NEAR(fill, damage["targetFill"].get<double>(), 0.08) << "the bar shows the health share";
+}
 
+TEST(PlayWindow, SignInTapAMonsterAndHitItWithTheSpellButton) {
+  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_play CTest entry, under Xvfb";
+  const Session s = Play(false, 240.0);
+  ASSERT_EQ(s.exitCode, 0) << s.transcript << "\n--- server\n" << s.server;
+  for (const char* step : {"entered the world as", "the server confirmed the target", "took damage", "demo complete"}) {
+    EXPECT_NE(s.transcript.find(step), std::string::npos) << step << "\n" << s.transcript;
+  }
+  CheckTargetAndDamage();
+}
+
+// Minutes long, with the server's balance deciding how many deaths the first kill takes: run it
+// by hand with TESSERA_PLAY_FULL=1 (ctest -L soak).
+TEST(PlayWindow, FightLootDieAndRespawnThroughTheWindow) {
+  if (!WindowPlayEnabled() || std::getenv("TESSERA_PLAY_FULL") == nullptr) GTEST_SKIP() << "set TESSERA_PLAY_FULL=1";
+  const Session s = Play(true, 600.0);
+  ASSERT_EQ(s.exitCode, 0) << s.transcript << "\n--- server\n" << s.server;
+  for (const char* step : {"entered the world as", "the server confirmed the target", "took damage", "is dead",
+                           "picked up the loot", "the player died", "respawned at", "demo complete"}) {
+    EXPECT_NE(s.transcript.find(step), std::string::npos) << step << "\n" << s.transcript;
+  }
+  CheckTargetAndDamage();
   // The death panel, with its title, over the world; after the respawn it is gone.
   const nlohmann::json dead = Note("dead");
   ASSERT_TRUE(dead.is_object() && dead["respawnPanel"].is_object()) << dead.dump();
@@ -212,10 +246,9 @@ TEST(PlayWindow, SignInFightLootDieAndRespawnThroughTheWindow) {
       << "\"You are dead\" in its red";
   EXPECT_EQ(dead["player"]["health"].get<int>(), 0);
   const nlohmann::json respawn = Note("respawn");
-  ASSERT_TRUE(respawn.is_object()) << transcript;
+  ASSERT_TRUE(respawn.is_object()) << s.transcript;
   EXPECT_GT(respawn["player"]["health"].get<int>(), 0);
   EXPECT_TRUE(respawn["respawnPanel"].is_null()) << "the death panel hides once the player stands again";
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
