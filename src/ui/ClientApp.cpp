@@ -26,6 +26,7 @@
 #include "player/PlayerTemplate.hpp"
 #include "ui/ClientMapTiles.hpp"
 #include "ui/EntityArt.hpp"
+#include "ui/ShellCanvas.hpp"
 #include "world/WorldTemplates.hpp"
 
 namespace tessera {
@@ -54,6 +55,7 @@ void ClientApp::BuildScene() {
   BuildCamera();
   BuildManager();
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
+  ShellCanvas::Build(scene, manager_);
   LoadMap();
 }
 
