@@ -79,6 +79,9 @@ class ServerPlayer : public Player {
   bool ApplySkill(const ScriptableSkill& skill) override;
   void FireProjectile(const ProjectileShot& shot) override;
   void OnDeath() override;
+  // Takes the player across the map at once (doors, teleporters): the walk stops, the tile rules
+  // of the arrival cell run, the observers see a warp.
+  void TeleportTo(Cell cell);
 
   std::vector<Cell> lastPath;  // for tests and the operator's view
 
