@@ -27,7 +27,7 @@
 #include "world/MovementManager.hpp"
 #include "world/ObjectAreaHeal.hpp"
 #include "world/Rift.hpp"
-#include "world/SpawnedAreas.hpp"
+#include "world/AreaObjects.hpp"
 #include "world/WorldObjectTemplates.hpp"
 
 using namespace tessera;
@@ -238,7 +238,7 @@ TEST_F(WorldObjectPlay, APriestsHealingAreaHealsAnAllyOverTicks) {
   ASSERT_TRUE(until([&] { return allyClient.player()->health() == low; }));
   {
     Game::Scope scope(server->game());
-    ASSERT_NE(SpawnedAreas::Place(*priest, {.gob = WorldObjectTemplates::kHealArea, .position = square.center(),
+    ASSERT_NE(AreaObjects::Place(*priest, {.gob = WorldObjectTemplates::kHealArea, .position = square.center(),
                                             .amount = 7, .spellName = "PriestArea", .lifetime = 3.0}),
               nullptr);
   }
@@ -274,7 +274,7 @@ TEST_F(WorldObjectPlay, AHuntersTrapHurtsAMonsterThatWalksOntoIt) {
     hunter->missMin = 0;
     server->serverWorld().place(*monster, {trapCell.x + 1, trapCell.y});
     monster->movementManager->Warp(Cell{trapCell.x + 1, trapCell.y}.center());
-    laid = SpawnedAreas::Place(*hunter, {.gob = WorldObjectTemplates::kTrap, .position = trapCell.center(), .amount = 25,
+    laid = AreaObjects::Place(*hunter, {.gob = WorldObjectTemplates::kTrap, .position = trapCell.center(), .amount = 25,
                                          .spellName = "HunterTrap"});
   }
   ASSERT_NE(laid, nullptr);

@@ -1,4 +1,4 @@
-#include "world/SpawnedAreas.hpp"
+#include "world/AreaObjects.hpp"
 
 #include "engine/Cell.hpp"
 #include "engine/Game.hpp"
@@ -13,7 +13,7 @@
 
 namespace tessera {
 
-GameObject* SpawnedAreas::Place(Entity& owner, const Area& area) {
+GameObject* AreaObjects::Place(Entity& owner, const Area& area) {
   Game& game = owner.game();
   if (!game.serverActive()) return nullptr;
   const Vector2 c = Cell::Of(area.position).center();
@@ -22,20 +22,28 @@ GameObject* SpawnedAreas::Place(Entity& owner, const Area& area) {
     game.log().warnf("{}: no object template '{}' to leave on the ground", area.spellName, area.gob);
     return nullptr;
   }
-  if (auto* trap = o->GetComponent<AreaTrap>()) {
+  Configure(*o, owner, area);
+  NetworkServer::Of(game).Spawn(*o);
+  return o;
+}
+
+bool AreaObjects::Configure(GameObject& o, Entity& owner, const Area& area) {
+  bool known = false;
+  if (auto* trap = o.GetComponent<AreaTrap>()) {
     trap->entityOwner = Ref<Entity>(owner);
     trap->networkId = owner.netId();
     trap->damage = area.amount;
     trap->spellName = area.spellName;
     if (area.lifetime > 0.0) trap->timer = area.lifetime;
+    known = true;
   }
-  if (auto* heal = o->GetComponent<ObjectAreaHeal>()) {
+  if (auto* heal = o.GetComponent<ObjectAreaHeal>()) {
     heal->entityOwner = Ref<Entity>(owner);
     heal->heal = area.amount;
     if (area.lifetime > 0.0) heal->timer = area.lifetime;
+    known = true;
   }
-  NetworkServer::Of(game).Spawn(*o);
-  return o;
+  return known;
 }
 
 }  // namespace tessera

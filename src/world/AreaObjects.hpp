@@ -14,7 +14,7 @@ class GameObject;
 // objects: the cast's handler names the object template, the owner, the cell and the amount the
 // area deals or heals; this places the object on the cell's centre, sets it up and spawns it on
 // the network. Server only.
-class SpawnedAreas {
+class AreaObjects {
  public:
   struct Area {
     std::string gob;        // object template
@@ -26,6 +26,9 @@ class SpawnedAreas {
 
   // The spawned object, or nullptr when the template is unknown or no server runs.
   static GameObject* Place(Entity& owner, const Area& area);
+  // Sets up an instantiated object that is a trap or a healing area (not yet spawned); false
+  // when it is neither.
+  static bool Configure(GameObject& object, Entity& owner, const Area& area);
 };
 
 }  // namespace tessera
