@@ -13,7 +13,6 @@
 #include "engine/Scene.hpp"
 #include "engine/Slider.hpp"
 #include "engine/Text.hpp"
-#include "player/PlayerRegistry.hpp"
 #include "player/SpellJoystick.hpp"
 #include "player/UICastInput.hpp"
 #include "player/UIClassList.hpp"
@@ -24,7 +23,6 @@
 #include "player/UIPvpButton.hpp"
 #include "player/UIRespawn.hpp"
 #include "player/UISetClass.hpp"
-#include "player/UISoftPopup.hpp"
 #include "player/UISpellExtra.hpp"
 #include "player/UISprint.hpp"
 #include "player/UITarget.hpp"
@@ -68,7 +66,7 @@ class Builder {
     Text& t = o.AddComponent<Text>();
     t.fontSize = font;
     t.color = color;
-    t.centred = centred;
+    t.align = centred ? TextAlign::MiddleCenter : TextAlign::UpperLeft;
     hud_.Track({Ref<RectTransform>(&rt), r, Ref<Text>(&t), font});
     return t;
   }
@@ -239,16 +237,6 @@ void BuildInspect(Builder& b, HudCanvas& hud) {
   root.SetActive(false);
 }
 
-UISoftPopup& BuildPopup(Builder& b, HudCanvas& hud, const std::string& name, Vector2 offset, int font) {
-  // Under the target frame, which a phone puts lower.
-  GameObject& root = b.Root(name, {0.5f, 1.0f}, offset, {350.0f, 30.0f}, false, offset - Vector2{0.0f, 80.0f});
-  auto& popup = hud.gameObject().AddComponent<UISoftPopup>();
-  Text& text = b.Label(root, "Text", {0, 0, 350, 30}, font, kLabel, true);
-  text.gameObject().SetActive(false);
-  popup.text = ref(text);
-  return popup;
-}
-
 }  // namespace
 
 HudCanvas& HudCanvas::Create(Scene& scene) {
@@ -262,10 +250,6 @@ HudCanvas& HudCanvas::Create(Scene& scene) {
   BuildClasses(b, hud);
   BuildInspect(b, hud);
   BuildRespawn(b, hud);
-  PlayerRegistry& reg = PlayerRegistry::of(scene.game());
-  reg.uiSoftPopup = &BuildPopup(b, hud, "SoftPopup", {0.0f, -110.0f}, 20);
-  reg.uiSoftPopupMini = &BuildPopup(b, hud, "SoftPopupMini", {0.0f, -142.0f}, 15);
-  reg.textIndicator = &BuildPopup(b, hud, "TextIndicator", {0.0f, -174.0f}, 17);
   hud.Layout(960.0f, 540.0f);
   return hud;
 }

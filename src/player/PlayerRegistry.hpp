@@ -55,6 +55,9 @@ class PlayerRegistry {
   // a cast was sent). Empty: the click drops the target, as a tap does.
   std::function<bool(Player& player)> castAtTarget;
 
+  // The server's request for an app rating (the shell honours it once per device).
+  std::function<void()> triggerRatePopup;
+
   // The chat's custom line to one player; empty: dropped.
   std::function<void(Player& player, const std::string& text, Color color)> chatMessage;
 

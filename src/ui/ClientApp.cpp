@@ -24,9 +24,11 @@
 #include "player/UIZoom.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerTemplate.hpp"
+#include "ui/ClientMapObjects.hpp"
 #include "ui/ClientMapTiles.hpp"
 #include "ui/ClientServices.hpp"
 #include "ui/EntityArt.hpp"
+#include "ui/ShellCanvas.hpp"
 #include "world/WorldTemplates.hpp"
 
 namespace tessera {
@@ -55,6 +57,7 @@ void ClientApp::BuildScene() {
   BuildCamera();
   BuildManager();
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
+  ShellCanvas::Build(scene, manager_);
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
   LoadMap();
 }
@@ -90,6 +93,7 @@ void ClientApp::BuildManager() {
 void ClientApp::LoadMap() {
   if (options_.mapFile.empty()) return;
   mapTiles_ = ClientMapTiles::Load(game_->scene(), options_.mapFile, game_->log());
+  ClientMapObjects::Load(game_->scene(), options_.mapFile, game_->log());
   monsterSpawns_ = ClientMapTiles::MonsterSpawns(options_.mapFile);
   // Until the player is in, the camera looks at the middle of the map rather than its corner.
   for (TileMap* map : game_->scene().FindObjectsOfType<TileMap>()) {

@@ -108,10 +108,13 @@ std::set<std::string> TemplateClasses(Game& game, const std::string& name) {
 
 // The component classes declared in the game's folders, by a walk over their headers: a class
 // whose base is Component, NetworkBehaviour or a class found so far. Also the base of each.
-std::map<std::string, std::string> DeclaredComponents() {
+// The server's classes count as bases' derived classes only: their rows are optional.
+std::map<std::string, std::string> DeclaredComponents(bool withServer = false) {
   std::map<std::string, std::string> baseOf;
   const std::regex declaration(R"(class\s+(\w+)\s*(?:final\s*)?:\s*public\s+(\w+))");
-  for (const char* folder : {"world", "player", "ui", "net", "economy", "social", "data"}) {
+  std::vector<const char*> folders = {"world", "player", "ui", "net", "economy", "social", "data"};
+  if (withServer) folders.push_back("server");
+  for (const char* folder : folders) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kSource / "src" / folder)) {
       if (entry.path().extension() != ".hpp") continue;
       const std::string text = ReadFile(entry.path());
@@ -198,11 +201,13 @@ class WiringTest : public ::testing::Test {
 TEST_F(WiringTest, EveryRowsBuilderBuildsItsPiece) {
   const Wiring wiring = ReadWiring();
   ASSERT_GT(wiring.built.size(), 20u) << "docs/wiring.md could not be read";
-  const std::map<std::string, std::string> declared = DeclaredComponents();
+  const std::map<std::string, std::string> declared = DeclaredComponents(true);
   for (const auto& [piece, builders] : wiring.built) {
     EXPECT_FALSE(builders.empty()) << piece << ": no builder named";
     for (const std::string& builder : builders) {
-      if (builder.rfind("hook ", 0) == 0) {
+      if (builder.rfind("while playing:", 0) == 0) {
+        EXPECT_TRUE(declared.contains(piece)) << piece << ": no such component class";
+      } else if (builder.rfind("hook ", 0) == 0) {
         EXPECT_TRUE(HookFilled(builder.substr(5))) << piece << ": " << builder << " is empty on the client";
       } else if (builder.rfind("base of ", 0) == 0) {
         for (const std::string& derived : Split(builder.substr(8), ',')) {

@@ -17,7 +17,6 @@
 #include "player/UIHealthMana.hpp"
 #include "player/UIInGameName.hpp"
 #include "player/UIRespawn.hpp"
-#include "player/UISoftPopup.hpp"
 #include "player/UITarget.hpp"
 #include "world/WorldRegistry.hpp"
 
@@ -157,22 +156,6 @@ TEST_F(HudTest, TheDeathPanelKeepsTheWaitMeasuredAtDeathAndOffersRespawnWhenItEn
   EXPECT_EQ(panel.timeTotal, -1.0) << "the next death measures its own wait";
 }
 
-TEST_F(HudTest, SoftPopupsShowTheirLineForFiveSeconds) {
-  PlayerRegistry& reg = PlayerRegistry::of(solo.game());
-  ASSERT_NE(reg.uiSoftPopup, nullptr);
-  ASSERT_NE(reg.uiSoftPopupMini, nullptr);
-  ASSERT_NE(reg.textIndicator, nullptr);
-  solo.player().ShowSoftPopup("Jail Area", Color::FromBytes(214, 68, 43));
-  auto* popup = dynamic_cast<UISoftPopup*>(reg.uiSoftPopup);
-  ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->text->text, "Jail Area");
-  for (int i = 0; i < 30 * 4; ++i) Frame();
-  EXPECT_TRUE(popup->showing());
-  for (int i = 0; i < 30 * 2; ++i) Frame();
-  EXPECT_FALSE(popup->showing());
-  EXPECT_FALSE(popup->text->gameObject().activeSelf());
-}
-
 // Every button a finger must hit is at least this many pixels on a 720x1280 phone (about 7 mm
 // on a phone of that resolution), and the interface's groups never cover one another.
 TEST_F(HudTest, TheLayoutFitsAPhoneUprightAndADesktopWindow) {
@@ -190,7 +173,7 @@ TEST_F(HudTest, TheLayoutFitsAPhoneUprightAndADesktopWindow) {
       const GameObject& o = root->gameObject();
       const Rect r = o.GetComponent<RectTransform>()->screenRect();
       EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= s.w && r.yMax() <= s.h) << o.name() << " leaves the " << s.w << "x" << s.h << " screen";
-      if (o.name() != "Respawn" && o.name() != "Inspect" && o.name().find("Popup") == std::string::npos && o.name() != "TextIndicator") groups.push_back(r);
+      if (o.name() != "Respawn" && o.name() != "Inspect") groups.push_back(r);  // the windows over the rest
     }
     for (std::size_t i = 0; i < groups.size(); ++i) {
       for (std::size_t j = i + 1; j < groups.size(); ++j) {
@@ -282,10 +265,12 @@ TEST(NpcServiceCatalogueTest, ReadsTheContentAndSkipsWhatItCannotUse) {
 }
 
 TEST_F(HudTest, AnNpcWindowNotBuiltYetSaysSoAndARegisteredOneOpens) {
+  testing::FakePopup popup;
+  PlayerRegistry::of(solo.game()).uiSoftPopup = &popup;
   HudNpcWindows windows(solo.game());
   windows.OpenBank();
-  auto* popup = dynamic_cast<UISoftPopup*>(PlayerRegistry::of(solo.game()).uiSoftPopup);
-  EXPECT_EQ(popup->text->text, "The bank is not open yet");
+  ASSERT_EQ(popup.shown.size(), 1u);
+  EXPECT_EQ(popup.shown[0].first, "The bank is not open yet");
   int opened = 0;
   windows.SetOpener("bank", [&] { ++opened; });
   windows.OpenBank();
