@@ -18,6 +18,7 @@
 #include "ui/ClientApp.hpp"
 #include "ui/ClientServices.hpp"
 #include "ui/DemoScript.hpp"
+#include "ui/UIPopupNew.hpp"
 #include "world/ItemDrop.hpp"
 
 namespace tessera {
@@ -158,7 +159,27 @@ void WindowPlayTest::Moment(const std::string& name) {
 
 void WindowPlayTest::BeginFrame() { input_->BeginFrame(); }
 
-void WindowPlayTest::Update(FrameContext& frame) { script_->Update(frame.deltaSeconds); }
+// A notice that opens over the world is read and closed, as a person does before playing.
+bool WindowPlayTest::CloseNotice() {
+  for (UIPopupNew* notice : client_.game().scene().FindObjectsOfType<UIPopupNew>()) {
+    GameObject* panel = notice->panel.get();
+    if (panel == nullptr || !panel->activeInHierarchy()) continue;
+    Button* ok = panel->GetComponentInChildren<Button>();
+    if (ok == nullptr) continue;
+    if (input_->idle()) {
+      if (transcript_) transcript_("closing the notice over the world");
+      input_->ClickWidget(ok->gameObject());
+    }
+    return true;
+  }
+  return false;
+}
+
+void WindowPlayTest::Update(FrameContext& frame) {
+  Game::Scope scope(client_.game());
+  if (CloseNotice()) return;
+  script_->Update(frame.deltaSeconds);
+}
 
 bool WindowPlayTest::finished() const { return script_->finished(); }
 bool WindowPlayTest::succeeded() const { return script_->succeeded(); }

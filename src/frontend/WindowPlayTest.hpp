@@ -37,6 +37,7 @@ class WindowPlayTest {
 
  private:
   void Attack();
+  bool CloseNotice();
   bool Clickable(Vector2 world) const;
   void ClickToward(Vector2 from, Vector2 to);
   void Moment(const std::string& name);
