@@ -1,5 +1,7 @@
 #include "server/GameServer.hpp"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -155,11 +157,27 @@ void GameServer::tick(double seconds) {
   Game::Scope scope(game_);
   game_.Frame(seconds);
   ++ticks_;
+  returnMemory(seconds);
   sinceSave_ += seconds;
   if (sinceSave_ >= settings_.saveInterval) {
     sinceSave_ = 0.0;
     saveAll();
     tokens_->purgeExpired(UnixNow());
+  }
+}
+
+// Connections that go free their buffers, but the allocator keeps the pages for later; after
+// a burst (a crowd leaving, a hostile peer dropped) hand them back, at most every few seconds
+// since the walk over the heap takes a moment of the tick.
+void GameServer::returnMemory(double seconds) {
+  sinceTrim_ += seconds;
+  std::size_t connections = transport_ != nullptr ? NetworkServer::Of(game_).connections().size() : 0;
+  if (connections < lastConnections_) trimDue_ = true;
+  lastConnections_ = connections;
+  if (trimDue_ && sinceTrim_ >= kTrimInterval) {
+    malloc_trim(0);
+    trimDue_ = false;
+    sinceTrim_ = 0.0;
   }
 }
 
