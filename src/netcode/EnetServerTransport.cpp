@@ -29,8 +29,9 @@ bool EnetServerTransport::Start(std::string_view address, std::uint16_t port) {
     return false;
   }
   // ENet itself would reassemble packets of up to 32 MiB per peer before our size check sees
-  // them: no frame may be larger than ours, and a peer may have only a few waiting.
-  host_->maximumPacketSize = maxFrameSize_;
+  // them. Packets a little over our limit still reach the check (which drops the peer); larger
+  // ones ENet refuses itself, and a peer may have only a few frames' worth waiting.
+  host_->maximumPacketSize = 2 * maxFrameSize_;
   host_->maximumWaitingData = 4 * maxFrameSize_;
   port_ = host_->address.port;
   return true;

@@ -108,7 +108,9 @@ void GameServer::startServerList() {
 void GameServer::startNetwork() {
   Game::Scope scope(game_);
   NetworkServer& server = NetworkServer::Of(game_);
-  sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *characters_);
+  SignInQueue::Limits signInLimits;
+  signInLimits.throttle.addressAttempts = {settings_.signInAttemptsPerAddressBurst, settings_.signInAttemptsPerAddressPerSecond};
+  sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *characters_, signInLimits);
   sessions_->attach(server);
   server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
   auto transport = std::make_unique<DualServerTransport>(std::make_unique<TcpServerTransport>(),
