@@ -305,6 +305,16 @@ void ServerPlayer::OnDeath() {
   if (PlayerSyncToOwner* owner = syncToOwner()) owner->timerRespawn.set(networkTime() + kRespawnSeconds);
 }
 
+void ServerPlayer::TeleportTo(Cell cell) {
+  walker_.stop(*this);
+  pendingGoal_.reset();
+  if (ServerWorld* world = ServerWorld::of(game())) world->place(*this, cell);
+  if (MovementManager* m = movementManager.get()) {
+    m->ResetDestination();
+    m->Warp(cell.center());
+  }
+}
+
 void ServerPlayer::respawn() {
   walker_.stop(*this);
   Vector2 to = RespawnPosition();

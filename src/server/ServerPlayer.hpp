@@ -55,6 +55,9 @@ class ServerPlayer : public Player {
 
   std::int32_t DealDamageAt(Entity* target, std::int32_t amount, float cooldown, std::int32_t divided) override;
   void OnDeath() override;
+  // Takes the player across the map at once (doors, teleporters): the walk stops, the tile rules
+  // of the arrival cell run, the observers see a warp.
+  void TeleportTo(Cell cell);
 
   std::vector<Cell> lastPath;  // for tests and the operator's view
 
