@@ -17,10 +17,9 @@ void NetworkConnection::ReportSendFailure(std::string_view fullName, const Netwo
 }
 
 void NetworkConnection::Flush(double localTime) {
-  std::vector<std::uint8_t> batch;
-  while (batcher_.GetBatch(localTime, batch)) {
+  batcher_.Flush(localTime, [this](std::span<const std::uint8_t> batch) {
     if (send_) send_(batch);
-  }
+  });
 }
 
 void NetworkConnection::Disconnect(double localTime) {

@@ -54,15 +54,19 @@ class NetworkConnection {
   // of it is queued.
   template <class M>
   bool Send(const M& message) {
-    auto w = NetworkWriterPool::Get();
+    NetworkWriter& w = batcher_.Begin();
     try {
-      w->WriteUShort(NetworkMessageId<M>());
-      message.Write(*w);
+      w.WriteUShort(NetworkMessageId<M>());
+      message.Write(w);
     } catch (const NetworkError& e) {
+      batcher_.Abort();
       ReportSendFailure(M::kFullName, e);
       return false;
+    } catch (...) {
+      batcher_.Abort();
+      throw;
     }
-    SendRaw(w->data());
+    batcher_.Commit();
     return true;
   }
   // Where failures to write a message are logged (nowhere when unset).

@@ -134,6 +134,7 @@ class NetworkReader {
   // Appends `count` elements read back to back (the caller checked `count` against the data).
   template <class T>
   void ReadElementsInto(std::vector<T>& items, std::size_t count) {
+    if (count == 0) return;  // an empty list of a type with no reader registered is fine
     if constexpr (kIsNetworkRecord<T>) {
       if (auto load = NetworkType<T>::load) {
         const std::uint8_t* at = Take(NetworkType<T>::fixedSize * count);

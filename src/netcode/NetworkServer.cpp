@@ -405,23 +405,34 @@ void NetworkServer::OnPing(NetworkConnection& from, const NetworkPingMessage& m)
   from.Send(NetworkPongMessage{m.clientTime, time()});
 }
 
+bool NetworkServer::WriteEntityStates(NetworkIdentity& identity, double now, NetworkWriter& ownerMessage,
+                                      NetworkWriter& observersMessage) {
+  ownerMessage.Reset();
+  observersMessage.Reset();
+  auto ownerPayload = NetworkWriterPool::Get();
+  auto observersPayload = NetworkWriterPool::Get();
+  if (!identity.SerializeDirty(now, *ownerPayload, *observersPayload)) return false;
+  auto frame = [&identity](NetworkWriter& out, const NetworkWriter& payload) {
+    if (payload.position() == 0) return;
+    out.WriteUShort(NetworkMessageId<EntityStateMessage>());
+    EntityStateMessage::WriteFields(out, identity.netId_, payload.data());
+  };
+  frame(ownerMessage, *ownerPayload);
+  frame(observersMessage, *observersPayload);
+  return true;
+}
+
 void NetworkServer::ReplicateDirtyState() {
   double now = time();
-  auto ownerWriter = NetworkWriterPool::Get();
-  auto observersWriter = NetworkWriterPool::Get();
+  auto ownerMessage = NetworkWriterPool::Get();
+  auto observersMessage = NetworkWriterPool::Get();
   for (auto& [netId, identity] : spawned().all()) {
     if (!identity->isServer_) continue;
-    ownerWriter->Reset();
-    observersWriter->Reset();
-    if (!identity->SerializeDirty(now, *ownerWriter, *observersWriter)) continue;
+    if (!WriteEntityStates(*identity, now, *ownerMessage, *observersMessage)) continue;
     for (auto& [id, c] : identity->observers_) {
       if (!c->isReady()) continue;
-      const NetworkWriter& payload = identity->connectionToClient_ == c ? *ownerWriter : *observersWriter;
-      if (payload.position() == 0) continue;
-      EntityStateMessage m;
-      m.netId = netId;
-      m.payload = payload.ToVector();
-      c->Send(m);
+      const NetworkWriter& message = identity->connectionToClient_ == c ? *ownerMessage : *observersMessage;
+      if (message.position() != 0) c->SendRaw(message.data());
     }
   }
 }

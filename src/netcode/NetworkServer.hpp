@@ -94,6 +94,13 @@ class NetworkServer {
   void ReceiveStage();
   void SendStage();
 
+  // The change state of `identity` since the last call as whole EntityStateMessage bytes (id
+  // and fields), one for its owner and one for every other observer, each empty when it has
+  // nothing for them; false when nothing changed. Written once per object and tick, and the
+  // bytes are shared by all its observers.
+  static bool WriteEntityStates(NetworkIdentity& identity, double now, NetworkWriter& ownerMessage,
+                                NetworkWriter& observersMessage);
+
   // The identity's object is being destroyed: forget it (and tell its observers).
   void OnIdentityDestroyed(NetworkIdentity& identity);
 

@@ -62,6 +62,9 @@ class NetworkWriter {
   void Reset() { size_ = 0; }
   std::size_t position() const { return size_; }
   std::span<const std::uint8_t> data() const { return {storage_.data(), size_}; }
+  // The written bytes, for patching in place.
+  std::uint8_t* mutableData() { return storage_.data(); }
+  std::size_t capacity() const { return storage_.size(); }
   std::vector<std::uint8_t> ToVector() const { return {storage_.begin(), storage_.begin() + static_cast<std::ptrdiff_t>(size_)}; }
 
   // Room for `count` more bytes without a further allocation.
