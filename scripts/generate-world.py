@@ -102,8 +102,8 @@ for hx, hy in [(8, 36), (14, 36), (24, 36), (28, 36), (8, 51), (14, 51), (24, 51
 put_obstacle(19, 41, 21, 43, ROCK)                # the well, walk around it
 marker("SafeZone", "Village", VX0, VY0, VX1 - VX0, VY1 - VY0)
 add_object("StartPoint", "Village square", 17, 45)
-add_object("RespawnPoint", "Village square", 22, 47)
-add_object("RespawnPoint", "Village gate", 32, 46)
+add_object("RespawnPoint", "Village square", 22, 47, levelMin=0, levelMax=-1)
+add_object("RespawnPoint", "Village gate", 32, 46, levelMin=0, levelMax=11)
 for name, npc, x, y in [("Merchant", "Merchant", 12, 42), ("Banker", "Banker", 26, 42),
                         ("Blacksmith", "Blacksmith", 12, 49), ("Guide", "Guide", 26, 49),
                         ("Guard", "Guard", 33, 44)]:
@@ -189,7 +189,8 @@ marker("OpenPVPZone", "Pvp area", PX0, PY0, PX1 - PX0, PY1 - PY0)
 for i, (x, y) in enumerate([(92, 70), (110, 68), (100, 82)]):
     add_object("MonsterSpawn", f"Bandit {10 + i}", x, y, monster="Bandit", level=10 + i, count=2,
                radius=3, respawn=40.0)
-add_object("RespawnPoint", "Pvp camp", 100, 62)
+# Only veterans come back in the PvP area; everyone else in the village.
+add_object("RespawnPoint", "Pvp camp", 100, 62, levelMin=12, levelMax=-1)
 
 # Duel ring south of the village: friendly PvP only.
 put_floor(16, 64, 26, 74, SAND)
