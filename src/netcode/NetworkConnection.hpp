@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "netcode/Batcher.hpp"
+#include "netcode/FlatSet.hpp"
 #include "netcode/MessageId.hpp"
 #include "netcode/NetworkWriterPool.hpp"
 
@@ -39,8 +40,8 @@ class NetworkConnection {
   NetworkIdentity* identity() const { return identity_; }
   void setIdentity(NetworkIdentity* identity) { identity_ = identity; }
   // Objects this connection observes (server) and objects it owns.
-  std::set<NetworkIdentity*>& observing() { return observing_; }
-  std::set<NetworkIdentity*>& owned() { return owned_; }
+  FlatSet<NetworkIdentity*>& observing() { return observing_; }
+  FlatSet<NetworkIdentity*>& owned() { return owned_; }
 
   // Local time the connection was made (server: to expire peers that never authenticate).
   double connectedAt() const { return connectedAt_; }
@@ -90,8 +91,8 @@ class NetworkConnection {
   bool isReady_ = false;
   bool isClosing_ = false;
   NetworkIdentity* identity_ = nullptr;
-  std::set<NetworkIdentity*> observing_;
-  std::set<NetworkIdentity*> owned_;
+  FlatSet<NetworkIdentity*> observing_;
+  FlatSet<NetworkIdentity*> owned_;
   double remoteTimeStamp_ = 0.0;
   double connectedAt_ = 0.0;
   Batcher batcher_;

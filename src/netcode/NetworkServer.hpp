@@ -80,6 +80,12 @@ class NetworkServer {
   void UnSpawn(GameObject& object);
   void RebuildObservers(NetworkIdentity& identity);
   NetworkObjects& spawned();
+  // The ready connections in connection id order (kept between calls; may hold one that is
+  // closing). Changes whenever connectionsGeneration() does.
+  const std::vector<NetworkConnection*>& ReadyConnections();
+  // Moves on whenever a connection becomes ready or not ready, or goes away: a table of
+  // connection pointers built at an older generation may hold one that is gone.
+  std::uint64_t connectionsGeneration() const { return connectionsGeneration_; }
 
   // A connection that has not authenticated this many seconds after connecting is dropped.
   double authenticationTimeout = 15.0;
@@ -120,7 +126,7 @@ class NetworkServer {
   void DropUnauthenticated();
   void DestroyOwnedObjects(NetworkConnection& connection);
   void Forget(NetworkIdentity& identity);  // sends destroy to observers, leaves every table
-  std::set<NetworkConnection*> ReadyConnections() const;
+  void ConnectionsChanged();
   bool Visible(NetworkIdentity& identity, NetworkConnection& connection) const;
 
   Game* game_;
@@ -132,6 +138,11 @@ class NetworkServer {
   MessageRegistry handlers_;
   std::map<int, std::unique_ptr<NetworkConnection>> connections_;
   std::uint32_t nextNetId_ = 1;
+  std::vector<NetworkConnection*> ready_;
+  bool readyStale_ = true;
+  std::uint64_t connectionsGeneration_ = 0;
+  std::vector<NetworkConnection*> nextObservers_;  // scratch of RebuildObservers
+  std::vector<NetworkConnection*> goneObservers_;
   Game::StageId receiveStage_ = 0;
   Game::StageId sendStage_ = 0;
 };
