@@ -16,6 +16,7 @@
 #include "net/UILogin.hpp"
 #include "ui/ClientApp.hpp"
 #include "ui/DemoScript.hpp"
+#include "ui/HeadlessSession.hpp"
 
 namespace {
 
@@ -74,6 +75,7 @@ int RunHeadless(tessera::ClientApp& client, const Args& args) {
   auto next = std::chrono::steady_clock::now();
   double elapsed = 0.0;
   bool announced = false;
+  tessera::HeadlessSession session;
   while (!stopRequested.load()) {
     client.Tick(kStep);
     elapsed += kStep;
@@ -86,11 +88,9 @@ int RunHeadless(tessera::ClientApp& client, const Args& args) {
         Say("in the world; press Ctrl+C to leave");
         announced = true;
       }
-      std::string error = client.lastError();
-      if (!error.empty()) {
-        Say("error: " + error);
-        return 1;
-      }
+      const tessera::HeadlessSession::Verdict v = session.Update(client, kStep, Say);
+      if (v == tessera::HeadlessSession::Verdict::Ended) return 1;
+      if (v == tessera::HeadlessSession::Verdict::Reconnected) announced = false;
     }
     next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kStep));
     std::this_thread::sleep_until(next);
