@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "player/Player.hpp"
@@ -21,6 +24,8 @@ class ServerPlayer : public Player {
   static constexpr double kSprintSeconds = 3.0;
   static constexpr float kSprintFactor = 1.5f;
   static constexpr const char* kStarterBag = "Bag1";
+  // A new character carries its class weapons and a few potions, and wears the male body.
+  static const std::vector<std::pair<const char*, std::int32_t>>& StarterItems();
 
   // The stored character and where it stands; the record keeps what the player does not show.
   void load(const CharacterRecord& record, Vector2 fallbackPosition);
@@ -43,6 +48,19 @@ class ServerPlayer : public Player {
   void HandleCmdChangePvpState() override;
   void HandleCmdRevive() override;
   void HandleCmdRespawn() override;
+  void HandleCmdDropItemFromInventory(std::int32_t index, std::int32_t amount) override;
+  void HandleCmdDropItemFromEquipment(std::int32_t equipmentIndex) override;
+  void HandleCmdUnlockItem(std::int32_t index) override;
+  void HandleCmdMsgDeleteItems() override;
+  void HandleCmdUpdateColor(std::uint8_t which, std::uint8_t paletteIndex) override;
+  void HandleCmdUpdateHue(std::string category, std::int32_t value) override;
+  void HandleCmdEquipOfBuyVisual(std::string name) override;
+  // Every change of what the character owns or wears is committed when it happens.
+  void InventoryChanged() override;
+  std::function<void(ServerPlayer&)> commitNow;
+  // The preview hues (0 head, 1 armour, 2 skin); false when unchanged.
+  bool SetHue(int part, std::int32_t value);
+  std::int32_t hue(int part) const { return part >= 0 && part < 3 ? record_.hues[static_cast<std::size_t>(part)] : 0; }
 
   // Stats from the experience tracks and the equipment; an unarmed player hits as hard as the
   // medium attack of its level, so a new character can fight before it owns a weapon.
@@ -65,6 +83,8 @@ class ServerPlayer : public Player {
  private:
   void ensureSkills();
   void giveStarterKit(bool newCharacter);
+  void loadLooks(const CharacterRecord& record, bool newCharacter);
+  void storeLooks(CharacterRecord& record) const;
   void observeCasts();
   void respawn();
   void updateSprint(double now);
