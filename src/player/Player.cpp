@@ -31,6 +31,7 @@
 #include "player/PlayerPresentation.hpp"
 #include "player/PlayerRegistry.hpp"
 #include "world/Chest.hpp"
+#include "data/BuffStats.hpp"
 #include "data/PlayerStats.hpp"
 #include "engine/StableHash.hpp"
 #include "player/PlayerSyncToOwner.hpp"
@@ -601,6 +602,20 @@ void Player::CmdRevive() { SendCommand("Player", "CmdRevive"); }
 void Player::CmdRespawn() { SendCommand("Player", "CmdRespawn"); }
 void Player::CmdReceiptFromTransaction(const std::string& receipt) {
   SendCommand("Player", "CmdReceiptFromTransaction", receipt);
+}
+
+std::int32_t Player::attack() const {
+  std::span<const ItemSlot> worn(equipment.items());
+  const std::int32_t armed = PlayerStats::Attack(currentClass.get(), worn);
+  return BuffStats::Apply(armed > 0 ? armed : kUnarmedAttack, 0, BuffStats::Total(buffs, networkTime()).attackPctBonus);
+}
+
+std::int32_t Player::armor() const {
+  std::span<const ItemSlot> worn(equipment.items());
+  std::span<const Experience> tracks;
+  if (const PlayerSyncToOwner* owner = syncToOwner()) tracks = std::span<const Experience>(owner->experienceSkillList.items());
+  const BuffBonuses b = BuffStats::Total(buffs, networkTime());
+  return BuffStats::Apply(PlayerStats::Armor(currentClass.get(), tracks, worn), b.defenseBonus, b.defensePctBonus);
 }
 
 void Player::CmdUseInventoryItem(std::int32_t index) { SendCommand("Player", "CmdUseInventoryItem", index); }

@@ -139,6 +139,12 @@ class Player : public Entity {
   // The skill at a slot of the current class (offset 0..2), or nullptr.
   const Skill* ClassSkill(std::int32_t offset) const;
 
+  // What the player fights with, from what it wears (and its buffs): the server's stats, and on
+  // the owner's client the same numbers from the replicated equipment and the owner's tracks.
+  static constexpr std::int32_t kUnarmedAttack = 10;  // a fist: weaker than the practice weapon
+  std::int32_t attack() const override;
+  std::int32_t armor() const override;
+
   // The player as the skill rules' caster: its class level, its ammunition, its volleys.
   std::int32_t actualClassStat() const override;
   std::int32_t InventoryCount(const std::string& itemName) const override;

@@ -20,10 +20,12 @@
 #include "platform/PlatformServices.hpp"
 #include "platform/PlatformSettings.hpp"
 #include "player/CameraMMO2D.hpp"
+#include "player/InventoryWindows.hpp"
 #include "player/PixelDensityCamera.hpp"
 #include "player/UIZoom.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerTemplate.hpp"
+#include "ui/ClientMapObjects.hpp"
 #include "ui/ClientMapTiles.hpp"
 #include "ui/EntityArt.hpp"
 #include "world/WorldTemplates.hpp"
@@ -54,6 +56,7 @@ void ClientApp::BuildScene() {
   BuildCamera();
   BuildManager();
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
+  InventoryWindows::Create(scene);
   LoadMap();
 }
 
@@ -88,6 +91,7 @@ void ClientApp::BuildManager() {
 void ClientApp::LoadMap() {
   if (options_.mapFile.empty()) return;
   mapTiles_ = ClientMapTiles::Load(game_->scene(), options_.mapFile, game_->log());
+  ClientMapObjects::Load(game_->scene(), options_.mapFile, game_->log());
   monsterSpawns_ = ClientMapTiles::MonsterSpawns(options_.mapFile);
   // Until the player is in, the camera looks at the middle of the map rather than its corner.
   for (TileMap* map : game_->scene().FindObjectsOfType<TileMap>()) {

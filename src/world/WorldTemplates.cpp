@@ -24,6 +24,7 @@
 #include "world/Npc.hpp"
 #include "world/OneTimeTargetSkillEffect.hpp"
 #include "world/ProjectileSkillEffect.hpp"
+#include "world/SkillTemplates.hpp"
 
 namespace tessera {
 
@@ -171,7 +172,7 @@ bool WorldTemplates::Register(Scene& scene) {
     if (r.FindByName(t.name) == nullptr) r.Register(t);
     ok &= r.FindByName(t.name) != nullptr;
   }
-  return ok;
+  return SkillTemplates::Register(scene) && ok;
 }
 
 }  // namespace tessera

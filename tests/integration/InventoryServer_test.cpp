@@ -16,7 +16,7 @@
 #include "server/CharacterStore.hpp"
 #include "server/Database.hpp"
 #include "server/GameServer.hpp"
-#include "server/ServerCombat.hpp"
+#include "server/SkillEffects.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/ServerSchema.hpp"
 #include "server/TempDir.hpp"
@@ -102,12 +102,12 @@ TEST_F(InventoryServer, WhatIsWornMovedAndUsedIsCommittedAndSurvivesARestart) {
   ASSERT_GE(sword, 0) << "the starter kit carries the class weapons";
   ASSERT_GE(indexOf("Potion1"), 0);
   const std::int32_t unarmed = sp.attack();
-  const std::int32_t unarmedHit = ServerCombat::SkillDamage(sp, sp.skills[0]);
+  const std::int32_t unarmedHit = SkillEffects::Damage(sp, 1.0f);
 
   as([&](Player& p) { p.CmdUseInventoryItem(sword); });
   ASSERT_TRUE(until([&] { return client->player()->equipment[kWarriorWeapon].item.hash == GetStableHashCode("Sword1"); }));
   EXPECT_GT(sp.attack(), unarmed) << "the server fights with what is worn, at once";
-  EXPECT_GT(ServerCombat::SkillDamage(sp, sp.skills[0]), unarmedHit);
+  EXPECT_GT(SkillEffects::Damage(sp, 1.0f), unarmedHit);
 
   const int potions = indexOf("Potion1");
   as([&](Player& p) { p.CmdInventorySplit(potions, -1, 3); });
