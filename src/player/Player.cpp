@@ -30,6 +30,7 @@
 #include "player/PlayerItemUser.hpp"
 #include "player/PlayerPresentation.hpp"
 #include "player/PlayerRegistry.hpp"
+#include "world/MiniPet.hpp"
 #include "world/Chest.hpp"
 #include "data/BuffStats.hpp"
 #include "data/PlayerStats.hpp"
@@ -284,6 +285,7 @@ void Player::RefreshPet() {
   if (made == nullptr) return;
   made->setName(petName);
   if (auto* follow = made->GetComponent<FollowEntity>()) follow->entity = Ref<Entity>(this);
+  if (auto* mini = made->GetComponent<MiniPet>()) mini->owner = Ref<Entity>(this);
   currentMiniPet = Ref<GameObject>(made);
 }
 
@@ -1009,7 +1011,12 @@ void Player::SelectionHandling() {
     if (chest != nullptr && Vector2::Distance(chest->position2D(), position2D()) <= kChestReach) {
       CmdChestOpen(chest->GetComponent<NetworkIdentity>());
     } else if (lastLiving != nullptr) {
-      CmdSetTarget(lastLiving);
+      const bool clickOnTarget = lastLiving == target() && input.touchCount() == 0 && reg.castAtTarget;
+      if (clickOnTarget) {
+        reg.castAtTarget(*this);
+      } else {
+        CmdSetTarget(lastLiving);
+      }
     } else {
       CmdSetNewDestination(point);
     }
