@@ -4,6 +4,7 @@
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
+#include "engine/InputField.hpp"
 #include "engine/Scene.hpp"
 #include "player/Player.hpp"
 #include "player/UIEquipment.hpp"
@@ -40,13 +41,21 @@ InventoryWindows& InventoryWindows::Create(Scene& scene) {
   return w;
 }
 
+// Keys typed into a text field (the chat) open no window.
+bool InventoryWindows::typing() const {
+  for (const InputField* field : scene().FindObjectsOfType<InputField>()) {
+    if (field->isFocused()) return true;
+  }
+  return false;
+}
+
 void InventoryWindows::Update() {
   const bool inWorld = Player::localPlayer() != nullptr;
   for (Component* c : {static_cast<Component*>(healthPotion.get()), static_cast<Component*>(manaPotion.get()),
                        static_cast<Component*>(inventoryButton.get()), static_cast<Component*>(equipmentButton.get())}) {
     if (c != nullptr && c->gameObject().activeSelf() != inWorld) c->gameObject().SetActive(inWorld);
   }
-  if (!inWorld) return;
+  if (!inWorld || typing()) return;
   const Input& input = Input::of(game());
   if (input.GetKeyDown(inventoryKey) && inventory) inventory->Toggle();
   if (input.GetKeyDown(equipmentKey) && equipment) equipment->Toggle();

@@ -36,6 +36,9 @@ class InventoryWindows : public Component {
 
  protected:
   void Update() override;
+
+ private:
+  bool typing() const;
 };
 
 }  // namespace tessera
