@@ -20,6 +20,7 @@
 #include "platform/PlatformServices.hpp"
 #include "platform/PlatformSettings.hpp"
 #include "player/CameraMMO2D.hpp"
+#include "player/InventoryWindows.hpp"
 #include "player/PixelDensityCamera.hpp"
 #include "player/UIZoom.hpp"
 #include "player/Player.hpp"
@@ -58,9 +59,11 @@ void ClientApp::BuildScene() {
   BuildCamera();
   BuildManager();
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
-  SocialCanvas::Build(scene);
+  SocialCanvas& social = SocialCanvas::Build(scene);
   ShellCanvas::Build(scene, manager_);
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
+  social.FillInspect();  // the inspect window is the HUD's, built just above
+  InventoryWindows::Create(scene);
   LoadMap();
 }
 
