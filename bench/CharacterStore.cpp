@@ -6,26 +6,23 @@
 
 #include <filesystem>
 
-#include "server/AccountStore.hpp"
-#include "server/CharacterStore.hpp"
-#include "server/Database.hpp"
-#include "server/ServerSchema.hpp"
+#include "server/store/Store.hpp"
 
 using namespace tessera;
 
 namespace {
 
-struct Store {
+struct BenchStore {
   std::filesystem::path path = std::filesystem::temp_directory_path() /
                                ("tessera-bench-" + std::to_string(::getpid()) + ".db");
-  std::unique_ptr<Database> db;
+  std::unique_ptr<tessera::Store> db;
   std::vector<CharacterRecord> characters;
 
-  explicit Store(int count) {
+  explicit BenchStore(int count) {
     std::filesystem::remove(path);
-    db = std::make_unique<Database>(path, ServerSchema::Migrations());
-    AccountStore accounts(*db);
-    CharacterStore store(*db);
+    db = tessera::Store::Open(path.string());
+    AccountStore& accounts = db->accounts();
+    CharacterStore& store = db->characters();
     for (int i = 0; i < count; ++i) {
       auto account = accounts.create("bench" + std::to_string(i), AccountKind::Guest, 0);
       CharacterRecord r = *store.create(account->id, "Hero" + std::to_string(i), 0);
@@ -35,7 +32,7 @@ struct Store {
       characters.push_back(r);
     }
   }
-  ~Store() {
+  ~BenchStore() {
     db.reset();
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
   }
@@ -44,8 +41,8 @@ struct Store {
 }  // namespace
 
 static void BM_SaveOneCharacter(benchmark::State& state) {
-  Store s(1);
-  CharacterStore store(*s.db);
+  BenchStore s(1);
+  CharacterStore& store = s.db->characters();
   std::int64_t now = 1;
   for (auto _ : state) {
     s.characters[0].gold = now;
@@ -54,8 +51,8 @@ static void BM_SaveOneCharacter(benchmark::State& state) {
 }
 
 static void BM_SaveAllOnline(benchmark::State& state) {
-  Store s(static_cast<int>(state.range(0)));
-  CharacterStore store(*s.db);
+  BenchStore s(static_cast<int>(state.range(0)));
+  CharacterStore& store = s.db->characters();
   std::int64_t now = 1;
   for (auto _ : state) {
     ++now;
@@ -65,8 +62,8 @@ static void BM_SaveAllOnline(benchmark::State& state) {
 }
 
 static void BM_SaveAllOnlineInOneTransaction(benchmark::State& state) {
-  Store s(static_cast<int>(state.range(0)));
-  CharacterStore store(*s.db);
+  BenchStore s(static_cast<int>(state.range(0)));
+  CharacterStore& store = s.db->characters();
   std::vector<CharacterRecord*> all;
   for (CharacterRecord& r : s.characters) all.push_back(&r);
   std::int64_t now = 1;
@@ -75,8 +72,8 @@ static void BM_SaveAllOnlineInOneTransaction(benchmark::State& state) {
 }
 
 static void BM_LoadOneCharacter(benchmark::State& state) {
-  Store s(1);
-  CharacterStore store(*s.db);
+  BenchStore s(1);
+  CharacterStore& store = s.db->characters();
   for (auto _ : state) benchmark::DoNotOptimize(store.load(s.characters[0].id));
 }
 

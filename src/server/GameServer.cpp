@@ -10,20 +10,17 @@
 #include "netcode/NetworkServer.hpp"
 #include "netcode/ProximityGridInterest.hpp"
 #include "netcode/TcpServerTransport.hpp"
-#include "server/AccountStore.hpp"
 #include "server/DualServerTransport.hpp"
 #include "server/PlayerSessions.hpp"
 #include "server/ServerTemplates.hpp"
 #include "server/ServerWorld.hpp"
 #include "server/WorldSpawner.hpp"
-#include "server/CharacterStore.hpp"
-#include "server/Database.hpp"
 #include "server/PathFinder.hpp"
 #include "server/ServerListService.hpp"
-#include "server/ServerSchema.hpp"
+#include "server/ServerPresence.hpp"
 #include "server/SignInService.hpp"
 #include "server/TickLoop.hpp"
-#include "server/TokenStore.hpp"
+#include "server/store/Store.hpp"
 #include "server/WorldMap.hpp"
 
 namespace tessera {
@@ -66,13 +63,10 @@ void GameServer::start() {
 }
 
 void GameServer::openStorage() {
-  database_ = std::make_unique<Database>(settings_.databasePath, ServerSchema::Migrations());
-  accounts_ = std::make_unique<AccountStore>(*database_);
-  tokens_ = std::make_unique<TokenStore>(*database_);
-  characters_ = std::make_unique<CharacterStore>(*database_);
-  int purged = tokens_->purgeExpired(UnixNow());
-  game_.log().infof("Database {} at schema version {} ({} expired tokens removed)", settings_.databasePath.string(),
-                    database_->schemaVersion(), purged);
+  store_ = Store::Open(settings_.databasePath.string());
+  int purged = store_->tokens().purgeExpired(UnixNow());
+  game_.log().infof("Database {} at schema version {} ({} expired tokens removed)", store_->connection().describe(),
+                    store_->schemaVersion(), purged);
 }
 
 void GameServer::startSignIn() {
@@ -88,7 +82,8 @@ void GameServer::startSignIn() {
   } else {
     game_.log().warnf("No usable shared secrets in {}: identity sign-in is off", settings_.sharedSecretsFile.string());
   }
-  signIn_ = std::make_unique<SignInService>(settings_, *accounts_, *tokens_, settings_.acceptedVersion, std::move(verify));
+  signIn_ = std::make_unique<SignInService>(settings_, store_->accounts(), store_->tokens(), settings_.acceptedVersion,
+                                            std::move(verify), &store_->leases());
 }
 
 void GameServer::loadWorld() {
@@ -98,6 +93,11 @@ void GameServer::loadWorld() {
 
 void GameServer::startServerList() {
   serverList_ = std::make_unique<ServerListService>(settings_);
+  // Announced first, so the list names every server of the database from its first answer.
+  presence_ = std::make_unique<ServerPresence>(settings_, *store_, *signIn_);
+  presence_->start(UnixNow(), settings_.listedTransport == "enet" ? enetPort() : tcpPort(), serverList_.get());
+  nextBeat_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                     std::chrono::duration<double>(presence_->beatSeconds()));
   std::string error;
   if (!serverList_->start(error)) throw std::runtime_error(error);
 }
@@ -105,7 +105,7 @@ void GameServer::startServerList() {
 void GameServer::startNetwork() {
   Game::Scope scope(game_);
   NetworkServer& server = NetworkServer::Of(game_);
-  sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *characters_);
+  sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *store_);
   sessions_->attach(server);
   server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
   auto transport = std::make_unique<DualServerTransport>(std::make_unique<TcpServerTransport>(),
@@ -142,6 +142,10 @@ void GameServer::stopNetwork() {
   transport_ = nullptr;
 }
 
+AccountStore& GameServer::accounts() { return store_->accounts(); }
+TokenStore& GameServer::tokens() { return store_->tokens(); }
+CharacterStore& GameServer::characters() { return store_->characters(); }
+
 std::uint16_t GameServer::tcpPort() const { return transport_ != nullptr ? transport_->port() : 0; }
 std::uint16_t GameServer::enetPort() const { return transport_ != nullptr ? transport_->secondPort() : 0; }
 
@@ -151,11 +155,28 @@ void GameServer::tick(double seconds) {
   Game::Scope scope(game_);
   game_.Frame(seconds);
   ++ticks_;
+  beatPresence();
   sinceSave_ += seconds;
   if (sinceSave_ >= settings_.saveInterval) {
     sinceSave_ = 0.0;
     saveAll();
-    tokens_->purgeExpired(UnixNow());
+    store_->tokens().purgeExpired(UnixNow());
+  }
+}
+
+void GameServer::beatPresence() {
+  if (!presence_ || std::chrono::steady_clock::now() < nextBeat_) return;
+  nextBeat_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                     std::chrono::duration<double>(presence_->beatSeconds()));
+  try {
+    for (std::int64_t account : presence_->beat(UnixNow(), static_cast<int>(sessions_->online()))) {
+      game_.log().errorf("The lease on account {} went to another server while this one stalled; its player leaves",
+                         account);
+      sessions_->evict(account);
+    }
+  } catch (const std::exception& e) {
+    // The database is away: the next beat tries again; the leases last three beats.
+    game_.log().errorf("Renewing this server's leases failed: {}", e.what());
   }
 }
 
@@ -182,9 +203,24 @@ int GameServer::saveAll() {
 void GameServer::shutdown() {
   if (!started_) return;
   started_ = false;
-  // Everyone online is saved while still in the world, before the connections close.
-  int saved = saveAll();
+  // Everyone online is saved whole while still in the world, before the connections close.
+  int saved = 0;
+  if (sessions_) {
+    try {
+      saved = sessions_->commitAll(UnixNow());
+    } catch (const std::exception& e) {
+      game_.log().errorf("Saving everyone at shutdown failed: {}", e.what());
+    }
+  }
+  saved += saveAll();
   stopNetwork();
+  if (presence_) {
+    try {
+      presence_->stop();
+    } catch (const std::exception& e) {
+      game_.log().errorf("Leaving the server directory failed: {}", e.what());
+    }
+  }
   if (serverList_) serverList_->stop();
   game_.setServerActive(false);
   game_.log().infof("Server stopped after {} ticks; {} saved", ticks_, saved);

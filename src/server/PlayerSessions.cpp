@@ -11,15 +11,19 @@
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "netcode/NetworkServer.hpp"
 #include "player/PlayerRegistry.hpp"
-#include "server/CharacterStore.hpp"
+#include "server/CharacterCommits.hpp"
+#include "server/store/Store.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/ServerTemplates.hpp"
 #include "server/SignInService.hpp"
 
 namespace tessera {
 
-PlayerSessions::PlayerSessions(Game& game, SignInService& signIn, CharacterStore& characters)
-    : game_(game), signIn_(signIn), characters_(characters) {}
+PlayerSessions::PlayerSessions(Game& game, SignInService& signIn, Store& store)
+    : game_(game),
+      signIn_(signIn),
+      store_(store),
+      commits_(game.emplaceService<CharacterCommits>(game, store, [] { return UnixNow(); })) {}
 
 std::int64_t PlayerSessions::UnixNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -58,9 +62,10 @@ void PlayerSessions::addPlayer(NetworkConnection& connection) {
   if (it == sessions_.end() || it->second.player) return;  // one character per connection
   Session& s = it->second;
   std::optional<CharacterRecord> record;
-  std::vector<std::int64_t> ids = characters_.listForAccount(s.accountId);
-  if (!ids.empty()) record = characters_.load(ids.front());
-  if (!record) record = characters_.create(s.accountId, "Hero" + std::to_string(s.accountId), UnixNow());
+  CharacterStore& characters = store_.characters();
+  std::vector<std::int64_t> ids = characters.listForAccount(s.accountId);
+  if (!ids.empty()) record = characters.load(ids.front());
+  if (!record) record = characters.create(s.accountId, "Hero" + std::to_string(s.accountId), UnixNow());
   if (!record) {
     game_.log().errorf("No character could be made for account {}", s.accountId);
     NetworkServer::Of(game_).Disconnect(connection);
@@ -78,23 +83,24 @@ void PlayerSessions::addPlayer(NetworkConnection& connection) {
                     player->position2D().y);
 }
 
-bool PlayerSessions::saveOne(ServerPlayer& player, std::int64_t unixNow) {
-  CharacterRecord r = player.record();
-  return characters_.save(r, unixNow);
-}
-
 void PlayerSessions::disconnected(NetworkConnection& connection) {
   auto it = sessions_.find(connection.connectionId());
   if (it == sessions_.end()) return;
-  if (ServerPlayer* p = it->second.player.get()) {
-    try {
-      if (!saveOne(*p, UnixNow())) game_.log().errorf("The character of account {} was not saved", it->second.accountId);
-    } catch (const std::exception& e) {
-      game_.log().errorf("Saving the character of account {} failed: {}", it->second.accountId, e.what());
-    }
+  if (ServerPlayer* p = it->second.player.get(); p != nullptr && !it->second.evicted) {
+    if (!commits_.commit(*p)) game_.log().errorf("The character of account {} was not saved", it->second.accountId);
   }
   signIn_.release(it->second.accountId);
   sessions_.erase(it);
+}
+
+void PlayerSessions::evict(std::int64_t accountId) {
+  for (auto& [connectionId, s] : sessions_) {
+    if (s.accountId != accountId) continue;
+    s.evicted = true;
+    NetworkServer& server = NetworkServer::Of(game_);
+    if (NetworkConnection* c = server.connection(connectionId)) server.Disconnect(*c);
+    return;
+  }
 }
 
 ServerPlayer* PlayerSessions::playerOf(int connectionId) const {
@@ -102,14 +108,26 @@ ServerPlayer* PlayerSessions::playerOf(int connectionId) const {
   return it == sessions_.end() ? nullptr : it->second.player.get();
 }
 
-int PlayerSessions::saveAll(std::int64_t unixNow) {
+std::vector<CharacterRecord> PlayerSessions::onlineRecords() {
   std::vector<CharacterRecord> records;
   for (auto& [id, s] : sessions_) {
     if (ServerPlayer* p = s.player.get()) records.push_back(p->record());
   }
+  return records;
+}
+
+int PlayerSessions::saveAll(std::int64_t unixNow) {
+  std::vector<CharacterRecord> records = onlineRecords();
   std::vector<CharacterRecord*> pointers;
   for (CharacterRecord& r : records) pointers.push_back(&r);
-  return pointers.empty() ? 0 : characters_.saveMany(pointers, unixNow);
+  return pointers.empty() ? 0 : store_.characters().saveProgress(pointers, unixNow);
+}
+
+int PlayerSessions::commitAll(std::int64_t unixNow) {
+  std::vector<CharacterRecord> records = onlineRecords();
+  std::vector<CharacterRecord*> pointers;
+  for (CharacterRecord& r : records) pointers.push_back(&r);
+  return pointers.empty() ? 0 : store_.characters().saveMany(pointers, unixNow);
 }
 
 }  // namespace tessera

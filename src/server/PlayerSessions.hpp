@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
+#include "server/store/CharacterRecord.hpp"
 
 namespace tessera {
 
-class CharacterStore;
+class CharacterCommits;
+class Store;
 class Game;
 class NetworkConnection;
 class NetworkServer;
@@ -24,7 +27,7 @@ struct LoginVerdict;
 // the account for a new sign-in once the connection is gone.
 class PlayerSessions {
  public:
-  PlayerSessions(Game& game, SignInService& signIn, CharacterStore& characters);
+  PlayerSessions(Game& game, SignInService& signIn, Store& store);
 
   // Fills the network server's authenticator and hooks.
   void attach(NetworkServer& server);
@@ -32,8 +35,15 @@ class PlayerSessions {
   LoginVerdict check(NetworkConnection& connection, const LoginMsg& message);
   void addPlayer(NetworkConnection& connection);
   void disconnected(NetworkConnection& connection);
-  // Saves every online character in one transaction; returns how many were saved.
+  // The periodic save: the place and progress of every online character in one transaction;
+  // returns how many were saved. What they own was committed when it changed.
   int saveAll(std::int64_t unixNow);
+  // Every online character whole, in one transaction (the server is stopping).
+  int commitAll(std::int64_t unixNow);
+
+  // Lets the account's player go without saving it: another server holds the account now and
+  // its save is the one that counts.
+  void evict(std::int64_t accountId);
 
   std::size_t online() const { return sessions_.size(); }
   ServerPlayer* playerOf(int connectionId) const;
@@ -46,13 +56,15 @@ class PlayerSessions {
     std::string accountName;
     int adminLevel = 0;
     Ref<ServerPlayer> player;
+    bool evicted = false;
   };
   Vector2 startPosition() const;
-  bool saveOne(ServerPlayer& player, std::int64_t unixNow);
+  std::vector<CharacterRecord> onlineRecords();
 
   Game& game_;
   SignInService& signIn_;
-  CharacterStore& characters_;
+  Store& store_;
+  CharacterCommits& commits_;
   std::map<int, Session> sessions_;
 };
 

@@ -28,6 +28,27 @@ std::string ServerListService::Document(const ServerSettings& s) {
   return nlohmann::json{{"server", list}}.dump();
 }
 
+std::string ServerListService::Document(const std::vector<ListedServer>& servers) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const ListedServer& s : servers) {
+    if (s.restriction < 0) continue;
+    list.push_back({
+        {"name", s.name},
+        {"ip", s.address},
+        {"port", std::to_string(s.port)},
+        {"restriction", std::to_string(s.restriction)},
+        {"population", std::to_string(s.population)},
+    });
+  }
+  return nlohmann::json{{"server", list}}.dump();
+}
+
+void ServerListService::setServers(const std::vector<ListedServer>& servers) {
+  std::string document = Document(servers);
+  std::lock_guard lock(documentMutex_);
+  document_ = std::move(document);
+}
+
 bool ServerListService::start(std::string& error) {
   if (http_) return true;
   http_ = std::make_unique<httplib::Server>();
@@ -44,7 +65,12 @@ bool ServerListService::start(std::string& error) {
   });
   http_->Get(kPath, [this](const httplib::Request&, httplib::Response& res) {
     res.set_header("Cache-Control", "no-cache");
-    res.set_content(document_, "application/json");
+    std::string document;
+    {
+      std::lock_guard lock(documentMutex_);
+      document = document_;
+    }
+    res.set_content(document, "application/json");
   });
   int bound = requestedPort_ == 0 ? http_->bind_to_any_port(bindAddress_.c_str())
                                   : (http_->bind_to_port(bindAddress_.c_str(), requestedPort_) ? requestedPort_ : -1);

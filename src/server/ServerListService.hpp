@@ -1,18 +1,22 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/ServerSettings.hpp"
+#include "server/store/ServerDirectory.hpp"
 
 namespace httplib { class Server; }
 
 namespace tessera {
 
-// Serves GET /servers.json: {"server": [{"name", "ip", "port", "restriction"}]}, every value a
-// JSON string, listing this server from its settings. Runs the HTTP server on its own thread; it
-// reads only the document made at start, so it shares nothing with the tick.
+// Serves GET /servers.json: {"server": [{"name", "ip", "port", "restriction", "population"}]},
+// every value a JSON string: this server from its settings at first, then every live server of
+// its database as the tick hands them over (setServers). Runs the HTTP server on its own thread;
+// it reads only the document, under a lock, so it shares nothing else with the tick.
 class ServerListService {
  public:
   static constexpr const char* kPath = "/servers.json";
@@ -23,6 +27,9 @@ class ServerListService {
   ServerListService& operator=(const ServerListService&) = delete;
 
   static std::string Document(const ServerSettings& settings);
+  // A server hidden from every list (restriction below 0) is left out.
+  static std::string Document(const std::vector<ListedServer>& servers);
+  void setServers(const std::vector<ListedServer>& servers);
 
   // Binds the HTTP port (0 picks a free one) and starts serving. False with `error` set when the
   // port cannot be bound.
@@ -34,6 +41,7 @@ class ServerListService {
  private:
   std::string bindAddress_;
   int requestedPort_;
+  mutable std::mutex documentMutex_;
   std::string document_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;

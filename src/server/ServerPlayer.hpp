@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "player/Player.hpp"
-#include "server/CharacterRecord.hpp"
+#include "server/store/CharacterRecord.hpp"
 #include "server/ServerWorld.hpp"
 
 namespace tessera {

@@ -1,14 +1,12 @@
-#include "server/AccountStore.hpp"
-
-#include <sqlite3.h>
+#include "server/store/AccountStore.hpp"
 
 #include "platform/IdentityTokenVerifier.hpp"
-#include "server/Database.hpp"
+#include "server/store/SqlConnection.hpp"
 
 namespace tessera {
 
 namespace {
-constexpr std::string_view kColumns = "id, name, kind, created, last_login, admin_level, banned";
+constexpr std::string_view kSelect = "SELECT id, name, kind, created, last_login, admin_level, banned FROM accounts WHERE ";
 }
 
 bool AccountStore::IsValidName(std::string_view name) {
@@ -24,46 +22,43 @@ bool AccountStore::IsValidNameFor(AccountKind kind, std::string_view name) {
   return kind == AccountKind::Identity ? IdentityTokenVerifier::IsValidAccountEmail(name) : IsValidName(name);
 }
 
-Account AccountStore::readRow(const Statement& row) {
+Account AccountStore::readRow(const SqlRows& rows, std::size_t row) {
   Account a;
-  a.id = row.int64(0);
-  a.name = row.text(1);
-  a.kind = static_cast<AccountKind>(row.int32(2));
-  a.created = row.int64(3);
-  a.lastLogin = row.int64(4);
-  a.adminLevel = row.int32(5);
-  a.banned = row.int64(6) != 0;
+  a.id = rows.int64(row, 0);
+  a.name = rows.text(row, 1);
+  a.kind = static_cast<AccountKind>(rows.int32(row, 2));
+  a.created = rows.int64(row, 3);
+  a.lastLogin = rows.int64(row, 4);
+  a.adminLevel = rows.int32(row, 5);
+  a.banned = rows.int64(row, 6) != 0;
   return a;
 }
 
 std::optional<Account> AccountStore::create(std::string_view name, AccountKind kind, std::int64_t now) {
-  if (!IsValidNameFor(kind, name) || findByName(name)) return std::nullopt;
-  auto insert = db_.prepare("INSERT INTO accounts (name, kind, created) VALUES (?, ?, ?)");
-  insert.bind(1, name).bind(2, static_cast<std::int64_t>(kind)).bind(3, now);
-  insert.run();
-  return findById(sqlite3_last_insert_rowid(db_.handle()));
+  if (!IsValidNameFor(kind, name)) return std::nullopt;
+  // One statement, so two servers creating the same name at once cannot both succeed.
+  SqlRows inserted = db_.query(
+      "INSERT INTO accounts (name, kind, created) VALUES (?, ?, ?) ON CONFLICT (name) DO NOTHING RETURNING id",
+      {name, static_cast<std::int64_t>(kind), now});
+  if (inserted.empty()) return std::nullopt;
+  return findById(inserted.int64(0, 0));
+}
+
+std::optional<Account> AccountStore::findWhere(std::string_view where, const SqlArg& key) {
+  SqlRows rows = db_.query(std::string(kSelect) + std::string(where), {key});
+  if (rows.empty()) return std::nullopt;
+  return readRow(rows, 0);
 }
 
 std::optional<Account> AccountStore::findByName(std::string_view name) {
   if (!IsValidName(name) && !IsValidNameFor(AccountKind::Identity, name)) return std::nullopt;
-  auto query = db_.prepare(std::string("SELECT ") + std::string(kColumns) + " FROM accounts WHERE name = ?");
-  query.bind(1, name);
-  if (!query.step()) return std::nullopt;
-  return readRow(query);
+  return findWhere("name = ?", name);
 }
 
-std::optional<Account> AccountStore::findById(std::int64_t id) {
-  auto query = db_.prepare(std::string("SELECT ") + std::string(kColumns) + " FROM accounts WHERE id = ?");
-  query.bind(1, id);
-  if (!query.step()) return std::nullopt;
-  return readRow(query);
-}
+std::optional<Account> AccountStore::findById(std::int64_t id) { return findWhere("id = ?", id); }
 
 bool AccountStore::updateOne(std::string_view sql, std::int64_t id, std::int64_t value) {
-  auto update = db_.prepare(sql);
-  update.bind(1, value).bind(2, id);
-  update.run();
-  return sqlite3_changes(db_.handle()) == 1;
+  return db_.query(sql, {value, id}).affected == 1;
 }
 
 bool AccountStore::recordLogin(std::int64_t id, std::int64_t now) {

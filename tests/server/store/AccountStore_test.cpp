@@ -1,22 +1,20 @@
-#include "server/AccountStore.hpp"
+#include "server/store/AccountStore.hpp"
 
 #include <gtest/gtest.h>
 
-#include "server/Database.hpp"
-#include "server/ServerSchema.hpp"
-#include "TempDir.hpp"
+#include "server/store/TestDatabase.hpp"
 
 using namespace tessera;
 
 namespace {
 
-struct AccountStoreTest : ::testing::Test {
-  TempDir dir;
-  Database db{dir.file("s.db"), ServerSchema::Migrations()};
-  AccountStore accounts{db};
+struct AccountStoreTest : test::StoreTest {
+  AccountStore& accounts = store->accounts();
 };
 
 }  // namespace
+
+TESSERA_STORE_BACKENDS(AccountStoreTest);
 
 TEST(AccountName, Rule) {
   struct Case {
@@ -30,7 +28,7 @@ TEST(AccountName, Rule) {
   for (const auto& c : cases) EXPECT_EQ(AccountStore::IsValidName(c.name), c.valid) << c.name;
 }
 
-TEST_F(AccountStoreTest, CreateFindAndUpdate) {
+TEST_P(AccountStoreTest, CreateFindAndUpdate) {
   auto created = accounts.create("alice", AccountKind::Password, 1000);
   ASSERT_TRUE(created);
   EXPECT_EQ(created->created, 1000);

@@ -1,4 +1,4 @@
-#include "server/CharacterStore.hpp"
+#include "server/store/CharacterStore.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,10 +9,8 @@
 #include <cmath>
 #include <thread>
 
-#include "server/AccountStore.hpp"
-#include "server/Database.hpp"
-#include "server/ServerSchema.hpp"
-#include "TempDir.hpp"
+#include "server/store/DatabaseError.hpp"
+#include "server/store/TestDatabase.hpp"
 
 using namespace tessera;
 
@@ -27,7 +25,10 @@ CharacterRecord Generation(CharacterRecord base, std::int32_t g, std::size_t slo
   base.equipment.assign(9, StoredItemSlot{g, 1, level, 2, true, 3, g * 10LL});
   base.inventory.assign(slots, StoredItemSlot{g, g, 1, 1, false, 0, 5});
   base.inventory[0] = {};  // an empty slot keeps its place
+  base.bank.assign(slots / 2, StoredItemSlot{g + 1, 2, 3, 4, false, 1, g * 3LL});
+  base.bankSize = 10 + g;
   base.gold = g * 7LL;
+  base.goldBank = g * 11LL;
   base.coins = g;
   base.zone = "world";
   base.positionX = static_cast<float>(g) + 0.5f;
@@ -38,18 +39,32 @@ CharacterRecord Generation(CharacterRecord base, std::int32_t g, std::size_t slo
 
 std::int32_t GenerationOf(const CharacterRecord& r) { return static_cast<std::int32_t>(r.coins); }
 
-struct CharacterStoreTest : ::testing::Test {
-  TempDir dir;
-  std::filesystem::path path = dir.file("s.db");
-  std::unique_ptr<Database> db = std::make_unique<Database>(path, ServerSchema::Migrations());
-  AccountStore accounts{*db};
-  CharacterStore characters{*db};
+struct CharacterStoreTest : test::StoreTest {
+  AccountStore& accounts = store->accounts();
+  CharacterStore& characters = store->characters();
   std::int64_t account = accounts.create("alice", AccountKind::Guest, 0)->id;
+
+  // A failure half-way through a save's statements: the database refuses the cooldown row of
+  // skill -12.
+  void refuseCooldownMinus12() {
+    if (GetParam() == test::Backend::Sqlite) {
+      store->connection().script(
+          "CREATE TRIGGER fail_late BEFORE INSERT ON character_cooldowns WHEN NEW.skill_hash = -12 "
+          "BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    } else {
+      store->connection().script(
+          "CREATE FUNCTION fail_late() RETURNS trigger AS $$ BEGIN IF NEW.skill_hash = -12 THEN "
+          "RAISE EXCEPTION 'injected'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; "
+          "CREATE TRIGGER fail_late BEFORE INSERT ON character_cooldowns FOR EACH ROW EXECUTE FUNCTION fail_late()");
+    }
+  }
 };
 
 }  // namespace
 
-TEST_F(CharacterStoreTest, LoadReturnsExactlyWhatWasSaved) {
+TESSERA_STORE_BACKENDS(CharacterStoreTest);
+
+TEST_P(CharacterStoreTest, LoadReturnsExactlyWhatWasSaved) {
   auto created = characters.create(account, "Hero_1", 10);
   ASSERT_TRUE(created);
   EXPECT_EQ(characters.load(created->id), created) << "a new character loads as created";
@@ -68,7 +83,7 @@ TEST_F(CharacterStoreTest, LoadReturnsExactlyWhatWasSaved) {
   EXPECT_EQ(characters.listForAccount(account), std::vector<std::int64_t>{r.id});
 }
 
-TEST_F(CharacterStoreTest, CreateRefusesBadNamesDuplicatesAndUnknownAccounts) {
+TEST_P(CharacterStoreTest, CreateRefusesBadNamesDuplicatesAndUnknownAccounts) {
   EXPECT_TRUE(characters.create(account, "Hero", 1));
   EXPECT_FALSE(characters.create(account, "Hero", 1));
   EXPECT_FALSE(characters.create(account, "two words", 1));
@@ -76,7 +91,7 @@ TEST_F(CharacterStoreTest, CreateRefusesBadNamesDuplicatesAndUnknownAccounts) {
   EXPECT_FALSE(characters.create(account + 1, "Other", 1));
 }
 
-TEST_F(CharacterStoreTest, ARefusedOrFailedSaveLeavesThePreviousSave) {
+TEST_P(CharacterStoreTest, ARefusedOrFailedSaveLeavesThePreviousSave) {
   CharacterRecord r = Generation(*characters.create(account, "Hero", 1), 1, 10);
   ASSERT_TRUE(characters.save(r, 2));
 
@@ -95,15 +110,36 @@ TEST_F(CharacterStoreTest, ARefusedOrFailedSaveLeavesThePreviousSave) {
   missing.id += 1000;
   EXPECT_FALSE(characters.save(missing, 3));
 
-  // A failure half-way through the statements: a trigger refuses the last cooldown row.
-  db->executeFixed("CREATE TRIGGER fail_late BEFORE INSERT ON character_cooldowns WHEN NEW.skill_hash = -12 "
-                   "BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  refuseCooldownMinus12();
   CharacterRecord cutOff = Generation(r, 3, 10);
   EXPECT_THROW(characters.save(cutOff, 4), DatabaseError);
   EXPECT_EQ(characters.load(r.id), r);
 }
 
-TEST_F(CharacterStoreTest, SaveManySkipsBadRecordsAndSavesTheRest) {
+TEST_P(CharacterStoreTest, ThePeriodicSaveWritesPlaceAndProgressButNeverWhatIsOwned) {
+  CharacterRecord r = Generation(*characters.create(account, "Hero", 1), 1, 10);
+  ASSERT_TRUE(characters.save(r, 2));
+  CharacterRecord later = Generation(r, 2, 20);
+  EXPECT_EQ(characters.saveProgress({&later}, 3), 1);
+  EXPECT_EQ(later.saved, 3);
+  auto loaded = characters.load(r.id);
+  ASSERT_TRUE(loaded);
+  // What moves all the time is the later one...
+  EXPECT_EQ(loaded->positionX, later.positionX);
+  EXPECT_EQ(loaded->currentClass, later.currentClass);
+  EXPECT_EQ(loaded->classLevels, later.classLevels);
+  EXPECT_EQ(loaded->experience, later.experience);
+  EXPECT_EQ(loaded->cooldowns, later.cooldowns);
+  // ...what is owned stays as the last whole save wrote it.
+  EXPECT_EQ(loaded->gold, r.gold);
+  EXPECT_EQ(loaded->coins, r.coins);
+  EXPECT_EQ(loaded->goldBank, r.goldBank);
+  EXPECT_EQ(loaded->inventory, r.inventory);
+  EXPECT_EQ(loaded->equipment, r.equipment);
+  EXPECT_EQ(loaded->bank, r.bank);
+}
+
+TEST_P(CharacterStoreTest, SaveManySkipsBadRecordsAndSavesTheRest) {
   CharacterRecord a = Generation(*characters.create(account, "A", 1), 1, 5);
   CharacterRecord b = Generation(*characters.create(account, "B", 1), 1, 5);
   CharacterRecord gone = Generation(*characters.create(account, "C", 1), 1, 5);
@@ -118,11 +154,11 @@ TEST_F(CharacterStoreTest, SaveManySkipsBadRecordsAndSavesTheRest) {
   EXPECT_FALSE(characters.load(gone.id));
 }
 
-TEST_F(CharacterStoreTest, SigkillMidSaveNeverLeavesAHalfWrittenCharacter) {
+TEST_P(CharacterStoreTest, SigkillMidSaveNeverLeavesAHalfWrittenCharacter) {
   CharacterRecord r = Generation(*characters.create(account, "Hero", 1), 1, 200);
   ASSERT_TRUE(characters.save(r, 1));
   const std::int64_t id = r.id;
-  db.reset();
+  store.reset();
 
   std::int32_t lastGeneration = 1;
   for (int round = 0; round < 4; ++round) {
@@ -130,12 +166,11 @@ TEST_F(CharacterStoreTest, SigkillMidSaveNeverLeavesAHalfWrittenCharacter) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       // The child saves generation after generation as fast as it can until it is killed.
-      Database childDb(path, ServerSchema::Migrations());
-      CharacterStore store(childDb);
-      CharacterRecord base = *store.load(id);
+      auto own = database.open();
+      CharacterRecord base = *own->characters().load(id);
       for (std::int32_t g = 2;; ++g) {
         CharacterRecord next = Generation(base, g, 200);
-        store.save(next, g);
+        own->characters().save(next, g);
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(60 + round * 37));
@@ -144,12 +179,11 @@ TEST_F(CharacterStoreTest, SigkillMidSaveNeverLeavesAHalfWrittenCharacter) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    Database check(path, ServerSchema::Migrations());
-    auto integrity = check.prepare("PRAGMA integrity_check");
-    ASSERT_TRUE(integrity.step());
-    EXPECT_EQ(integrity.text(0), "ok");
-    CharacterStore store(check);
-    auto loaded = store.load(id);
+    auto check = database.open();
+    if (GetParam() == test::Backend::Sqlite) {
+      EXPECT_EQ(check->connection().query("PRAGMA integrity_check").text(0, 0), "ok");
+    }
+    auto loaded = check->characters().load(id);
     ASSERT_TRUE(loaded);
     CharacterRecord expected = Generation(*loaded, GenerationOf(*loaded), 200);
     EXPECT_EQ(*loaded, expected) << "round " << round << " generation " << GenerationOf(*loaded);

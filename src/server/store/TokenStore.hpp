@@ -7,7 +7,7 @@
 
 namespace tessera {
 
-class Database;
+class SqlConnection;
 
 // A sign-in token as handed to the client once; the server keeps only its SHA-256.
 struct IssuedToken {
@@ -28,7 +28,7 @@ class TokenStore {
   // repeated sign-ins that never reuse their token cannot grow the table without end.
   static constexpr int kMaxPerAccount = 8;
 
-  explicit TokenStore(Database& db) : db_(db) {}
+  explicit TokenStore(SqlConnection& db) : db_(db) {}
 
   // Well-formed: exactly 43 base64url characters. Anything else is refused before hashing.
   static bool IsWellFormed(std::string_view token);
@@ -46,7 +46,7 @@ class TokenStore {
  private:
   IssuedToken insert(std::int64_t accountId, std::int64_t now, std::int64_t lifetime);
 
-  Database& db_;
+  SqlConnection& db_;
 };
 
 }  // namespace tessera

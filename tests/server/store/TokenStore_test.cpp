@@ -1,28 +1,25 @@
-#include "server/TokenStore.hpp"
+#include "server/store/TokenStore.hpp"
 
 #include <gtest/gtest.h>
 
-#include "server/AccountStore.hpp"
-#include "server/Database.hpp"
 #include "server/ServerCrypto.hpp"
-#include "server/ServerSchema.hpp"
-#include "TempDir.hpp"
+#include "server/store/TestDatabase.hpp"
 
 using namespace tessera;
 
 namespace {
 
-struct TokenStoreTest : ::testing::Test {
-  TempDir dir;
-  Database db{dir.file("s.db"), ServerSchema::Migrations()};
-  AccountStore accounts{db};
-  TokenStore tokens{db};
+struct TokenStoreTest : test::StoreTest {
+  AccountStore& accounts = store->accounts();
+  TokenStore& tokens = store->tokens();
   std::int64_t account = accounts.create("alice", AccountKind::Guest, 0)->id;
 };
 
 }  // namespace
 
-TEST_F(TokenStoreTest, IssuedTokenIsRandomAndStoredOnlyAsItsHash) {
+TESSERA_STORE_BACKENDS(TokenStoreTest);
+
+TEST_P(TokenStoreTest, IssuedTokenIsRandomAndStoredOnlyAsItsHash) {
   IssuedToken a = tokens.issue(account, 100, 50);
   IssuedToken b = tokens.issue(account, 100, 50);
   EXPECT_EQ(a.token.size(), TokenStore::kTokenLength);
@@ -30,19 +27,18 @@ TEST_F(TokenStoreTest, IssuedTokenIsRandomAndStoredOnlyAsItsHash) {
   EXPECT_NE(a.token, b.token);
   EXPECT_EQ(a.expires, 150);
 
-  auto rows = db.prepare("SELECT hash FROM tokens");
-  int count = 0;
-  while (rows.step()) {
-    ++count;
-    auto stored = rows.blob(0);
+  SqlRows rows = store->connection().query("SELECT hash FROM tokens");
+  ASSERT_EQ(rows.size(), 2u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Blob stored = rows.blob(i, 0);
     EXPECT_EQ(stored.size(), 32u);
     EXPECT_EQ(std::string(stored.begin(), stored.end()).find(a.token), std::string::npos);
+    EXPECT_TRUE(stored == ServerCrypto::Sha256(a.token) || stored == ServerCrypto::Sha256(b.token));
   }
-  EXPECT_EQ(count, 2);
   EXPECT_EQ(ServerCrypto::Sha256(a.token).size(), 32u);
 }
 
-TEST_F(TokenStoreTest, CheckHonoursExpiryAndRevocation) {
+TEST_P(TokenStoreTest, CheckHonoursExpiryAndRevocation) {
   IssuedToken t = tokens.issue(account, 100, 50);
   EXPECT_EQ(tokens.check(t.token, 149), account);
   EXPECT_FALSE(tokens.check(t.token, 150)) << "expired at its expiry second";
@@ -53,7 +49,7 @@ TEST_F(TokenStoreTest, CheckHonoursExpiryAndRevocation) {
   EXPECT_EQ(tokens.purgeExpired(150), 1);
 }
 
-TEST_F(TokenStoreTest, RotationReplacesTheOldToken) {
+TEST_P(TokenStoreTest, RotationReplacesTheOldToken) {
   IssuedToken first = tokens.issue(account, 100, 50);
   auto second = tokens.rotate(first.token, 120, 50);
   ASSERT_TRUE(second);
@@ -66,7 +62,7 @@ TEST_F(TokenStoreTest, RotationReplacesTheOldToken) {
   EXPECT_FALSE(tokens.check(second->token, 121));
 }
 
-TEST_F(TokenStoreTest, AnAccountKeepsOnlyItsNewestTokens) {
+TEST_P(TokenStoreTest, AnAccountKeepsOnlyItsNewestTokens) {
   std::vector<IssuedToken> issued;
   for (int i = 0; i < TokenStore::kMaxPerAccount + 2; ++i) issued.push_back(tokens.issue(account, 100 + i, 1000));
   EXPECT_FALSE(tokens.check(issued[0].token, 200));
@@ -78,7 +74,7 @@ TEST_F(TokenStoreTest, AnAccountKeepsOnlyItsNewestTokens) {
   EXPECT_EQ(tokens.check(bobs.token, 301), other);
 }
 
-TEST_F(TokenStoreTest, MalformedTokensAreRefused) {
+TEST_P(TokenStoreTest, MalformedTokensAreRefused) {
   IssuedToken t = tokens.issue(account, 100, 50);
   for (std::string bad : {std::string(), t.token + "A", t.token.substr(1), std::string(43, '='),
                           std::string(100000, 'A'), t.token.substr(0, 42) + "'"}) {

@@ -35,6 +35,16 @@ struct StoredCooldown {
   bool operator==(const StoredCooldown&) const = default;
 };
 
+// An entry of a character's mailbox: an item stack (amount 0 for none) and gold. Deliveries are
+// added by whoever pays the character (even while it is offline or on another server) and
+// leave only when taken, so a character's own save never writes them.
+struct StoredDelivery {
+  std::int64_t id = 0;
+  StoredItemSlot item;
+  std::int32_t gold = 0;
+  bool operator==(const StoredDelivery&) const = default;
+};
+
 // Everything of a character that outlives a session. Times are Unix seconds.
 struct CharacterRecord {
   std::int64_t id = 0;
@@ -45,12 +55,16 @@ struct CharacterRecord {
   std::array<StoredExperience, kExperienceTypeCount> experience{};
   std::vector<StoredItemSlot> equipment;
   std::vector<StoredItemSlot> inventory;
+  std::vector<StoredItemSlot> bank;
+  std::int32_t bankSize = 10;
   std::int64_t gold = 0;
   std::int64_t coins = 0;
+  std::int64_t goldBank = 0;
   std::string zone;
   float positionX = 0.0f;
   float positionY = 0.0f;
   std::vector<StoredCooldown> cooldowns;
+  std::vector<StoredDelivery> deliveries;  // as loaded; read only for the character's saves
   std::int64_t created = 0;
   std::int64_t saved = 0;
   bool operator==(const CharacterRecord&) const = default;
