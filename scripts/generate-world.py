@@ -23,7 +23,16 @@ BLOCKING = {WATER, TREE, ROCK, WALL, HOUSE}
 rng = random.Random(20260101)
 floor = [[GRASS] * WIDTH for _ in range(HEIGHT)]
 obstacles = [[0] * WIDTH for _ in range(HEIGHT)]
-objects = []
+objects = []         # the "objects" layer: spawns, doors, teleporters, destinations
+zone_objects = []    # the "zones" layer: zones and zone markers
+next_id = [1]
+
+
+class Ref:
+    """An object property naming another object of the map (Tiled's "object" type)."""
+
+    def __init__(self, obj):
+        self.id = obj["id"]
 
 
 def put_floor(x0, y0, x1, y1, gid):
@@ -45,26 +54,36 @@ def clear_obstacle(x0, y0, x1, y1):
 def props(**values):
     out = []
     for name, value in values.items():
+        if isinstance(value, Ref):
+            out.append({"name": name, "type": "object", "value": value.id})
+            continue
         kind = "bool" if isinstance(value, bool) else "int" if isinstance(value, int) else \
             "float" if isinstance(value, float) else "string"
         out.append({"name": name, "type": kind, "value": value})
     return out
 
 
-def add_object(kind, name, x, y, w=0, h=0, **properties):
+def add_object(kind, name, x, y, w=0, h=0, layer=None, **properties):
     """x, y, w, h in tiles (Tiled orientation); a zero size makes a point at the tile's centre."""
-    obj = {"id": len(objects) + 1, "name": name, "type": kind, "visible": True, "rotation": 0}
+    obj = {"id": next_id[0], "name": name, "type": kind, "visible": True, "rotation": 0}
+    next_id[0] += 1
     if w == 0 and h == 0:
         obj.update(point=True, x=(x + 0.5) * TILE, y=(y + 0.5) * TILE, width=0, height=0)
     else:
         obj.update(x=x * TILE, y=y * TILE, width=w * TILE, height=h * TILE)
     if properties:
         obj["properties"] = props(**properties)
-    objects.append(obj)
+    (objects if layer is None else layer).append(obj)
+    return obj
 
 
 def zone(name, flag, x, y, w, h):
-    add_object("Zone", name, x, y, w, h, flag=flag)
+    add_object("Zone", name, x, y, w, h, layer=zone_objects, flag=flag)
+
+
+def marker(kind, name, x, y, w, h):
+    """A zone marker (SafeZone, OpenPVPZone, PvpGuildZone): its flags come with its type."""
+    add_object(kind, name, x, y, w, h, layer=zone_objects)
 
 
 # The edge of the world: water all around.
@@ -81,10 +100,10 @@ put_floor(19, 20, 21, VY1 + 20, PATH)             # the north-south road
 for hx, hy in [(8, 36), (14, 36), (24, 36), (28, 36), (8, 51), (14, 51), (24, 51), (28, 51)]:
     put_obstacle(hx, hy, hx + 4, hy + 4, HOUSE)
 put_obstacle(19, 41, 21, 43, ROCK)                # the well, walk around it
-zone("Village", "Village", VX0, VY0, VX1 - VX0, VY1 - VY0)
+marker("SafeZone", "Village", VX0, VY0, VX1 - VX0, VY1 - VY0)
 add_object("StartPoint", "Village square", 17, 45)
-add_object("RespawnPoint", "Village square", 22, 47)
-add_object("RespawnPoint", "Village gate", 32, 46)
+add_object("RespawnPoint", "Village square", 22, 47, levelMin=0, levelMax=-1)
+add_object("RespawnPoint", "Village gate", 32, 46, levelMin=0, levelMax=11)
 for name, npc, x, y in [("Merchant", "Merchant", 12, 42), ("Banker", "Banker", 26, 42),
                         ("Blacksmith", "Blacksmith", 12, 49), ("Guide", "Guide", 26, 49),
                         ("Guard", "Guard", 33, 44)]:
@@ -116,6 +135,14 @@ for i, (x, y) in enumerate([(30, 10), (48, 5), (66, 11), (78, 6)]):
     add_object("MonsterSpawn", f"Spider {9 + i}", x, y, monster="Spider", level=9 + i, count=2,
                radius=3, respawn=45.0)
 add_object("ChestSpawn", "Forest chest", 12, 6, chest="WoodenChest", level=8, respawn=600.0)
+add_object("ItemSpawn", "Dungeon key", 14, 7, item="DungeonKey", respawn=120.0)
+
+# A teleporter from the village to the far fields and one back.
+far_fields = add_object("Destination", "Far fields", 84, 46)
+village_west = add_object("Destination", "Village west", 9, 46)
+add_object("Teleporter", "Portal to the far fields", 7, 45, destination=Ref(far_fields), level=3,
+           errorString="The portal to the far fields opens at level 3")
+add_object("Teleporter", "Portal to the village", 86, 45, destination=Ref(village_west))
 
 # Dungeon (north-east): stone floor walled in, rooms, a boss room at the far end.
 DX0, DY0, DX1, DY1 = 88, 4, 117, 40
@@ -132,9 +159,15 @@ clear_obstacle(110, 16, 112, 17)
 clear_obstacle(96, 4, 98, 16)
 put_obstacle(96, 4, 98, 5, WALL)
 clear_obstacle(102, 8, 103, 10)
-clear_obstacle(100, DY1 - 1, 102, DY1)            # the entrance, from the south
+clear_obstacle(100, DY1 - 1, 102, DY1)            # the doorway, from the south
+put_obstacle(100, DY1 - 2, 102, DY1 - 1, WALL)    # a deep doorway: only the door leads in
 put_floor(100, DY1, 102, 45, PATH)
-zone("Dungeon", "Dungeon", DX0, DY0, DX1 - DX0, DY1 - DY0)
+hall = add_object("Destination", "Dungeon hall", 100, DY1 - 3)
+gate = add_object("Destination", "Dungeon gate", 100, DY1 + 2)
+add_object("DoorKey", "Dungeon door", 100, DY1 - 1, 2, 1, destination=Ref(hall), key="DungeonKey",
+           consumeKey=True)
+add_object("DoorTimer", "Dungeon way out", 97, DY1 - 2, destination=Ref(gate))
+zone("Dungeon", "Dungeon", DX0, DY0, DX1 - DX0, DY1 - DY0 - 1)  # the door stands outside it
 zone("Boss room", "Boss|Dungeon", 103, DY0 + 1, DX1 - 104, 11)
 for i, (x, y) in enumerate([(92, 34), (110, 34), (94, 22), (108, 22), (92, 10)]):
     add_object("MonsterSpawn", f"Skeleton {12 + i}", x, y, monster="Skeleton", level=12 + i, count=2,
@@ -143,6 +176,10 @@ add_object("MonsterSpawn", "Lich", 110, 9, monster="Lich", level=20, count=1, ra
            boss=True)
 add_object("ChestSpawn", "Dungeon chest", 114, 6, chest="IronChest", level=18, respawn=900.0)
 add_object("ChestSpawn", "Crypt chest", 90, 18, chest="WoodenChest", level=13, respawn=600.0)
+# The rift in the middle hall: a player on the altar opens it; skeletons, a golem, then its master.
+altar = add_object("RiftAltar", "Rift altar", 101, 25)
+add_object("Rift", "Bone rift", DX0 + 1, 17, DX1 - DX0 - 2, 11, altar=Ref(altar), monster="Skeleton", level=14,
+           total=12, alive=4, golem="Rift Golem", boss="Bone Dragon", cooldown=300.0, playersMin=1)
 
 # PvP area (south-east): open sand with scattered rocks, a few monsters.
 PX0, PY0, PX1, PY1 = 86, 60, 118, 88
@@ -152,11 +189,12 @@ for _ in range(30):
     obstacles[y][x] = ROCK
 put_floor(100, 47, 102, PY0, PATH)
 clear_obstacle(100, 47, 102, PY0 + 2)
-zone("Pvp area", "Pvp", PX0, PY0, PX1 - PX0, PY1 - PY0)
+marker("OpenPVPZone", "Pvp area", PX0, PY0, PX1 - PX0, PY1 - PY0)
 for i, (x, y) in enumerate([(92, 70), (110, 68), (100, 82)]):
     add_object("MonsterSpawn", f"Bandit {10 + i}", x, y, monster="Bandit", level=10 + i, count=2,
                radius=3, respawn=40.0)
-add_object("RespawnPoint", "Pvp camp", 100, 62)
+# Only veterans come back in the PvP area; everyone else in the village.
+add_object("RespawnPoint", "Pvp camp", 100, 62, levelMin=12, levelMax=-1)
 
 # Duel ring south of the village: friendly PvP only.
 put_floor(16, 64, 26, 74, SAND)
@@ -165,12 +203,17 @@ put_obstacle(16, 73, 26, 74, ROCK)
 clear_obstacle(19, 64, 21, 65)
 zone("Duel ring", "FriendlyPvp", 16, 64, 10, 10)
 
+# Guild arena south of the fields: guilds fight here without becoming murderers.
+GX0, GY0, GX1, GY1 = 48, 76, 62, 86
+put_floor(GX0, GY0, GX1, GY1, SAND)
+put_obstacle(GX0, GY0, GX1, GY0 + 1, ROCK)
+clear_obstacle(54, GY0, 56, GY0 + 1)
+marker("PvpGuildZone", "Guild arena", GX0, GY0 + 1, GX1 - GX0, GY1 - GY0 - 1)
+
 
 def clear_around_points():
     """Scattered rocks and trees never bury a placed point or its four neighbours."""
     for o in objects:
-        if o["type"] == "Zone":
-            continue
         x, y = int(o["x"] // TILE), int(o["y"] // TILE)
         for dx, dy in ((0, 0), (0, -1), (1, 0), (0, 1), (-1, 0)):
             if obstacles[y + dy][x + dx] in (ROCK, TREE):
@@ -184,22 +227,43 @@ def walkable(x, y):
     return 0 <= x < WIDTH and 0 <= y < HEIGHT and obstacles[y][x] == 0
 
 
+def tile_of(o):
+    return int(o["x"] // TILE), int(o["y"] // TILE)
+
+
+def passages():
+    """Door and teleporter cells, each with the tile a player stepping there is taken to."""
+    by_id = {o["id"]: o for o in objects}
+    out = {}
+    for o in objects:
+        if o["type"] not in ("DoorKey", "DoorTimer", "Teleporter"):
+            continue
+        dest = next(p["value"] for p in o["properties"] if p["name"] == "destination")
+        x0, y0 = tile_of(o)
+        w, h = max(1, int(o["width"] // TILE)), max(1, int(o["height"] // TILE))
+        for y in range(y0, y0 + h):
+            for x in range(x0, x0 + w):
+                out[(x, y)] = tile_of(by_id[dest])
+    return out
+
+
 def check_reachable():
     start = next(o for o in objects if o["type"] == "StartPoint")
-    sx, sy = int(start["x"] // TILE), int(start["y"] // TILE)
+    sx, sy = tile_of(start)
     seen = {(sx, sy)}
     queue = deque([(sx, sy)])
+    through = passages()
     while queue:
         x, y = queue.popleft()
-        for dx, dy in ((0, -1), (1, 0), (0, 1), (-1, 0)):
-            n = (x + dx, y + dy)
+        steps = [(x + dx, y + dy) for dx, dy in ((0, -1), (1, 0), (0, 1), (-1, 0))]
+        if (x, y) in through:          # a passage takes the player across (when it lets it)
+            steps = [through[(x, y)]]
+        for n in steps:
             if n not in seen and walkable(*n):
                 seen.add(n)
                 queue.append(n)
     for o in objects:
-        if o["type"] == "Zone":
-            continue
-        cell = (int(o["x"] // TILE), int(o["y"] // TILE))
+        cell = tile_of(o)
         if cell not in seen:
             raise SystemExit(f"{o['type']} '{o['name']}' at tile {cell} cannot be reached from the start")
 
@@ -215,7 +279,7 @@ def layer(layer_id, name, rows):
 world = {
     "type": "map", "version": "1.8", "tiledversion": "1.8.2", "orientation": "orthogonal",
     "renderorder": "right-down", "infinite": False, "width": WIDTH, "height": HEIGHT,
-    "tilewidth": TILE, "tileheight": TILE, "nextlayerid": 4, "nextobjectid": len(objects) + 1,
+    "tilewidth": TILE, "tileheight": TILE, "nextlayerid": 5, "nextobjectid": next_id[0],
     "properties": props(name="world", generator="scripts/generate-world.py"),
     "tilesets": [{
         "firstgid": 1, "name": "world", "tilewidth": TILE, "tileheight": TILE,
@@ -226,7 +290,9 @@ world = {
     "layers": [
         layer(1, "floor", floor),
         layer(2, "obstacles", obstacles),
-        {"id": 3, "name": "objects", "type": "objectgroup", "x": 0, "y": 0, "opacity": 1,
+        {"id": 3, "name": "zones", "type": "objectgroup", "x": 0, "y": 0, "opacity": 0.5,
+         "visible": True, "draworder": "topdown", "objects": zone_objects},
+        {"id": 4, "name": "objects", "type": "objectgroup", "x": 0, "y": 0, "opacity": 1,
          "visible": True, "draworder": "topdown", "objects": objects},
     ],
 }
@@ -237,4 +303,4 @@ os.makedirs(os.path.dirname(out), exist_ok=True)
 with open(out, "w", encoding="utf-8") as f:
     json.dump(world, f, separators=(",", ":"))
     f.write("\n")
-print(f"wrote {out}: {WIDTH}x{HEIGHT} cells, {len(objects)} objects")
+print(f"wrote {out}: {WIDTH}x{HEIGHT} cells, {len(objects)} objects, {len(zone_objects)} zones")

@@ -6,6 +6,7 @@
 
 #include "frontend/ArtPainter.hpp"
 #include "frontend/MaterialShader.hpp"
+#include "frontend/WorldObjectArt.hpp"
 
 namespace tessera {
 
@@ -219,6 +220,7 @@ PixelImage itemIcon(std::string_view family, int n) {
     C c = family == "WarpDungeon" ? rgb(130, 60, 190) : family == "WarpForest" ? rgb(60, 170, 70) : rgb(220, 190, 60);
     return finish(swirl(c));
   }
+  if (family.ends_with("Key")) return WorldObjectArt::Key();
   if (family == "Gold") return ArtGenerator::Gold();
   if (family == "Stamina") return ArtGenerator::Generate("Items/Stamina")->image;
   if (family == "GoldPouch") { PixelImage b = shape(kBag, rgb(150, 100, 50)); b.fillRect(6, 7, 3, 3, kGold); return finish(b); }

@@ -154,6 +154,7 @@ void NetworkServer::OnTransportConnected(int connectionId, const std::string& ad
   NetworkConnection& c = *connection;
   c.setLog(&game_->log());
   c.setConnectedAt(time());
+  c.setLastReceivedAt(time());
   connections_[connectionId] = std::move(connection);
   game_->log().infof("Connection {} from {}", connectionId, address);
   if (onConnected) onConnected(c);
@@ -163,6 +164,7 @@ void NetworkServer::OnTransportConnected(int connectionId, const std::string& ad
 void NetworkServer::OnTransportData(int connectionId, std::span<const std::uint8_t> frame) {
   NetworkConnection* c = connection(connectionId);
   if (c == nullptr || c->isClosing()) return;
+  c->setLastReceivedAt(time());
   std::string error;
   if (!handlers_.HandleBatch(*c, frame, &spawned(), error)) {
     game_->log().errorf("Connection {} dropped: {}", connectionId, error);
@@ -436,6 +438,16 @@ void NetworkServer::DropUnauthenticated() {
   }
 }
 
+void NetworkServer::DropIdle() {
+  double now = time();
+  for (auto& [id, c] : connections_) {
+    if (c->isAuthenticated() && !c->isClosing() && now - c->lastReceivedAt() > idleTimeout) {
+      game_->log().warnf("Connection {} dropped: nothing received for {} s", id, idleTimeout);
+      c->Disconnect(now);
+    }
+  }
+}
+
 void NetworkServer::ReceiveStage() {
   if (active_) transport_->Poll();
 }
@@ -443,6 +455,7 @@ void NetworkServer::ReceiveStage() {
 void NetworkServer::SendStage() {
   if (!active_) return;
   DropUnauthenticated();
+  DropIdle();
   if (interest_) interest_->Update(*this);
   ReplicateDirtyState();
   for (auto& [id, c] : connections_) c->Flush(time());

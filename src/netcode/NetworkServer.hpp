@@ -83,6 +83,10 @@ class NetworkServer {
 
   // A connection that has not authenticated this many seconds after connecting is dropped.
   double authenticationTimeout = 15.0;
+  // A signed-in connection from which no whole batch arrived for this long is dropped: clients
+  // ping every few seconds, so this is a peer that went away, stopped answering, or holds half
+  // a frame open.
+  double idleTimeout = 30.0;
 
   // Game hooks.
   std::function<void(NetworkConnection&)> onConnected;     // after the transport connected
@@ -111,6 +115,7 @@ class NetworkServer {
   void SpawnObserversFor(NetworkConnection& connection);
   void ReplicateDirtyState();
   void DropUnauthenticated();
+  void DropIdle();
   void DestroyOwnedObjects(NetworkConnection& connection);
   void Forget(NetworkIdentity& identity);  // sends destroy to observers, leaves every table
   std::set<NetworkConnection*> ReadyConnections() const;

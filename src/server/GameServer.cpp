@@ -14,6 +14,7 @@
 #include "server/PlayerSessions.hpp"
 #include "server/ServerTemplates.hpp"
 #include "server/ServerWorld.hpp"
+#include "server/WorldObjectSpawner.hpp"
 #include "server/WorldSpawner.hpp"
 #include "server/PathFinder.hpp"
 #include "server/ServerListService.hpp"
@@ -131,6 +132,9 @@ void GameServer::populateWorld() {
   WorldSpawner::SetPlayerPoints(game_, *serverWorld_);
   WorldSpawner::Counts counts = WorldSpawner::SpawnAll(game_, *serverWorld_);
   game_.log().infof("World populated: {} monsters, {} NPCs, {} chests", counts.monsters, counts.npcs, counts.chests);
+  WorldObjectSpawner::Counts objects = WorldObjectSpawner::SpawnAll(game_, *serverWorld_);
+  game_.log().infof("World objects: {} doors, {} teleporters, {} item spawns, {} rifts", objects.doors,
+                    objects.teleporters, objects.itemSpawns, objects.rifts);
 }
 
 void GameServer::stopNetwork() {

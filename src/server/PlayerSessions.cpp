@@ -19,11 +19,16 @@
 
 namespace tessera {
 
-PlayerSessions::PlayerSessions(Game& game, SignInService& signIn, Store& store)
+PlayerSessions::PlayerSessions(Game& game, SignInService& signIn, Store& store, SignInQueue::Limits limits)
     : game_(game),
       signIn_(signIn),
       store_(store),
-      commits_(game.emplaceService<CharacterCommits>(game, store, [] { return UnixNow(); })) {}
+      commits_(game.emplaceService<CharacterCommits>(game, store, [] { return UnixNow(); })),
+      queue_(signIn, limits) {}
+
+PlayerSessions::~PlayerSessions() {
+  if (stage_ != 0) game_.RemoveStage(stage_);
+}
 
 std::int64_t PlayerSessions::UnixNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -32,17 +37,42 @@ std::int64_t PlayerSessions::UnixNow() {
 void PlayerSessions::attach(NetworkServer& server) {
   auto auth = std::make_unique<NetworkAuthenticatorMMO>();
   auth->loginCheck = [this](NetworkConnection& c, const LoginMsg& m) { return check(c, m); };
+  authenticator_ = auth.get();
+  server_ = &server;
   server.SetAuthenticator(std::move(auth));
+  if (stage_ == 0) stage_ = game_.AddStage(Game::Stage::Receive, [this] { completeSignIns(); });
   server.onAddPlayer = [this](NetworkConnection& c) { addPlayer(c); };
   server.onDisconnected = [this](NetworkConnection& c) { disconnected(c); };
 }
 
 LoginVerdict PlayerSessions::check(NetworkConnection& connection, const LoginMsg& message) {
   if (sessions_.count(connection.connectionId()) != 0) return LoginVerdict::Refuse("Already signed in");
-  SignInDecision d = signIn_.signIn({message.idToken, message.account, message.password, message.version}, UnixNow());
+  std::string refusal = queue_.submit(connection.connectionId(), connection.address(),
+                                      {message.idToken, message.account, message.password, message.version},
+                                      game_.clock().unscaledTime(), UnixNow());
+  if (!refusal.empty()) {
+    game_.log().warnf("Sign-in of connection {} from {} refused: {}", connection.connectionId(), connection.address(), refusal);
+    return LoginVerdict::Later(refusal);
+  }
+  return LoginVerdict::Pending();
+}
+
+void PlayerSessions::completeSignIns() {
+  if (server_ == nullptr || authenticator_ == nullptr) return;
+  for (SignInQueue::Finished& f : queue_.collect()) {
+    NetworkConnection* c = server_->connection(f.connectionId);
+    // A connection gone while its check ran takes nothing from the store.
+    if (c == nullptr || c->isClosing() || !authenticator_->isPending(f.connectionId)) continue;
+    SignInDecision d = signIn_.decide(f.request, f.check, UnixNow());
+    if (d.outcome != SignInOutcome::Admitted) queue_.failed(f, game_.clock().unscaledTime());
+    authenticator_->Complete(*server_, f.connectionId, verdictFor(f.connectionId, d));
+  }
+}
+
+LoginVerdict PlayerSessions::verdictFor(int connectionId, const SignInDecision& d) {
   switch (d.outcome) {
     case SignInOutcome::Admitted:
-      sessions_[connection.connectionId()] = Session{d.accountId, d.accountName, d.adminLevel, {}};
+      sessions_[connectionId] = Session{d.accountId, d.accountName, d.adminLevel, {}};
       return LoginVerdict::Admit(d.accountName, d.token);
     case SignInOutcome::ClearToken:
       return LoginVerdict::ForgetToken();

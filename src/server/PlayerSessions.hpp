@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/Game.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
+#include "server/SignInQueue.hpp"
 #include "server/store/CharacterRecord.hpp"
 
 namespace tessera {
 
 class CharacterCommits;
+class NetworkAuthenticatorMMO;
 class Store;
-class Game;
 class NetworkConnection;
 class NetworkServer;
 class ServerPlayer;
@@ -21,18 +23,25 @@ class SignInService;
 struct LoginMsg;
 struct LoginVerdict;
 
-// Who is signed in on which connection, and their characters: carries the sign-in decision to
-// the network layer, spawns the account's character (loading it, or creating it on first entry)
+// Who is signed in on which connection, and their characters: checks sign-ins off the game loop
+// (SignInQueue) and carries each decision to the network layer at the next tick, spawns the account's character (loading it, or creating it on first entry)
 // when the client asks for its player, saves it on logout and at every save interval, and frees
 // the account for a new sign-in once the connection is gone.
 class PlayerSessions {
  public:
-  PlayerSessions(Game& game, SignInService& signIn, Store& store);
+  PlayerSessions(Game& game, SignInService& signIn, Store& store, SignInQueue::Limits limits = {});
+  ~PlayerSessions();
+  PlayerSessions(const PlayerSessions&) = delete;
+  PlayerSessions& operator=(const PlayerSessions&) = delete;
 
   // Fills the network server's authenticator and hooks.
   void attach(NetworkServer& server);
 
+  // Queues the attempt (Pending) or refuses it at once.
   LoginVerdict check(NetworkConnection& connection, const LoginMsg& message);
+  // Decides the attempts checked since the last tick and answers their connections.
+  void completeSignIns();
+  const SignInQueue& signInQueue() const { return queue_; }
   void addPlayer(NetworkConnection& connection);
   void disconnected(NetworkConnection& connection);
   // The periodic save: the place and progress of every online character in one transaction;
@@ -61,10 +70,16 @@ class PlayerSessions {
   Vector2 startPosition() const;
   std::vector<CharacterRecord> onlineRecords();
 
+  LoginVerdict verdictFor(int connectionId, const SignInDecision& decision);
+
   Game& game_;
   SignInService& signIn_;
   Store& store_;
   CharacterCommits& commits_;
+  SignInQueue queue_;
+  NetworkServer* server_ = nullptr;
+  NetworkAuthenticatorMMO* authenticator_ = nullptr;  // owned by the network server
+  Game::StageId stage_ = 0;
   std::map<int, Session> sessions_;
 };
 

@@ -3,25 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/DamageSkill.hpp"
-#include "data/EntityStats.hpp"
-#include "data/ScriptableSkill.hpp"
-#include "data/Skill.hpp"
+#include "data/BuffStats.hpp"
 #include "engine/Game.hpp"
 #include "engine/Random.hpp"
 #include "netcode/NetworkIdentity.hpp"
+#include "server/ServerPlayer.hpp"
 #include "world/Entity.hpp"
 
 namespace tessera {
-
-std::int32_t ServerCombat::SkillDamage(const Entity& attacker, const Skill& skill) {
-  const ScriptableSkill* data = ScriptableSkill::Find(skill.hash);
-  const auto* damage = dynamic_cast<const DamageSkill*>(data);
-  float factor = damage != nullptr && damage->damage > 0.0f ? damage->damage : 1.0f;
-  std::int32_t medium = EntityStats::DamageMedium(attacker.actualClassStat(), attacker.attack(), attacker.level());
-  double raw = std::max(1.0, static_cast<double>(medium) * static_cast<double>(factor));
-  return static_cast<std::int32_t>(std::min(raw, 1.0e9));
-}
 
 ServerCombat::Result ServerCombat::Hit(Entity& attacker, Entity& target, std::int32_t amount, Random& random) {
   Result result;
@@ -34,6 +23,11 @@ ServerCombat::Result ServerCombat::Hit(Entity& attacker, Entity& target, std::in
     target.RpcOnDamageReceived(0, DamageType::Miss);
     return result;
   }
+  if (random.value() < BuffStats::Total(target.buffs, target.networkTime()).blockChanceBonus) {
+    result.outcome = Outcome::Blocked;
+    target.RpcOnDamageReceived(0, DamageType::Miss);
+    return result;
+  }
   result.outcome = random.value() < attacker.crit() ? Outcome::Critical : Outcome::Hit;
   std::int64_t damage = std::max<std::int64_t>(amount, 1);
   if (result.outcome == Outcome::Critical) damage *= 2;
@@ -43,11 +37,23 @@ ServerCombat::Result ServerCombat::Hit(Entity& attacker, Entity& target, std::in
   target.setHealth(target.health() - result.damage);
   target.RpcOnDamageReceived(result.damage,
                              result.outcome == Outcome::Critical ? DamageType::Crit : DamageType::Normal);
+  if (auto* player = dynamic_cast<ServerPlayer*>(&target)) player->AddDefenseExperience(result.damage);
   if (target.health() <= 0) {
     result.killed = true;
     if (NetworkIdentity* id = attacker.GetComponent<NetworkIdentity>()) target.killerNetID = id->netId();
   }
   return result;
+}
+
+std::int32_t ServerCombat::Heal(Entity& healer, Entity& target, std::int32_t amount, Random& random) {
+  if (target.health() <= 0 || amount <= 0) return 0;
+  const bool critical = random.value() < healer.crit();
+  std::int64_t wanted = critical ? std::int64_t{amount} * 2 : amount;
+  const std::int64_t healed = std::min<std::int64_t>(wanted, target.healthMax() - target.health());
+  if (healed > 0) target.setHealth(target.health() + static_cast<std::int32_t>(healed));
+  target.RpcOnDamageReceived(static_cast<std::int32_t>(std::max<std::int64_t>(0, healed)),
+                             critical ? DamageType::HealCrit : DamageType::Heal);
+  return static_cast<std::int32_t>(std::max<std::int64_t>(0, healed));
 }
 
 }  // namespace tessera

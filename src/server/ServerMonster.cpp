@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/AOEDamageSkill.hpp"
 #include "data/EntityStats.hpp"
 #include "data/MonsterRewards.hpp"
 #include "data/ScriptableItem.hpp"
@@ -15,6 +16,7 @@
 #include "netcode/NetworkServer.hpp"
 #include "server/ServerCombat.hpp"
 #include "server/ServerPlayer.hpp"
+#include "server/SkillEffects.hpp"
 #include "world/AddonItemDrop.hpp"
 #include "world/ItemDrop.hpp"
 #include "world/MovementManager.hpp"
@@ -60,6 +62,37 @@ std::int32_t ServerMonster::DealDamageAt(Entity* target, std::int32_t amount, fl
   return ServerCombat::Hit(*this, *target, divided > 1 ? amount / divided : amount, game().random()).damage;
 }
 
+std::int32_t ServerMonster::HealAt(Entity* target, std::int32_t amount, float, std::int32_t divided) {
+  if (target == nullptr) return 0;
+  return ServerCombat::Heal(*this, *target, divided > 1 ? amount / divided : amount, game().random());
+}
+
+bool ServerMonster::ApplySkill(const ScriptableSkill& skill) { return SkillEffects::Apply(*this, skill, std::nullopt); }
+
+void ServerMonster::FireProjectile(const ProjectileShot& shot) { SkillEffects::Fire(*this, shot); }
+
+// A monster far from every player still has a life to live: a corpse hides and respawns on
+// time, a fight goes on and a wounded one heals; only an idle one at full health may rest.
+bool ServerMonster::IsWorthUpdating() const {
+  return Monster::IsWorthUpdating() || state() == "DEAD" || health() <= 0 || target() != nullptr ||
+         health() < healthMax();
+}
+
+// Casts the monster's skill when it is ready; true when the cast was made.
+bool ServerMonster::castSkill(double now) {
+  const ScriptableSkill* data = ScriptableSkill::Find(skill().hash);
+  if (data == nullptr || now < nextAttack_) return false;
+  if (!CastCheckSelf(*data) || !CastCheckTarget(*data)) return false;
+  nextAttack_ = now + std::max(1.0, static_cast<double>(data->cooldown));
+  CastSkill(*data);
+  return true;
+}
+
+bool ServerMonster::castsFromAfar() const {
+  const auto* area = dynamic_cast<const AOEDamageSkill*>(ScriptableSkill::Find(skill().hash));
+  return area != nullptr && area->launchIfTargetTooFar;
+}
+
 void ServerMonster::OnDeath() {
   Entity::OnDeath();
   walker_.stop(*this);
@@ -68,7 +101,8 @@ void ServerMonster::OnDeath() {
   dropLoot(by);
   double now = networkTime();
   deathTimeEnd = now + deathTime;
-  respawnTimeEnd = now + respawnTimeRandom();
+  // Never back before the corpse is gone: the random spread may fall below the corpse time.
+  respawnTimeEnd = now + std::max<double>(deathTime, respawnTimeRandom());
 }
 
 void ServerMonster::reward(Entity* killer) {
@@ -150,14 +184,11 @@ std::string ServerMonster::updateWithTarget(double now, double dt) {
   Entity& t = *target();
   if (EventTargetInRange()) {
     if (walker_.walking()) walker_.stop(*this);
-    if (now >= nextAttack_) {
-      const ScriptableSkill* data = ScriptableSkill::Find(skill().hash);
-      nextAttack_ = now + std::max(1.0, data != nullptr ? static_cast<double>(data->cooldown) : 1.5);
-      RpcTriggerAttack("Attack");
-      ServerCombat::Hit(*this, t, ServerCombat::SkillDamage(*this, skill()), game().random());
-    }
+    castSkill(now);
     return "IDLE";
   }
+  // An area skill cast from afar goes off around the monster while it closes in.
+  if (castsFromAfar()) castSkill(now);
   if (world != nullptr && now >= nextRepath_) {
     nextRepath_ = now + kRepathSeconds;
     std::vector<Cell> path = world->pathFor(*this, ServerWorld::cellOf(t), true);

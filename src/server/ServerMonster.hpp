@@ -22,6 +22,10 @@ class ServerMonster : public Monster {
   void configure(const std::string& name, std::int32_t level, float respawnSeconds);
 
   std::int32_t DealDamageAt(Entity* target, std::int32_t amount, float cooldown, std::int32_t divided) override;
+  std::int32_t HealAt(Entity* target, std::int32_t amount, float cooldown, std::int32_t divided) override;
+  bool ApplySkill(const ScriptableSkill& skill) override;
+  void FireProjectile(const ProjectileShot& shot) override;
+  bool IsWorthUpdating() const override;
   void OnDeath() override;
 
  protected:
@@ -29,6 +33,8 @@ class ServerMonster : public Monster {
   std::string UpdateServer() override;
 
  private:
+  bool castSkill(double now);
+  bool castsFromAfar() const;
   std::string updateDead(double now);
   std::string updateWithTarget(double now, double dt);
   std::string updateIdle(double dt);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/BuffStats.hpp"
 #include "data/EntityStats.hpp"
 #include "data/ExperienceRules.hpp"
 #include "data/PlayerStats.hpp"
@@ -16,8 +17,10 @@
 #include "player/PlayerSyncToOwner.hpp"
 #include "server/CharacterCommits.hpp"
 #include "server/ServerCombat.hpp"
+#include "server/SkillEffects.hpp"
 #include "server/WorldMap.hpp"
 #include "world/ItemDrop.hpp"
+#include "world/ProjectileSkillEffect.hpp"
 #include "world/MovementManager.hpp"
 #include "world/WorldTile.hpp"
 
@@ -89,7 +92,7 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
   ensureSkills();
   setHealth(healthMax());
   setMana(manaMax());
-  setSpeed(GetPlayerSpeed());
+  setSpeed(walkSpeed());
 }
 
 // Every slot of the layout exists; a new character gets the small bag, whose room is the inventory.
@@ -103,7 +106,31 @@ void ServerPlayer::giveStarterKit(bool newCharacter) {
   }
   PlayerItemUser user(*this);
   while (user.inventoryCount() < user.inventorySize()) user.AppendInventorySlot(ItemSlot{});
+  if (newCharacter) giveStarterWeapons(user);
   user.Commit();
+}
+
+// A practice weapon for every class, worn where the layout has a place for it (else in the bag),
+// and arrows for the bow.
+void ServerPlayer::giveStarterWeapons(PlayerItemUser& user) {
+  static constexpr const char* kPractice[kClassCount] = {"SwordPractice", "BowPractice", "WandPractice", "MacePractice"};
+  for (int cls = 0; cls < kClassCount; ++cls) {
+    const ScriptableItem* weapon = ScriptableItem::Find(std::string_view(kPractice[cls]));
+    if (weapon == nullptr) continue;
+    Item copy(*weapon);
+    copy.classAttribution = static_cast<std::uint8_t>(cls);
+    bool worn = false;
+    for (std::size_t i = 0; i < equipmentInfo.size() && !worn; ++i) {
+      const EquipmentSlotInfo& slot = equipmentInfo[i];
+      bool fits = slot.requiredCategory == WeaponCategory(cls) && (slot.classAttribution < 0 || slot.classAttribution == cls);
+      if (fits && equipment[i].amount <= 0) {
+        equipment.Set(i, ItemSlot(copy, 1));
+        worn = true;
+      }
+    }
+    if (!worn) user.InventoryAdd(copy, 1);
+  }
+  if (const ScriptableItem* arrow = ScriptableItem::Find(std::string_view("Arrow"))) user.InventoryAdd(Item(*arrow), kStarterArrows);
 }
 
 void ServerPlayer::applyClassLevel() {
@@ -193,7 +220,14 @@ void ServerPlayer::walkToPending() {
 void ServerPlayer::HandleCmdSetPosSelect(Vector2 position) {
   if (!finite(position)) return;
   if (Vector2::Distance(position, position2D()) > static_cast<float>(kMaxPathCells)) return;
+  chosenPoint_ = position;
+  chosenAt_ = networkTime();
   TargetSetIndicatorViaPosition(position);
+}
+
+std::optional<Vector2> ServerPlayer::chosenPoint() const {
+  if (!chosenPoint_ || networkTime() > chosenAt_ + SkillEffects::kPointSeconds) return std::nullopt;
+  return chosenPoint_;
 }
 
 void ServerPlayer::HandleCmdSprint() {
@@ -203,14 +237,15 @@ void ServerPlayer::HandleCmdSprint() {
   owner->stamina.set(owner->stamina.get() - countStamina);
   sprintEnd_ = networkTime() + kSprintSeconds;
   inSprint.set(true);
-  setSpeed(GetPlayerSpeed() * kSprintFactor);
+  setSpeed(walkSpeed() * kSprintFactor);
 }
 
 void ServerPlayer::updateSprint(double now) {
   if (inSprint.get() && now >= sprintEnd_) {
     inSprint.set(false);
-    setSpeed(GetPlayerSpeed());
   }
+  float wanted = inSprint.get() ? walkSpeed() * kSprintFactor : walkSpeed();
+  if (speed() != wanted) setSpeed(wanted);
 }
 
 void ServerPlayer::HandleCmdItemPickup(NetworkIdentity* item) {
@@ -266,9 +301,18 @@ void ServerPlayer::HandleCmdChangePvpState() {
   if (PlayerSyncToOwner* owner = syncToOwner()) owner->pvpState.set(owner->pvpState.get() == 0 ? 1 : 0);
 }
 
-// Reviving in place needs something that pays for it (an item or gems), which this server does
-// not sell yet: the request is refused and the player respawns instead.
-void ServerPlayer::HandleCmdRevive() {}
+// Coming back on the spot costs gold by level and gives back half the health; a player who
+// cannot pay is told so and may still respawn for free.
+void ServerPlayer::HandleCmdRevive() {
+  if (health() > 0 || state() != "DEAD") return;
+  const std::int64_t price = RevivePrice();
+  if (gold() < price) {
+    TargetSoftPopup(214, 68, 43, "Not enough gold to revive");
+    return;
+  }
+  setGold(gold() - price);
+  cmdEvents.insert("Revive");
+}
 
 void ServerPlayer::HandleCmdRespawn() {
   if (health() <= 0) cmdEvents.insert("Respawn");
@@ -287,13 +331,24 @@ std::span<const ItemSlot> equipmentOf(const Player& p) {
 }  // namespace
 
 std::int32_t ServerPlayer::actualClassStat() const {
-  return std::max(1, PlayerStats::ActualClassStat(currentClass.get(), tracksOf(*this)));
+  return PlayerStats::ActualClassStat(currentClass.get(), tracksOf(*this));
 }
 std::int32_t ServerPlayer::attack() const {
-  return std::max(PlayerStats::Attack(currentClass.get(), equipmentOf(*this)), EntityStats::AttackMedium(level()));
+  std::int32_t armed = PlayerStats::Attack(currentClass.get(), equipmentOf(*this));
+  return BuffStats::Apply(armed > 0 ? armed : kUnarmedAttack, 0, BuffStats::Total(buffs, networkTime()).attackPctBonus);
 }
-std::int32_t ServerPlayer::armor() const { return PlayerStats::Armor(currentClass.get(), tracksOf(*this), equipmentOf(*this)); }
-float ServerPlayer::crit() const { return PlayerStats::kBaseCrit + PlayerStats::Crit(equipmentOf(*this)); }
+std::int32_t ServerPlayer::armor() const {
+  const BuffBonuses b = BuffStats::Total(buffs, networkTime());
+  return BuffStats::Apply(PlayerStats::Armor(currentClass.get(), tracksOf(*this), equipmentOf(*this)), b.defenseBonus,
+                          b.defensePctBonus);
+}
+// The base chance is counted once, inside the equipment's sum.
+float ServerPlayer::crit() const {
+  return PlayerStats::Crit(equipmentOf(*this)) + BuffStats::Total(buffs, networkTime()).criticalChanceBonus;
+}
+float ServerPlayer::walkSpeed() const {
+  return std::max(0.5f, GetPlayerSpeed() + BuffStats::Total(buffs, networkTime()).speedBonus);
+}
 std::int32_t ServerPlayer::regenManaBonus() const { return PlayerStats::RegenManaBonus(equipmentOf(*this)); }
 std::int32_t ServerPlayer::regenHealthBonus() const { return PlayerStats::RegenHealthBonus(equipmentOf(*this)); }
 
@@ -311,11 +366,31 @@ std::int32_t ServerPlayer::DealDamageAt(Entity* target, std::int32_t amount, flo
   return r.damage;
 }
 
+std::int32_t ServerPlayer::HealAt(Entity* target, std::int32_t amount, float, std::int32_t divided) {
+  if (target == nullptr) return 0;
+  return ServerCombat::Heal(*this, *target, divided > 1 ? amount / divided : amount, game().random());
+}
+
+bool ServerPlayer::ApplySkill(const ScriptableSkill& skill) { return SkillEffects::Apply(*this, skill, chosenPoint()); }
+
+void ServerPlayer::FireProjectile(const ProjectileShot& shot) { SkillEffects::Fire(*this, shot); }
+
 void ServerPlayer::OnDeath() {
   Player::OnDeath();
+  ApplyDeathPenalty();
   walker_.stop(*this);
   pendingGoal_.reset();
   if (PlayerSyncToOwner* owner = syncToOwner()) owner->timerRespawn.set(networkTime() + kRespawnSeconds);
+}
+
+void ServerPlayer::TeleportTo(Cell cell) {
+  walker_.stop(*this);
+  pendingGoal_.reset();
+  if (ServerWorld* world = ServerWorld::of(game())) world->place(*this, cell);
+  if (MovementManager* m = movementManager.get()) {
+    m->ResetDestination();
+    m->Warp(cell.center());
+  }
 }
 
 void ServerPlayer::respawn() {
@@ -330,27 +405,30 @@ void ServerPlayer::respawn() {
   deathHandled_ = false;
 }
 
+void ServerPlayer::credit(ExperienceType type, std::int64_t amount) {
+  PlayerSyncToOwner* owner = syncToOwner();
+  auto index = static_cast<std::size_t>(type);
+  if (owner == nullptr || amount <= 0 || index >= owner->experienceSkillList.size()) return;
+  Experience e = owner->experienceSkillList[index];
+  if (e.level == 0) e.level = 1;
+  e.experience = SaturatingMath::Add(e.experience, amount);
+  for (int guard = 0; guard < 1000; ++guard) {
+    std::int64_t max = ExperienceRules::GetExperienceMax(e, type);
+    if (max <= 0 || e.experience < max) break;
+    e.experience -= max;
+    ++e.level;
+  }
+  owner->experienceSkillList.Set(index, e);
+}
+
 void ServerPlayer::AddExperience(std::int64_t amount) {
   PlayerSyncToOwner* owner = syncToOwner();
   if (owner == nullptr || amount <= 0) return;
-  auto credit = [&](ExperienceType type) {
-    auto index = static_cast<std::size_t>(type);
-    if (index >= owner->experienceSkillList.size()) return;
-    Experience e = owner->experienceSkillList[index];
-    if (e.level == 0) e.level = 1;
-    e.experience += amount;
-    for (int guard = 0; guard < 1000; ++guard) {
-      std::int64_t max = ExperienceRules::GetExperienceMax(e, type);
-      if (max <= 0 || e.experience < max) break;
-      e.experience -= max;
-      ++e.level;
-    }
-    owner->experienceSkillList.Set(index, e);
-  };
-  credit(ExperienceType::Normal);
+  credit(ExperienceType::Normal, amount);
   if (auto track = ExperienceRules::ClassTrack(currentClass.get())) {
-    credit(*track);
+    credit(*track, amount);
     auto index = static_cast<std::size_t>(*track);
+    if (index >= owner->experienceSkillList.size()) return;
     std::int32_t classLevel = static_cast<std::int32_t>(owner->experienceSkillList[index].level);
     if (classLevel > level()) {
       setLevel(classLevel);
@@ -360,28 +438,46 @@ void ServerPlayer::AddExperience(std::int64_t amount) {
   }
 }
 
-// A cast shows as a cooldown that started this tick: the skill rules charge mana and start the
-// cooldown, and the server lands the cast's damage on the target.
-void ServerPlayer::observeCasts() {
-  if (seenCooldowns_.size() != skills.size()) {
-    seenCooldowns_.assign(skills.size(), 0.0);
-    for (std::size_t i = 0; i < skills.size(); ++i) seenCooldowns_[i] = skills[i].cooldownEnd;
-    return;
-  }
-  for (std::size_t i = 0; i < skills.size(); ++i) {
-    const Skill& s = skills[i];
-    if (s.cooldownEnd == seenCooldowns_[i]) continue;
-    seenCooldowns_[i] = s.cooldownEnd;
-    Entity* t = target();
-    if (t == nullptr || !CanAttack(*t)) continue;
-    ServerCombat::Hit(*this, *t, ServerCombat::SkillDamage(*this, s), game().random());
-  }
+void ServerPlayer::AddDefenseExperience(std::int64_t damage) {
+  if (damage <= 0) return;
+  credit(ExperienceType::Defense, ExperienceRules::DefenseExperienceAmount(damage));
+}
+
+void ServerPlayer::ApplyDeathPenalty() {
+  PlayerSyncToOwner* owner = syncToOwner();
+  if (owner == nullptr) return;
+  auto lose = [&](ExperienceType type) {
+    auto index = static_cast<std::size_t>(type);
+    if (index >= owner->experienceSkillList.size()) return;
+    Experience e = owner->experienceSkillList[index];
+    const auto share = static_cast<std::int64_t>(static_cast<double>(ExperienceRules::GetExperienceMax(e, type)) *
+                                                 static_cast<double>(kDeathExperienceShare));
+    const std::int64_t taken = std::clamp<std::int64_t>(share, 0, e.experience);
+    if (taken > 0) owner->experienceSkillList.Set(index, ExperienceRules::RemoveExperience(e, taken, type));
+  };
+  lose(ExperienceType::Normal);
+  if (auto track = ExperienceRules::ClassTrack(currentClass.get())) lose(*track);
+}
+
+void ServerPlayer::regenerate(double now) {
+  if (now < nextRegen_) return;
+  nextRegen_ = now + 1.0;
+  const BuffBonuses b = BuffStats::Total(buffs, now);
+  const double health = b.healthPerSecondBonus + static_cast<double>(b.healthPercentPerSecondBonus) * healthMax();
+  const double mana = static_cast<double>(b.manaPercentPerSecondBonus) * manaMax();
+  if (health >= 1.0 && this->health() < healthMax()) setHealth(this->health() + static_cast<std::int32_t>(std::min(health, 1.0e9)));
+  if (mana >= 1.0 && this->mana() < manaMax()) setMana(this->mana() + static_cast<std::int32_t>(std::min(mana, 1.0e9)));
 }
 
 std::string ServerPlayer::UpdateServer() {
   double now = networkTime();
   double dt = game().clock().unscaledDeltaTime();
   if (state() == "DEAD") {
+    if (EventRevive()) {
+      Revive(kReviveHealth);
+      deathHandled_ = false;
+      return "IDLE";
+    }
     if (EventRespawn()) {
       respawn();
       return "IDLE";
@@ -399,7 +495,7 @@ std::string ServerPlayer::UpdateServer() {
     nextRecover_ = now + kRecoverSeconds;
     Recover();
   }
-  observeCasts();
+  regenerate(now);
   if (EventTargetDied()) setTarget(nullptr);
   updateSprint(now);
   UpdatePvpTimer(dt);

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "data/ExperienceType.hpp"
 #include "player/Player.hpp"
 #include "server/store/CharacterRecord.hpp"
 #include "server/ServerWorld.hpp"
 
 namespace tessera {
+
+class PlayerItemUser;
 
 // The player character as the server runs it: the command bodies the game server owns, the
 // state machine (IDLE, MOVING, DEAD), walking, the damage of its casts, experience and the
@@ -21,6 +25,14 @@ class ServerPlayer : public Player {
   static constexpr double kSprintSeconds = 3.0;
   static constexpr float kSprintFactor = 1.5f;
   static constexpr const char* kStarterBag = "Bag1";
+  // What a fist hits with: weaker than the practice weapon every new character is given.
+  static constexpr std::int32_t kUnarmedAttack = 10;
+  static constexpr std::int32_t kStarterArrows = 200;
+  // Death costs a share of the progress inside the current level, never a level.
+  static constexpr float kDeathExperienceShare = 0.1f;
+  // Coming back on the spot, at half health, costs this much gold per level.
+  static constexpr std::int64_t kRevivePricePerLevel = 50;
+  static constexpr float kReviveHealth = 0.5f;
 
   // The stored character and where it stands; the record keeps what the player does not show.
   void load(const CharacterRecord& record, Vector2 fallbackPosition);
@@ -30,6 +42,13 @@ class ServerPlayer : public Player {
 
   // Experience on the current class's track (and the Normal track), levelling up on the curves.
   void AddExperience(std::int64_t amount);
+  // Damage taken trains the Defense track (which adds to the armor).
+  void AddDefenseExperience(std::int64_t damage);
+  // What a death takes: a share of the progress of the Normal and the class track.
+  void ApplyDeathPenalty();
+  std::int64_t RevivePrice() const { return static_cast<std::int64_t>(std::max(1, level())) * kRevivePricePerLevel; }
+  // The point the player chose for a spell (CmdSetPosSelect), while it is fresh.
+  std::optional<Vector2> chosenPoint() const;
   // A risky command (one that changes lasting state) inside the throttle window is dropped.
   bool PassesRiskyThrottle();
 
@@ -44,8 +63,8 @@ class ServerPlayer : public Player {
   void HandleCmdRevive() override;
   void HandleCmdRespawn() override;
 
-  // Stats from the experience tracks and the equipment; an unarmed player hits as hard as the
-  // medium attack of its level, so a new character can fight before it owns a weapon.
+  // Stats from the experience tracks, the equipment and the active buffs. A player without a
+  // weapon of its class fights with its fists (kUnarmedAttack), see docs/server.md.
   std::int32_t actualClassStat() const override;
   std::int32_t attack() const override;
   std::int32_t armor() const override;
@@ -53,8 +72,16 @@ class ServerPlayer : public Player {
   std::int32_t regenManaBonus() const override;
   std::int32_t regenHealthBonus() const override;
 
+  float walkSpeed() const;
+
   std::int32_t DealDamageAt(Entity* target, std::int32_t amount, float cooldown, std::int32_t divided) override;
+  std::int32_t HealAt(Entity* target, std::int32_t amount, float cooldown, std::int32_t divided) override;
+  bool ApplySkill(const ScriptableSkill& skill) override;
+  void FireProjectile(const ProjectileShot& shot) override;
   void OnDeath() override;
+  // Takes the player across the map at once (doors, teleporters): the walk stops, the tile rules
+  // of the arrival cell run, the observers see a warp.
+  void TeleportTo(Cell cell);
 
   std::vector<Cell> lastPath;  // for tests and the operator's view
 
@@ -65,7 +92,9 @@ class ServerPlayer : public Player {
  private:
   void ensureSkills();
   void giveStarterKit(bool newCharacter);
-  void observeCasts();
+  void giveStarterWeapons(PlayerItemUser& user);
+  void regenerate(double now);
+  void credit(ExperienceType type, std::int64_t amount);
   void respawn();
   void updateSprint(double now);
   void applyClassLevel();
@@ -75,7 +104,9 @@ class ServerPlayer : public Player {
   PathWalker walker_;
   // The newest destination asked for; searched once per tick however many commands arrive.
   std::optional<Cell> pendingGoal_;
-  std::vector<double> seenCooldowns_;
+  std::optional<Vector2> chosenPoint_;
+  double chosenAt_ = 0.0;
+  double nextRegen_ = 0.0;
   double sprintEnd_ = 0.0;
   bool deathHandled_ = false;
   double nextRecover_ = 0.0;

@@ -7,6 +7,7 @@
 #include "data/ZoneFlags.hpp"
 #include "server/MapLoadError.hpp"
 #include "server/MapLoader.hpp"
+#include "server/MapObjectReader.hpp"
 
 namespace tessera {
 
@@ -53,6 +54,7 @@ class WorldMap::Builder {
       for (const TiledObject& object : layer.objects) place(object);
     }
     if (out_.starts_.empty()) fail("the map has no StartPoint object");
+    readObjects();
     return std::move(out_);
   }
 
@@ -107,8 +109,9 @@ class WorldMap::Builder {
     }
   }
 
-  std::uint32_t zoneMask(const TiledObject& o) const {
+  std::uint32_t zoneMask(const TiledObject& o, std::uint32_t fallback = 0) const {
     auto it = o.properties.find("flag");
+    if (it == o.properties.end() && fallback != 0) return fallback;
     if (it == o.properties.end()) fail("zone object " + std::to_string(o.id) + " has no \"flag\" property");
     if (const auto* bits = std::get_if<std::int64_t>(&it->second)) {
       if (*bits <= 0 || *bits > 255) fail("zone object " + std::to_string(o.id) + " has flag bits outside 1..255");
@@ -132,9 +135,9 @@ class WorldMap::Builder {
   }
 
   // A cell belongs to a zone when its centre lies in the zone's rectangle.
-  void applyZone(const TiledObject& o) {
+  void applyZone(const TiledObject& o, std::uint32_t fallback = 0) {
     if (o.point || o.width <= 0 || o.height <= 0) fail("zone object " + std::to_string(o.id) + " is not a rectangle with a size");
-    std::uint32_t mask = zoneMask(o);
+    std::uint32_t mask = zoneMask(o, fallback);
     Vector2 topLeft = toWorld(o.x, o.y), bottomRight = toWorld(o.x + o.width, o.y + o.height);
     auto x0 = std::max<std::int64_t>(out_.min_.x, static_cast<std::int64_t>(std::ceil(topLeft.x - 0.5)));
     auto x1 = std::min<std::int64_t>(out_.min_.x + out_.width_, static_cast<std::int64_t>(std::ceil(bottomRight.x - 0.5)));
@@ -147,8 +150,17 @@ class WorldMap::Builder {
     }
   }
 
+  void readObjects() {
+    std::vector<const MapPoint*> all;
+    for (const auto* list : {&out_.starts_, &out_.respawns_, &out_.monsters_, &out_.npcs_, &out_.chests_, &out_.others_}) {
+      for (const MapPoint& p : *list) all.push_back(&p);
+    }
+    out_.objects_ = MapObjectReader(out_, source_).read(all, out_.others_);
+  }
+
   MapPoint pointOf(const TiledObject& o) const {
     MapPoint p;
+    p.id = o.id;
     p.type = o.type;
     p.name = o.name;
     p.properties = o.properties;
@@ -161,6 +173,10 @@ class WorldMap::Builder {
 
   void place(const TiledObject& o) {
     if (o.type == "Zone") return applyZone(o);
+    // The zone markers: their own flags unless the object names others.
+    if (o.type == "SafeZone") applyZone(o, ToMask(eZoneType::Village));
+    if (o.type == "OpenPVPZone") applyZone(o, ToMask(eZoneType::Pvp));
+    if (o.type == "PvpGuildZone") applyZone(o, ToMask(eZoneType::Pvp) | ToMask(eZoneType::FriendlyPvp));
     MapPoint p = pointOf(o);
     std::vector<MapPoint>* list = &out_.others_;
     if (o.type == "StartPoint") list = &out_.starts_;

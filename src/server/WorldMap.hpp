@@ -9,6 +9,7 @@
 
 #include "engine/Cell.hpp"
 #include "engine/Vector2.hpp"
+#include "server/WorldObjectSpecs.hpp"
 #include "server/MapPoint.hpp"
 #include "server/TiledMap.hpp"
 
@@ -47,6 +48,8 @@ class WorldMap {
   const std::vector<MapPoint>& chestSpawns() const { return chests_; }
   // Objects of other types (doors, teleporters, decorations), for the game to read.
   const std::vector<MapPoint>& otherObjects() const { return others_; }
+  // The doors, teleporters, item spawns and rifts among them, checked.
+  const WorldObjectSpecs& objects() const { return objects_; }
 
  private:
   class Builder;
@@ -56,6 +59,7 @@ class WorldMap {
   std::vector<std::uint8_t> walkable_;
   std::vector<std::uint32_t> flags_;
   std::vector<MapPoint> starts_, respawns_, monsters_, npcs_, chests_, others_;
+  WorldObjectSpecs objects_;
 };
 
 }  // namespace tessera

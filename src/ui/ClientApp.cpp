@@ -24,6 +24,7 @@
 #include "player/UIZoom.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerTemplate.hpp"
+#include "ui/ClientMapObjects.hpp"
 #include "ui/ClientMapTiles.hpp"
 #include "ui/EntityArt.hpp"
 #include "world/WorldTemplates.hpp"
@@ -88,6 +89,7 @@ void ClientApp::BuildManager() {
 void ClientApp::LoadMap() {
   if (options_.mapFile.empty()) return;
   mapTiles_ = ClientMapTiles::Load(game_->scene(), options_.mapFile, game_->log());
+  ClientMapObjects::Load(game_->scene(), options_.mapFile, game_->log());
   monsterSpawns_ = ClientMapTiles::MonsterSpawns(options_.mapFile);
   // Until the player is in, the camera looks at the middle of the map rather than its corner.
   for (TileMap* map : game_->scene().FindObjectsOfType<TileMap>()) {

@@ -16,6 +16,7 @@
 #include "engine/SideGuard.hpp"
 #include "engine/StableHash.hpp"
 #include "data/BuffList.hpp"
+#include "data/BuffStats.hpp"
 #include "data/BuffSkill.hpp"
 #include "data/ScriptableSkill.hpp"
 #include "data/Skill.hpp"
@@ -178,6 +179,17 @@ bool Entity::CanAttack(const Entity& other) const {
   return &other != this && health() > 0 && other.health() > 0 && !other.isChest();
 }
 
+std::int32_t Entity::healthMax() const {
+  if (buffs.size() == 0) return EntityStats::HealthMax(level());
+  const BuffBonuses b = BuffStats::Total(buffs, networkTime());
+  return std::max(1, BuffStats::Apply(EntityStats::HealthMax(level()), b.healthMaxBonus, b.healthMaxPctBonus));
+}
+
+std::int32_t Entity::manaMax() const {
+  if (buffs.size() == 0) return manaMaxForLevel(level());
+  return BuffStats::Apply(manaMaxForLevel(level()), BuffStats::Total(buffs, networkTime()).manaMaxBonus, 0);
+}
+
 bool Entity::isFreeze() const { return BuffList::IsFreeze(buffs); }
 
 bool Entity::isInlineOfSight(Vector2 point) const {
@@ -279,10 +291,12 @@ bool Entity::CastCheckTarget(const ScriptableSkill& skill) const { return skill.
 
 void Entity::CastSkill(const ScriptableSkill& skill) {
   if (!CastCheckSelf(skill) || !CastCheckTarget(skill)) return;
-  skill.Apply(*this);
+  ApplySkill(skill);
   if (!skill.animationName.empty()) RpcTriggerAttack(skill.animationName);
   if (!skill.castSound.empty()) RpcTriggerSound(skill.name());
 }
+
+bool Entity::ApplySkill(const ScriptableSkill& skill) { return skill.Apply(*this); }
 
 Entity* Entity::FindEntity(std::uint32_t id) const {
   if (id == 0) return nullptr;
@@ -324,6 +338,16 @@ std::vector<std::uint32_t> Entity::CollectAttackableAroundTarget(std::int32_t ra
 void Entity::CleanupBuffs() {
   SyncedBuffs view{buffs};
   BuffList::CleanupBuffs(view, networkTime());
+}
+
+void Entity::AddOrRefreshBuff(const Buff& buff) {
+  for (std::size_t i = 0; i < buffs.size(); ++i) {
+    if (buffs[i].hash == buff.hash) {
+      buffs.Set(i, buff);  // one list operation, so observers see a replacement
+      return;
+    }
+  }
+  buffs.Add(buff);
 }
 
 void Entity::RemoveBuff(std::string_view name) {

@@ -82,9 +82,10 @@ class Entity : public NetworkBehaviour, public TriggerListener2D, public SkillCa
   void setGold(std::int64_t value) { gold_.set(value < 0 ? 0 : value); }
 
   // Stats; the concrete classes override them.
-  virtual std::int32_t healthMax() const { return EntityStats::HealthMax(level()); }
+  // The level's maxima raised by the active buffs (both sides see the same buffs).
+  virtual std::int32_t healthMax() const;
   virtual std::int32_t healthRecoveryRate();
-  virtual std::int32_t manaMax() const { return manaMaxForLevel(level()); }
+  virtual std::int32_t manaMax() const;
   std::int32_t manaMaxForLevel(std::int32_t level) const override { return EntityStats::ManaMaxForLevel(level); }
   std::int32_t actualClassStat() const override { return EntityStats::kBaseActualClassStat; }
   virtual std::int32_t attack() const { return EntityStats::kBaseAttack; }
@@ -139,6 +140,9 @@ class Entity : public NetworkBehaviour, public TriggerListener2D, public SkillCa
   bool CastCheckTarget(const ScriptableSkill& skill) const;
   // Checks both, applies, then shows the cast to every client.
   void CastSkill(const ScriptableSkill& skill);
+  // What a cast does: the kind's own rule (a volley fires its projectiles); the game server
+  // adds each kind's effect on top.
+  virtual bool ApplySkill(const ScriptableSkill& skill);
   double networkTime() const override;
   Vector2 position() const override { return position2D(); }
   bool HasAttackableTarget() const override;
@@ -153,6 +157,8 @@ class Entity : public NetworkBehaviour, public TriggerListener2D, public SkillCa
   // Buff list rules used by the frame and by death.
   virtual void CleanupBuffs();
   virtual void RemoveBuff(std::string_view name);
+  // A buff of the same name is replaced (its end time renewed), else the buff is added.
+  void AddOrRefreshBuff(const Buff& buff);
 
   // What a player does on the rules of other Parts; the base does nothing.
   virtual void SetZoneFlags(eZoneType flags) { (void)flags; }

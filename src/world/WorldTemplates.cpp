@@ -24,6 +24,8 @@
 #include "world/Npc.hpp"
 #include "world/OneTimeTargetSkillEffect.hpp"
 #include "world/ProjectileSkillEffect.hpp"
+#include "world/SkillTemplates.hpp"
+#include "world/WorldObjectTemplates.hpp"
 
 namespace tessera {
 
@@ -171,7 +173,8 @@ bool WorldTemplates::Register(Scene& scene) {
     if (r.FindByName(t.name) == nullptr) r.Register(t);
     ok &= r.FindByName(t.name) != nullptr;
   }
-  return ok;
+  ok &= WorldObjectTemplates::Register(scene);
+  return SkillTemplates::Register(scene) && ok;
 }
 
 }  // namespace tessera

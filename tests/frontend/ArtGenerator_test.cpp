@@ -60,7 +60,8 @@ TEST(ArtGenerator, SpritesAreCellSizedPixelArtWithAClearEdge) {
     EXPECT_EQ(s.image.width(), large ? 32 : 16);
     EXPECT_EQ(s.image.height(), large ? 32 : 16);
     EXPECT_GT(s.image.opaqueCount(), 20u) << "too little to read";
-    bool tile = s.name.rfind("Tiles/", 0) == 0 || s.name == "Obstacles/Wall";
+    // Doors stand in a wall and fill their cell as it does.
+    bool tile = s.name.rfind("Tiles/", 0) == 0 || s.name == "Obstacles/Wall" || s.name.rfind("Objects/Door", 0) == 0;
     if (tile) {
       EXPECT_EQ(s.image.opaqueCount(), 256u) << "floor tiles cover their cell";
     } else {

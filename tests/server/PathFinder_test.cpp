@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "data/ContentPaths.hpp"
@@ -103,11 +104,22 @@ TEST(PathFinder, EveryPointOfTheBundledWorldIsReachableFromTheStart) {
   PathFinder finder(world);
   Cell start = world.startPoints().at(0).cell;
   EXPECT_TRUE(world.zoneFlags(start) & 64u) << "the start is in the village";
+  auto reachable = [&](Cell from, Cell to) {
+    PathResult r = finder.find(from, to, nullptr, 1 << 20);
+    return r.status == PathStatus::Found || r.status == PathStatus::AlreadyThere;
+  };
+  // Walking, or through a door or teleporter that walking reaches (the dungeon is behind one).
+  std::vector<Cell> entries{start};
+  for (const DoorSpec& d : world.objects().doors) {
+    if (reachable(start, d.cells.front())) entries.push_back(d.destination);
+  }
+  for (const TeleporterSpec& t : world.objects().teleporters) {
+    if (reachable(start, t.cells.front())) entries.push_back(t.destination);
+  }
   for (const auto* list : {&world.respawnPoints(), &world.monsterSpawns(), &world.npcSpawns(), &world.chestSpawns()}) {
     for (const MapPoint& p : *list) {
-      PathResult r = finder.find(start, p.cell, nullptr, 1 << 20);
-      EXPECT_NE(r.status, PathStatus::Unreachable) << p.type << " " << p.name;
-      EXPECT_NE(r.status, PathStatus::BudgetExhausted) << p.type << " " << p.name;
+      bool found = std::any_of(entries.begin(), entries.end(), [&](Cell from) { return reachable(from, p.cell); });
+      EXPECT_TRUE(found) << p.type << " " << p.name;
     }
   }
   EXPECT_FALSE(world.monsterSpawns().empty());

@@ -1,0 +1,146 @@
+#include "server/WorldObjectSpawner.hpp"
+
+#include "data/ScriptableItem.hpp"
+#include "data/ScriptableSkill.hpp"
+#include "engine/Game.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "engine/BoxCollider2D.hpp"
+#include "server/ItemSpawner.hpp"
+#include "server/ServerRiftAltar.hpp"
+#include "server/ServerRiftManager.hpp"
+#include "server/ServerDoorKey.hpp"
+#include "server/ServerDoorTimer.hpp"
+#include "server/ServerTeleporter.hpp"
+#include "server/ServerWorld.hpp"
+#include "server/WorldMap.hpp"
+#include "world/GridManager.hpp"
+#include "world/NbPlayerInZone.hpp"
+#include "world/WorldObjectTemplates.hpp"
+
+namespace tessera {
+
+namespace {
+
+const ScriptableItem* itemOrNull(const std::string& name) {
+  return name.empty() ? nullptr : ScriptableItem::Find(std::string_view(name));
+}
+
+GameObject& objectAt(Game& game, const std::string& name, Cell cell) {
+  GameObject& o = game.scene().CreateObject(name);
+  Vector2 c = cell.center();
+  o.transform().setPosition(Vector3(c.x, c.y, 0.0f));
+  return o;
+}
+
+void spawnDoor(Game& game, GridManager& grid, const DoorSpec& d) {
+  GameObject& o = objectAt(game, d.name, d.cells.front());
+  if (d.exit) {
+    auto& door = o.AddComponent<ServerDoorTimer>();
+    door.cells = d.cells;
+    door.item = itemOrNull(d.key);
+    door.position = d.destination.center();
+    door.lvlMin = d.levelMin;
+    door.consumeKey = d.consumeKey;
+    door.RegisterOn(grid);
+    return;
+  }
+  auto& door = o.AddComponent<ServerDoorKey>();
+  door.cells = d.cells;
+  door.item = itemOrNull(d.key);
+  door.transformTP = d.destination.center();
+  door.lvlMin = d.levelMin;
+  door.consumeKey = d.consumeKey;
+  door.inCombatOk = d.inCombatOk;
+  door.onlyVIP = d.onlyVIP;
+  door.RegisterOn(grid);
+}
+
+void spawnTeleporter(Game& game, GridManager& grid, const TeleporterSpec& t) {
+  GameObject& o = objectAt(game, t.name, t.cells.front());
+  auto& tp = o.AddComponent<ServerTeleporter>();
+  tp.cells = t.cells;
+  tp.teleportPoint = t.destination.center();
+  tp.buffNeeded = t.buff.empty() ? nullptr : ScriptableSkill::Find(std::string_view(t.buff));
+  tp.levelMin = t.levelMin;
+  tp.needkey = itemOrNull(t.key);
+  tp.honorChecked = t.honorChecked;
+  tp.minimumHonor = t.minimumHonor;
+  tp.errorString = t.errorString;
+  tp.RegisterOn(grid);
+}
+
+void spawnItem(Game& game, const ItemSpawnSpec& s) {
+  GameObject& o = objectAt(game, s.name, s.cell);
+  auto& spawner = o.AddComponent<ItemSpawner>();
+  spawner.item = s.item;
+  spawner.amount = s.amount;
+  spawner.cell = s.cell;
+  spawner.respawn = s.respawn;
+}
+
+// The arena cell nearest its middle: where the golem and the boss step out.
+Cell middleOf(const RiftSpec& r) {
+  Vector2 mid = (r.areaMin + r.areaMax) * 0.5f;
+  Cell best = r.arena.front();
+  float bestD = 1e30f;
+  for (Cell c : r.arena) {
+    float d = Vector2::Distance(c.center(), mid);
+    if (d < bestD) bestD = d, best = c;
+  }
+  return best;
+}
+
+void spawnRift(Game& game, GridManager& grid, const RiftSpec& r) {
+  Vector2 mid = (r.areaMin + r.areaMax) * 0.5f;
+  GameObject& o = game.scene().CreateObject(r.name);
+  o.transform().setPosition(Vector3(mid.x, mid.y, 0.0f));
+  auto& area = o.AddComponent<BoxCollider2D>();
+  area.isTrigger = true;
+  area.size = r.areaMax - r.areaMin;
+  auto& count = o.AddComponent<NbPlayerInZone>();
+  count.colliderPvp = Ref<Collider2D>(static_cast<Collider2D&>(area));
+  auto& manager = o.AddComponent<ServerRiftManager>();
+  manager.spec = r;
+  manager.arena = count;
+  manager.prefabRift = WorldObjectTemplates::kRift;
+  for (Cell c : r.arena) {
+    if (c != r.altar) manager.positionSpawns.push_back(c.center());
+  }
+  manager.golemPrefab = r.golem;
+  manager.bossPrefab = r.boss;
+  manager.positionGolem = manager.positionBoss = middleOf(r).center();
+  GameObject& altarObject = objectAt(game, r.name + " altar", r.altar);
+  auto& altar = altarObject.AddComponent<ServerRiftAltar>();
+  altar.cells = {r.altar};
+  altar.manager = manager;
+  altar.RegisterOn(grid);
+}
+
+}  // namespace
+
+WorldObjectSpawner::Counts WorldObjectSpawner::SpawnAll(Game& game, ServerWorld& world) {
+  Counts counts;
+  GridManager* grid = world.grid();
+  if (grid == nullptr) return counts;
+  const WorldObjectSpecs& objects = world.map().objects();
+  for (const DoorSpec& d : objects.doors) {
+    spawnDoor(game, *grid, d);
+    ++counts.doors;
+  }
+  for (const TeleporterSpec& t : objects.teleporters) {
+    spawnTeleporter(game, *grid, t);
+    ++counts.teleporters;
+  }
+  for (const ItemSpawnSpec& s : objects.itemSpawns) {
+    spawnItem(game, s);
+    ++counts.itemSpawns;
+  }
+  for (const RiftSpec& r : objects.rifts) {
+    spawnRift(game, *grid, r);
+    ++counts.rifts;
+  }
+  return counts;
+}
+
+}  // namespace tessera

@@ -1,0 +1,298 @@
+// The world objects of the bundled world on a GameServer in this process, played by headless
+// clients over TCP on loopback.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "HeadlessClient.hpp"
+#include "data/ScriptableItem.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "netcode/NetworkClient.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "netcode/NetworkServer.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerRegistry.hpp"
+#include "player/SoftPopupPanel.hpp"
+#include "server/GameServer.hpp"
+#include "server/PassageRules.hpp"
+#include "server/ServerMonster.hpp"
+#include "server/ServerPlayer.hpp"
+#include "server/ServerRiftManager.hpp"
+#include "server/ServerWorld.hpp"
+#include "server/TempDir.hpp"
+#include "server/WorldMap.hpp"
+#include "world/ItemDrop.hpp"
+#include "world/AreaTrap.hpp"
+#include "world/MovementManager.hpp"
+#include "world/ObjectAreaHeal.hpp"
+#include "world/Rift.hpp"
+#include "world/AreaObjects.hpp"
+#include "world/WorldObjectTemplates.hpp"
+
+using namespace tessera;
+using tessera::test::Eventually;
+using tessera::test::HeadlessClient;
+
+namespace {
+
+struct PopupRecorder : SoftPopupPanel {
+  std::vector<std::string> lines;
+  void Show(const std::string& text, Color) override { lines.push_back(text); }
+};
+
+class WorldObjectPlay : public ::testing::Test {
+ protected:
+  WorldObjectPlay() {
+    ServerSettings s = ServerSettings::Defaults();
+    s.httpPort = 0;
+    s.tcpPort = 0;
+    s.enetPort = 0;
+    s.databasePath = dir.file("data/server.db");
+    s.sharedSecretsFile = dir.file("config/shared-secrets.json");
+    server = std::make_unique<GameServer>(s);
+    server->start();
+  }
+
+  HeadlessClient& enter(const std::string& account) {
+    clients.push_back(std::make_unique<HeadlessClient>(HeadlessClient::Options{.account = account}));
+    HeadlessClient& c = *clients.back();
+    EXPECT_TRUE(c.connect(server->tcpPort()));
+    EXPECT_TRUE(until([&] { return c.inWorld(); })) << logs();
+    PlayerRegistry::of(c.game()).uiSoftPopup = &popups;
+    return c;
+  }
+  void frame() {
+    server->tick(0.05);
+    for (auto& c : clients) c->tick(0.05);
+  }
+  bool until(const std::function<bool()>& done, double seconds = 20.0) {
+    return Eventually(done, [this] { frame(); }, seconds);
+  }
+  ServerPlayer* serverPlayerOf(HeadlessClient& c) {
+    NetworkIdentity* id = NetworkServer::Of(server->game()).spawned().Find(c.player()->netIdentity()->netId());
+    return id != nullptr ? id->gameObject().GetComponent<ServerPlayer>() : nullptr;
+  }
+  std::string logs() {
+    std::string out;
+    for (const auto& line : server->game().log().captured()) out += "server: " + line.text + "\n";
+    return out;
+  }
+  template <class F>
+  void as(HeadlessClient& c, F fn) {
+    Game::Scope scope(c.game());
+    fn(*c.player());
+  }
+  void put(ServerPlayer& p, Cell at) {
+    Game::Scope scope(server->game());
+    p.TeleportTo(at);
+  }
+  Cell cellOf(const Entity& e) { return Cell::Of(e.position2D()); }
+
+  TempDir dir;
+  std::unique_ptr<GameServer> server;
+  std::vector<std::unique_ptr<HeadlessClient>> clients;
+  PopupRecorder popups;
+};
+
+TEST_F(WorldObjectPlay, TheDungeonDoorRefusesAPlayerWithoutTheKeyAndTakesTheKeyOfOneWhoFoundIt) {
+  const WorldObjectSpecs& objects = server->world().objects();
+  auto door = std::find_if(objects.doors.begin(), objects.doors.end(), [](const DoorSpec& d) { return d.key == "DungeonKey"; });
+  ASSERT_NE(door, objects.doors.end()) << "the bundled world has a locked dungeon door";
+  ASSERT_EQ(objects.itemSpawns.size(), 1u);
+  const ItemSpawnSpec& keySpawn = objects.itemSpawns[0];
+  EXPECT_EQ(keySpawn.item, "DungeonKey");
+  const ScriptableItem* key = ScriptableItem::Find(std::string_view("DungeonKey"));
+
+  HeadlessClient& c = enter("explorer");
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  const Cell doorCell = door->cells.front();
+  const Cell outside{doorCell.x, doorCell.y - 1};
+  put(*sp, outside);
+  as(c, [&](Player& p) { p.CmdSetNewDestination(doorCell.center()); });
+  ASSERT_TRUE(until([&] { return !popups.lines.empty(); })) << logs();
+  EXPECT_EQ(popups.lines.back(), "You need a Dungeon key to open this door");
+  EXPECT_EQ(cellOf(*sp), doorCell) << "a refused player stays on the door's step";
+
+  // The key lies in a forest clearing.
+  put(*sp, keySpawn.cell);
+  ItemDrop* found = nullptr;
+  ASSERT_TRUE(until([&] {
+    for (auto& [id, identity] : c.client().spawned().all()) {
+      if (auto* d = identity->gameObject().GetComponent<ItemDrop>(); d != nullptr && identity->gameObject().name() == "DungeonKey") found = d;
+    }
+    return found != nullptr;
+  })) << logs();
+  NetworkIdentity* keyId = found->netIdentity();
+  as(c, [&](Player& p) { p.CmdItemPickup(keyId); });
+  ASSERT_TRUE(until([&] { return PassageRules::CountOf(*c.player(), *key) == 1; })) << logs();
+
+  put(*sp, outside);
+  for (int i = 0; i < 5; ++i) frame();
+  as(c, [&](Player& p) { p.CmdSetNewDestination(doorCell.center()); });
+  ASSERT_TRUE(until([&] { return cellOf(*c.player()) == door->destination; })) << logs();
+  EXPECT_EQ(cellOf(*sp), door->destination);
+  EXPECT_EQ(PassageRules::CountOf(*sp, *key), 0) << "the door used the key up";
+  ASSERT_TRUE(until([&] { return PassageRules::CountOf(*c.player(), *key) == 0; }));
+  EXPECT_TRUE(server->world().zoneFlags(door->destination) & ToMask(eZoneType::Dungeon));
+}
+
+TEST_F(WorldObjectPlay, TheVillagePortalTellsALowPlayerItsTextAndTakesALevelledOneToTheFarFields) {
+  const WorldObjectSpecs& objects = server->world().objects();
+  auto portal = std::find_if(objects.teleporters.begin(), objects.teleporters.end(),
+                             [](const TeleporterSpec& t) { return t.levelMin > 0; });
+  ASSERT_NE(portal, objects.teleporters.end());
+  HeadlessClient& c = enter("traveller");
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  const Cell at = portal->cells.front();
+  const Cell before{at.x + 1, at.y};
+  put(*sp, before);
+  as(c, [&](Player& p) { p.CmdSetNewDestination(at.center()); });
+  ASSERT_TRUE(until([&] { return !popups.lines.empty(); })) << logs();
+  EXPECT_EQ(popups.lines.back(), portal->errorString);
+  {
+    Game::Scope scope(server->game());
+    sp->setLevel(portal->levelMin);
+  }
+  put(*sp, before);
+  for (int i = 0; i < 5; ++i) frame();
+  as(c, [&](Player& p) { p.CmdSetNewDestination(at.center()); });
+  ASSERT_TRUE(until([&] { return cellOf(*c.player()) == portal->destination; })) << logs();
+}
+
+TEST_F(WorldObjectPlay, ARiftOpenedByAPlayerLetsOutAndCountsItsMonstersThenItsGolemAndEndsWithItsBoss) {
+  const WorldObjectSpecs& objects = server->world().objects();
+  ASSERT_EQ(objects.rifts.size(), 1u) << "the dungeon has a rift";
+  const RiftSpec& spec = objects.rifts[0];
+  ServerRiftManager* manager = nullptr;
+  for (ServerRiftManager* m : server->game().scene().FindObjectsOfType<ServerRiftManager>()) manager = m;
+  ASSERT_NE(manager, nullptr);
+
+  HeadlessClient& c = enter("riftwalker");
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  const Cell beside{spec.altar.x + 1, spec.altar.y};
+  put(*sp, beside);
+  for (int i = 0; i < 5; ++i) frame();
+  as(c, [&](Player& p) { p.CmdSetNewDestination(spec.altar.center()); });
+  ASSERT_TRUE(until([&] { return manager->phase() == ServerRiftManager::Phase::Monsters; }))
+      << (popups.lines.empty() ? std::string("no popup") : popups.lines.back()) << " at " << cellOf(*sp).x << "," << cellOf(*sp).y;
+  ASSERT_TRUE(until([&] { return !popups.lines.empty(); }));
+  EXPECT_EQ(popups.lines.back(), "The rift opens!");
+
+  // The client sees the rift and its count; the players cut the monsters down as they come.
+  Rift* seen = nullptr;
+  std::set<std::string> names;
+  int maxSeenSpawned = 0;
+  auto fight = [&] {
+    Game::Scope scope(server->game());
+    for (ServerMonster* m : server->game().scene().FindObjectsOfType<ServerMonster>()) {
+      if (m->health() > 0 && m->respawn == false) {
+        names.insert(m->gameObject().name());
+        m->setHealth(0);
+      }
+    }
+  };
+  ASSERT_TRUE(until([&] {
+    fight();
+    if (seen == nullptr) {
+      for (Rift* r : c.game().scene().FindObjectsOfType<Rift>()) seen = r;
+    }
+    if (seen != nullptr) maxSeenSpawned = std::max(maxSeenSpawned, seen->totalMonsterSpawned());
+    return manager->phase() == ServerRiftManager::Phase::Closed;
+  }, 60.0)) << logs();
+  ASSERT_NE(seen, nullptr) << "the client saw the rift";
+  EXPECT_EQ(maxSeenSpawned, spec.total) << "every monster counted on the client";
+  EXPECT_TRUE(names.contains("Skeleton"));
+  EXPECT_TRUE(names.contains(spec.golem));
+  EXPECT_TRUE(names.contains(spec.boss));
+  ASSERT_TRUE(until([&] { return c.game().scene().FindObjectsOfType<Rift>().empty(); })) << "the rift closed for everyone";
+  EXPECT_EQ(popups.lines.back(), "The master of the rift has fallen: the rift closes");
+  // Closed for a while after.
+  popups.lines.clear();
+  put(*sp, beside);
+  for (int i = 0; i < 5; ++i) frame();
+  as(c, [&](Player& p) { p.CmdSetNewDestination(spec.altar.center()); });
+  ASSERT_TRUE(until([&] { return !popups.lines.empty(); }));
+  EXPECT_NE(popups.lines.back().find("The rift gathers strength"), std::string::npos) << popups.lines.back();
+}
+
+TEST_F(WorldObjectPlay, APriestsHealingAreaHealsAnAllyOverTicks) {
+  HeadlessClient& priestClient = enter("priest");
+  HeadlessClient& allyClient = enter("ally");
+  ServerPlayer* priest = serverPlayerOf(priestClient);
+  ServerPlayer* ally = serverPlayerOf(allyClient);
+  ASSERT_TRUE(priest != nullptr && ally != nullptr);
+  const Cell square = server->world().startPoints().front().cell;
+  put(*priest, square);
+  put(*ally, {square.x + 1, square.y});
+  std::int32_t low = 0;
+  {
+    Game::Scope scope(server->game());
+    priest->currentClass.set(3);
+    low = ally->healthMax() / 4;
+    ally->setHealth(low);
+  }
+  ASSERT_TRUE(until([&] { return allyClient.player()->health() == low; }));
+  {
+    Game::Scope scope(server->game());
+    ASSERT_NE(AreaObjects::Place(*priest, {.gob = WorldObjectTemplates::kHealArea, .position = square.center(),
+                                            .amount = 7, .spellName = "PriestArea", .lifetime = 3.0}),
+              nullptr);
+  }
+  // Seen from the ally's own client: one step up per pulse, not all at once.
+  std::set<std::int32_t> steps;
+  ASSERT_TRUE(until([&] {
+    steps.insert(allyClient.player()->health());
+    return allyClient.player()->health() >= low + 14;
+  })) << logs();
+  EXPECT_GE(steps.size(), 3u) << "the health rose pulse by pulse";
+  EXPECT_TRUE(until([&] { return priestClient.game().scene().FindObjectsOfType<ObjectAreaHeal>().empty(); }, 10.0))
+      << "the area went at its end";
+}
+
+TEST_F(WorldObjectPlay, AHuntersTrapHurtsAMonsterThatWalksOntoIt) {
+  HeadlessClient& c = enter("hunter");
+  ServerPlayer* hunter = serverPlayerOf(c);
+  ASSERT_NE(hunter, nullptr);
+  ServerMonster* monster = nullptr;
+  for (auto& [id, identity] : NetworkServer::Of(server->game()).spawned().all()) {
+    if (auto* m = identity->gameObject().GetComponent<ServerMonster>()) monster = m;
+  }
+  ASSERT_NE(monster, nullptr);
+  const Cell field{40, 46};  // on the east road, in the fields
+  ASSERT_TRUE(server->world().isWalkable(field));
+  const Cell trapCell{field.x + 2, field.y};
+  put(*hunter, field);
+  GameObject* laid = nullptr;
+  {
+    Game::Scope scope(server->game());
+    hunter->currentClass.set(1);
+    monster->missMin = 0;
+    hunter->missMin = 0;
+    server->serverWorld().place(*monster, {trapCell.x + 1, trapCell.y});
+    monster->movementManager->Warp(Cell{trapCell.x + 1, trapCell.y}.center());
+    laid = AreaObjects::Place(*hunter, {.gob = WorldObjectTemplates::kTrap, .position = trapCell.center(), .amount = 25,
+                                         .spellName = "HunterTrap"});
+  }
+  ASSERT_NE(laid, nullptr);
+  const std::uint32_t monsterId = monster->netIdentity()->netId();
+  const std::uint32_t trapId = laid->GetComponent<AreaTrap>()->netId();
+  ASSERT_TRUE(until([&] { return c.client().spawned().Find(monsterId) != nullptr && c.client().spawned().Find(trapId) != nullptr; }));
+  Entity* seenMonster = c.client().spawned().Find(monsterId)->gameObject().GetComponent<Entity>();
+  AreaTrap* seenTrap = c.client().spawned().Find(trapId)->gameObject().GetComponent<AreaTrap>();
+  const std::int32_t before = monster->health();
+  EXPECT_FALSE(seenTrap->triggered);
+  {
+    Game::Scope scope(server->game());
+    server->serverWorld().place(*monster, trapCell);  // the monster's next step
+    monster->movementManager->setNextPosition(trapCell.center());
+  }
+  ASSERT_TRUE(until([&] { return seenTrap->triggered; })) << "every client sees it spring" << logs();
+  ASSERT_TRUE(until([&] { return seenMonster->health() < before; })) << logs();
+  EXPECT_EQ(monster->health(), before - (before - seenMonster->health())) << "the client shows the server's health";
+}
+
+}  // namespace
