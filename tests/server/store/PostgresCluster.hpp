@@ -55,7 +55,8 @@ class PostgresCluster {
     return cluster;
   }
 
-  PostgresCluster() : bin_(BinDir()) {
+  // `durable`: fsync on, as a real database runs (for measurements); tests do without.
+  explicit PostgresCluster(bool durable = false) : bin_(BinDir()) {
     std::random_device rd;
     dir_ = std::filesystem::temp_directory_path() / ("tessera-pg-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(dir_);
@@ -69,8 +70,10 @@ class PostgresCluster {
     run({(bin_ / "initdb").string(), "-D", data().string(), "-A", "trust", "-U", "tessera", "-E", "UTF8", "--locale=C",
          "--no-sync"},
         "initdb");
-    // Fast and throw-away: no fsync (a killed client process still sees exactly what committed).
-    std::string options = "-k " + dir_.string() + " -c listen_addresses='' -c fsync=off -c max_connections=200";
+    // Tests run fast and throw-away without fsync: a killed client process still finds exactly what
+    // committed, only a power cut would not.
+    std::string options = "-k " + dir_.string() + " -c listen_addresses='' -c max_connections=200" +
+                          (durable ? "" : " -c fsync=off");
     run({(bin_ / "pg_ctl").string(), "-D", data().string(), "-o", options, "-l", (dir_ / "server.log").string(), "-w",
          "-t", "120", "start"},
         "pg_ctl start");
