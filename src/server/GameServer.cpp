@@ -23,6 +23,9 @@
 #include "server/TickLoop.hpp"
 #include "server/store/Store.hpp"
 #include "server/WorldMap.hpp"
+#include "server/ServerPlayer.hpp"
+#include "server/social/ServerSocial.hpp"
+#include "server/social/SqliteSocialStore.hpp"
 
 namespace tessera {
 
@@ -108,6 +111,7 @@ void GameServer::startNetwork() {
   NetworkServer& server = NetworkServer::Of(game_);
   sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *store_);
   sessions_->attach(server);
+  startSocial();
   server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
   auto transport = std::make_unique<DualServerTransport>(std::make_unique<TcpServerTransport>(),
                                                          std::make_unique<EnetServerTransport>(), settings_.enetPort);
@@ -121,6 +125,17 @@ void GameServer::startNetwork() {
   game_.setServerActive(true);
   populateWorld();
   game_.log().infof("Game ports: TCP {}, ENet {}", tcpPort(), enetPort());
+}
+
+void GameServer::startSocial() {
+  socialStore_ = std::make_unique<SqliteSocialStore>(store_->connection());
+  social_ = std::make_unique<ServerSocial>(game_, *socialStore_);
+  sessions_->onEnter = [this](ServerPlayer& p) { social_->PlayerEntered(p); };
+  sessions_->onLeave = [this](ServerPlayer& p) { social_->PlayerLeft(p); };
+  // A guild's price is paid in gems: the payment is written at once, not at the next save.
+  social_->guilds().onPaid = [this](Player& p) {
+    if (auto* sp = dynamic_cast<ServerPlayer*>(&p)) sessions_->saveNow(*sp);
+  };
 }
 
 void GameServer::populateWorld() {
@@ -143,6 +158,10 @@ void GameServer::stopNetwork() {
   server.Shutdown();
   server.onDisconnected = nullptr;  // the sessions go before the Game does
   server.onAddPlayer = nullptr;
+  if (sessions_) {
+    sessions_->onEnter = nullptr;
+    sessions_->onLeave = nullptr;
+  }
   transport_ = nullptr;
 }
 

@@ -20,6 +20,8 @@ class ServerWorld;
 class DualServerTransport;
 class ServerListService;
 class ServerPresence;
+class ServerSocial;
+class SocialStore;
 class SignInService;
 class Store;
 class TokenStore;
@@ -50,6 +52,7 @@ class GameServer {
 
   // Runs every save hook; returns the number saved.
   int saveAll();
+  ServerSocial& social() { return *social_; }
   void addSaveHook(SaveHook hook) { saveHooks_.push_back(std::move(hook)); }
 
   const ServerSettings& settings() const { return settings_; }
@@ -80,6 +83,7 @@ class GameServer {
   void startServerList();
   // The TCP and ENet listeners, the sign-in handler, the interest management and the world.
   void startNetwork();
+  void startSocial();
   void populateWorld();
   void stopNetwork();
   // Renews the leases and the directory entry on the wall clock: game time stalls with the tick.
@@ -95,6 +99,8 @@ class GameServer {
   std::unique_ptr<PlayerSessions> sessions_;
   std::unique_ptr<ServerPresence> presence_;
   std::chrono::steady_clock::time_point nextBeat_{};
+  std::unique_ptr<SocialStore> socialStore_;
+  std::unique_ptr<ServerSocial> social_;
   ServerWorld* serverWorld_ = nullptr;        // a service of game_
   DualServerTransport* transport_ = nullptr;  // owned by the network server
   std::vector<SaveHook> saveHooks_;

@@ -109,15 +109,21 @@ void PlayerSessions::addPlayer(NetworkConnection& connection) {
   player->adminLevel.set(static_cast<std::uint8_t>(std::clamp(s.adminLevel, 0, 255)));
   s.player = Ref<ServerPlayer>(player);
   NetworkServer::Of(game_).AddPlayerForConnection(connection, *object);
+  if (onEnter) onEnter(*player);
   game_.log().infof("{} entered the world at {:.1f},{:.1f}", record->name, player->position2D().x,
                     player->position2D().y);
 }
 
+bool PlayerSessions::saveNow(ServerPlayer& player) { return commits_.commit(player); }
+
 void PlayerSessions::disconnected(NetworkConnection& connection) {
   auto it = sessions_.find(connection.connectionId());
   if (it == sessions_.end()) return;
-  if (ServerPlayer* p = it->second.player.get(); p != nullptr && !it->second.evicted) {
-    if (!commits_.commit(*p)) game_.log().errorf("The character of account {} was not saved", it->second.accountId);
+  if (ServerPlayer* p = it->second.player.get()) {
+    if (onLeave) onLeave(*p);
+    if (!it->second.evicted && !commits_.commit(*p)) {
+      game_.log().errorf("The character of account {} was not saved", it->second.accountId);
+    }
   }
   signIn_.release(it->second.accountId);
   sessions_.erase(it);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,8 +54,13 @@ class PlayerSessions {
   // Lets the account's player go without saving it: another server holds the account now and
   // its save is the one that counts.
   void evict(std::int64_t accountId);
+  // Writes one character now, for a change that must not wait for the next save.
+  bool saveNow(ServerPlayer& player);
 
   std::size_t online() const { return sessions_.size(); }
+  // Told when a character enters the world and when it leaves (before it is saved).
+  std::function<void(ServerPlayer&)> onEnter;
+  std::function<void(ServerPlayer&)> onLeave;
   ServerPlayer* playerOf(int connectionId) const;
 
   static std::int64_t UnixNow();

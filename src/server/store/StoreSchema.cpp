@@ -73,6 +73,29 @@ CREATE TABLE character_cooldowns (
 )sql";
 
 
+// Guild membership lives only here: a character's guild and rank are read from these rows, so
+// a guild and its members can never disagree.
+constexpr std::string_view kSqliteSocial = R"sql(
+CREATE TABLE guilds (
+  name   TEXT PRIMARY KEY,
+  notice TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE guild_members (
+  character_id INTEGER PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,
+  guild        TEXT NOT NULL REFERENCES guilds(name) ON DELETE CASCADE,
+  rank         INTEGER NOT NULL CHECK (rank BETWEEN 0 AND 2),
+  position     INTEGER NOT NULL
+);
+CREATE INDEX guild_members_by_guild ON guild_members(guild);
+CREATE TABLE friends (
+  character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  other_id     INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  ignored      INTEGER NOT NULL CHECK (ignored IN (0, 1)),
+  position     INTEGER NOT NULL,
+  PRIMARY KEY (character_id, other_id)
+);
+)sql";
+
 // Items gain a third container, the bank; characters their bank gold and size; deliveries wait
 // for characters that may be offline; cooldowns keep their order; servers sharing a database
 // list themselves and lease the accounts they serve.
@@ -198,6 +221,27 @@ CREATE TABLE character_cooldowns (
 );
 )sql";
 
+constexpr std::string_view kPostgresSocial = R"sql(
+CREATE TABLE guilds (
+  name   TEXT PRIMARY KEY,
+  notice TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE guild_members (
+  character_id BIGINT PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,
+  guild        TEXT NOT NULL REFERENCES guilds(name) ON DELETE CASCADE,
+  rank         INTEGER NOT NULL CHECK (rank BETWEEN 0 AND 2),
+  position     INTEGER NOT NULL
+);
+CREATE INDEX guild_members_by_guild ON guild_members(guild);
+CREATE TABLE friends (
+  character_id BIGINT NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  other_id     BIGINT NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  ignored      INTEGER NOT NULL CHECK (ignored IN (0, 1)),
+  position     INTEGER NOT NULL,
+  PRIMARY KEY (character_id, other_id)
+);
+)sql";
+
 constexpr std::string_view kPostgresBankDeliveriesLeases = R"sql(
 ALTER TABLE character_items DROP CONSTRAINT character_items_container_check;
 ALTER TABLE character_items ADD CONSTRAINT character_items_container_check CHECK (container IN (0, 1, 2));
@@ -241,12 +285,14 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
   static const std::vector<Migration> sqlite = {
       {1, kSqliteAccounts},
       {2, kSqliteCharacters},
-      {3, kSqliteBankDeliveriesLeases},
+      {3, kSqliteSocial},
+      {4, kSqliteBankDeliveriesLeases},
   };
   static const std::vector<Migration> postgres = {
       {1, kPostgresAccounts},
       {2, kPostgresCharacters},
-      {3, kPostgresBankDeliveriesLeases},
+      {3, kPostgresSocial},
+      {4, kPostgresBankDeliveriesLeases},
   };
   return dialect == SqlConnection::Dialect::Postgres ? postgres : sqlite;
 }

@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "server/social/SqliteSocialStore.hpp"
 #include "server/store/TestDatabase.hpp"
 
 using namespace tessera;
@@ -187,4 +188,43 @@ TEST_P(StoreContractTest, NamesTakenByTwoConnectionsAtOnceGoToOne) {
   std::int64_t account = store->accounts().findByName("same")->id;
   EXPECT_TRUE(store->characters().create(account, "Same", 1));
   EXPECT_FALSE(other->characters().create(account, "Same", 1));
+}
+
+TEST_P(StoreContractTest, GuildsAndFriendListsKeepTheirOrderAndFollowTheCharacters) {
+  CharacterRecord a = hero("anna", 0), b = hero("bert", 0), c = hero("cleo", 0);
+  SqliteSocialStore social(store->connection());
+  Guild guild;
+  guild.name = "Lanterns";
+  guild.notice = "Meet at the well";
+  guild.members = {{static_cast<std::uint32_t>(b.id), "", 0, false, "", GuildRank::Master},
+                   {static_cast<std::uint32_t>(a.id), "", 0, false, "", GuildRank::Member}};
+  social.saveGuild(guild);
+  guild.notice = "Meet at the gate";
+  social.saveGuild(guild);  // saved again: replaced, not doubled
+  std::vector<Guild> loaded = social.loadGuilds();
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0].notice, "Meet at the gate");
+  ASSERT_EQ(loaded[0].members.size(), 2u);
+  EXPECT_EQ(loaded[0].members[0].name, "bert") << "in the guild's order, named from the character";
+  EXPECT_EQ(loaded[0].members[0].rank, GuildRank::Master);
+  EXPECT_EQ(loaded[0].members[1].level, 1);
+
+  Guild other;
+  other.name = "Moths";
+  other.members = {{static_cast<std::uint32_t>(a.id), "", 0, false, "", GuildRank::Master}};
+  social.saveGuild(other);  // anna moves: one guild per character
+  loaded = social.loadGuilds();
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded[0].members.size(), 1u);
+  social.removeGuild("Moths");
+  EXPECT_EQ(social.loadGuilds().size(), 1u);
+
+  auto cid = static_cast<std::uint32_t>(c.id), bid = static_cast<std::uint32_t>(b.id);
+  social.saveFriends(static_cast<std::uint32_t>(a.id), {{cid, false, "", 0}, {bid, true, "", 0}, {cid, true, "", 0}});
+  std::vector<StoredFriend> friends = social.loadFriends(static_cast<std::uint32_t>(a.id));
+  ASSERT_EQ(friends.size(), 2u) << "an entry given twice is kept once, at its last place";
+  EXPECT_EQ(friends[0], (StoredFriend{bid, true, "bert", 1}));
+  EXPECT_EQ(friends[1], (StoredFriend{cid, true, "cleo", 1}));
+  EXPECT_TRUE(social.characterExists("CLEO"));
+  EXPECT_FALSE(social.characterExists("dora"));
 }
