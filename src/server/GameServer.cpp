@@ -1,5 +1,7 @@
 #include "server/GameServer.hpp"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -109,7 +111,9 @@ void GameServer::startServerList() {
 void GameServer::startNetwork() {
   Game::Scope scope(game_);
   NetworkServer& server = NetworkServer::Of(game_);
-  sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *store_);
+  SignInQueue::Limits signInLimits;
+  signInLimits.throttle.addressAttempts = {settings_.signInAttemptsPerAddressBurst, settings_.signInAttemptsPerAddressPerSecond};
+  sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *store_, signInLimits);
   sessions_->attach(server);
   startSocial();
   server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
@@ -179,6 +183,7 @@ void GameServer::tick(double seconds) {
   game_.Frame(seconds);
   ++ticks_;
   beatPresence();
+  returnMemory(seconds);
   sinceSave_ += seconds;
   if (sinceSave_ >= settings_.saveInterval) {
     sinceSave_ = 0.0;
@@ -200,6 +205,21 @@ void GameServer::beatPresence() {
   } catch (const std::exception& e) {
     // The database is away: the next beat tries again; the leases last three beats.
     game_.log().errorf("Renewing this server's leases failed: {}", e.what());
+  }
+}
+
+// Connections that go free their buffers, but the allocator keeps the pages for later; after
+// a burst (a crowd leaving, a hostile peer dropped) hand them back, at most every few seconds
+// since the walk over the heap takes a moment of the tick.
+void GameServer::returnMemory(double seconds) {
+  sinceTrim_ += seconds;
+  std::size_t connections = transport_ != nullptr ? NetworkServer::Of(game_).connections().size() : 0;
+  if (connections < lastConnections_) trimDue_ = true;
+  lastConnections_ = connections;
+  if (trimDue_ && sinceTrim_ >= kTrimInterval) {
+    malloc_trim(0);
+    trimDue_ = false;
+    sinceTrim_ = 0.0;
   }
 }
 

@@ -88,6 +88,7 @@ class GameServer {
   void stopNetwork();
   // Renews the leases and the directory entry on the wall clock: game time stalls with the tick.
   void beatPresence();
+  void returnMemory(double seconds);
 
   ServerSettings settings_;
   Game game_;
@@ -105,6 +106,10 @@ class GameServer {
   DualServerTransport* transport_ = nullptr;  // owned by the network server
   std::vector<SaveHook> saveHooks_;
   double sinceSave_ = 0.0;
+  static constexpr double kTrimInterval = 2.0;
+  double sinceTrim_ = 0.0;
+  std::size_t lastConnections_ = 0;
+  bool trimDue_ = false;
   std::int64_t ticks_ = 0;
   bool started_ = false;
 };
