@@ -108,6 +108,9 @@ void PlayerSessions::addPlayer(NetworkConnection& connection) {
   player->load(*record, startPosition());
   player->adminLevel.set(static_cast<std::uint8_t>(std::clamp(s.adminLevel, 0, 255)));
   s.player = Ref<ServerPlayer>(player);
+  player->commitNow = [this](ServerPlayer& p) {
+    if (!commits_.commit(p)) game_.log().errorf("The character {} was not saved", p.nameShow.get());
+  };
   NetworkServer::Of(game_).AddPlayerForConnection(connection, *object);
   if (onEnter) onEnter(*player);
   game_.log().infof("{} entered the world at {:.1f},{:.1f}", record->name, player->position2D().x,

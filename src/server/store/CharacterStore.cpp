@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "server/store/DeliveryStore.hpp"
 #include "server/store/RowInserter.hpp"
@@ -71,6 +72,11 @@ bool CharacterStore::WithinLimits(const CharacterRecord& r) {
   if (r.currentClass >= kClassCount || r.gold < 0 || r.coins < 0 || r.goldBank < 0 || r.bankSize < 0) return false;
   if (!slotsWithinLimits(r.equipment) || !slotsWithinLimits(r.inventory) || !slotsWithinLimits(r.bank)) return false;
   if (r.cooldowns.size() > kMaxCooldowns) return false;
+  if (r.visualsWorn.size() > kMaxVisuals || r.visualsOwned.size() > kMaxVisuals) return false;
+  std::set<std::string> owned;
+  for (const std::string& name : r.visualsOwned) {
+    if (name.empty() || name.size() > kMaxVisualNameLength || !owned.insert(name).second) return false;
+  }
   // A non-finite real is stored as NULL or refused, so it would fail the save half-way or not
   // load back.
   if (!std::isfinite(r.positionX) || !std::isfinite(r.positionY)) return false;
@@ -112,6 +118,7 @@ bool CharacterStore::write(const CharacterRecord& record, std::int64_t now) {
   writeProgress(stamped);
   writeItems(stamped);
   writeCooldowns(stamped);
+  writeLooks(stamped);
   tx.commit();
   return true;
 }
@@ -136,6 +143,7 @@ int CharacterStore::saveEach(const std::vector<CharacterRecord*>& records, std::
     if (whole) {
       writeMain(stamped);
       writeItems(stamped);
+      writeLooks(stamped);
     } else {
       writePlace(stamped);
     }
@@ -215,6 +223,7 @@ std::optional<CharacterRecord> CharacterStore::load(std::int64_t id) {
   loadItems(record);
   loadCooldowns(record);
   loadDeliveries(record);
+  loadLooks(record);
   return record;
 }
 
@@ -259,6 +268,49 @@ void CharacterStore::loadCooldowns(CharacterRecord& r) {
       "LIMIT ?",
       {r.id, static_cast<std::int64_t>(kMaxCooldowns)});
   for (std::size_t i = 0; i < rows.size(); ++i) r.cooldowns.push_back({rows.int32(i, 0), rows.real(i, 1)});
+}
+
+void CharacterStore::writeLooks(const CharacterRecord& r) {
+  RowInserter colors(db_,
+                     "INSERT INTO character_colors (character_id, class_index, which, palette_index)", 4,
+                     " ON CONFLICT (character_id, class_index, which) DO UPDATE SET palette_index = excluded.palette_index");
+  for (int c = 0; c < kClassCount; ++c) {
+    for (int w = 0; w < 3; ++w) colors.add({r.id, c, w + 1, static_cast<std::int32_t>(r.colors[c][w])});
+  }
+  colors.flush();
+  RowInserter hues(db_, "INSERT INTO character_hues (character_id, part, value)", 3,
+                   " ON CONFLICT (character_id, part) DO UPDATE SET value = excluded.value");
+  for (int part = 0; part < 3; ++part) hues.add({r.id, part, r.hues[part]});
+  hues.flush();
+  db_.query("DELETE FROM character_visuals WHERE character_id = ?", {r.id});
+  RowInserter worn(db_, "INSERT INTO character_visuals (character_id, slot, item_hash)", 3);
+  for (std::size_t i = 0; i < r.visualsWorn.size(); ++i) worn.add({r.id, static_cast<std::int64_t>(i), r.visualsWorn[i]});
+  worn.flush();
+  db_.query("DELETE FROM character_owned_visuals WHERE character_id = ?", {r.id});
+  RowInserter owned(db_, "INSERT INTO character_owned_visuals (character_id, name, position)", 3);
+  for (std::size_t i = 0; i < r.visualsOwned.size(); ++i) owned.add({r.id, r.visualsOwned[i], static_cast<std::int64_t>(i)});
+  owned.flush();
+}
+
+void CharacterStore::loadLooks(CharacterRecord& r) {
+  SqlRows colors = db_.query("SELECT class_index, which, palette_index FROM character_colors WHERE character_id = ?", {r.id});
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    const int c = colors.int32(i, 0);
+    const int w = colors.int32(i, 1);
+    if (IsValidClassIndex(c) && w >= 1 && w <= 3) r.colors[c][w - 1] = static_cast<std::uint8_t>(colors.int32(i, 2));
+  }
+  SqlRows hues = db_.query("SELECT part, value FROM character_hues WHERE character_id = ?", {r.id});
+  for (std::size_t i = 0; i < hues.size(); ++i) {
+    const int part = hues.int32(i, 0);
+    if (part >= 0 && part < 3) r.hues[part] = hues.int32(i, 1);
+  }
+  SqlRows worn = db_.query("SELECT item_hash FROM character_visuals WHERE character_id = ? ORDER BY slot LIMIT ?",
+                           {r.id, static_cast<std::int64_t>(kMaxVisuals)});
+  for (std::size_t i = 0; i < worn.size(); ++i) r.visualsWorn.push_back(worn.int32(i, 0));
+  SqlRows owned = db_.query(
+      "SELECT name FROM character_owned_visuals WHERE character_id = ? ORDER BY position, name LIMIT ?",
+      {r.id, static_cast<std::int64_t>(kMaxVisuals)});
+  for (std::size_t i = 0; i < owned.size(); ++i) r.visualsOwned.push_back(owned.text(i, 0));
 }
 
 void CharacterStore::loadDeliveries(CharacterRecord& r) { r.deliveries = DeliveryStore(db_).list(r.id); }

@@ -22,6 +22,8 @@ class CharacterStore {
   static constexpr std::size_t kNameMaxLength = 16;
   static constexpr std::size_t kMaxSlots = 1024;
   static constexpr std::size_t kMaxCooldowns = 256;
+  static constexpr std::size_t kMaxVisuals = 256;
+  static constexpr std::size_t kMaxVisualNameLength = 64;
 
   explicit CharacterStore(SqlConnection& db) : db_(db) {}
 
@@ -58,10 +60,12 @@ class CharacterStore {
   void writeProgress(const CharacterRecord& record);
   void writeItems(const CharacterRecord& record);
   void writeCooldowns(const CharacterRecord& record);
+  void writeLooks(const CharacterRecord& record);
   void loadProgress(CharacterRecord& record);
   void loadItems(CharacterRecord& record);
   void loadCooldowns(CharacterRecord& record);
   void loadDeliveries(CharacterRecord& record);
+  void loadLooks(CharacterRecord& record);
 
   SqlConnection& db_;
 };

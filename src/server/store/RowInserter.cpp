@@ -5,8 +5,8 @@
 
 namespace tessera {
 
-RowInserter::RowInserter(SqlConnection& db, std::string_view head, std::size_t columns)
-    : db_(db), head_(head), columns_(columns) {
+RowInserter::RowInserter(SqlConnection& db, std::string_view head, std::size_t columns, std::string_view tail)
+    : db_(db), head_(head), tail_(tail), columns_(columns) {
   pending_.reserve(columns_ * kRowsPerStatement);
 }
 
@@ -24,6 +24,7 @@ void RowInserter::flush() {
   one += ")";
   std::string sql = head_ + " VALUES ";
   for (std::size_t r = 0; r < rows; ++r) sql += (r == 0 ? "" : ", ") + one;
+  sql += tail_;
   std::vector<SqlArg> values;
   values.swap(pending_);
   pending_.reserve(columns_ * kRowsPerStatement);

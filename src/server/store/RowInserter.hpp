@@ -17,8 +17,9 @@ class RowInserter {
  public:
   static constexpr std::size_t kRowsPerStatement = 32;
 
-  // `head` is "INSERT INTO table (a, b, c)"; every row adds `columns` arguments.
-  RowInserter(SqlConnection& db, std::string_view head, std::size_t columns);
+  // `head` is "INSERT INTO table (a, b, c)"; every row adds `columns` arguments; `tail` (an
+  // ON CONFLICT clause, say) ends every statement.
+  RowInserter(SqlConnection& db, std::string_view head, std::size_t columns, std::string_view tail = {});
   void add(std::initializer_list<SqlArg> row);
   // Sends what is pending; call it once the last row is added.
   void flush();
@@ -26,6 +27,7 @@ class RowInserter {
  private:
   SqlConnection& db_;
   std::string head_;
+  std::string tail_;
   std::size_t columns_;
   std::vector<SqlArg> pending_;
 };
