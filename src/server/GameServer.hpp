@@ -22,6 +22,7 @@ class ServerListService;
 class ServerPresence;
 class ServerSocial;
 class SocialStore;
+class ServerMetrics;
 class SignInService;
 class Store;
 class TokenStore;
@@ -71,6 +72,8 @@ class GameServer {
   PlayerSessions& sessions() { return *sessions_; }
   ServerWorld& serverWorld() { return *serverWorld_; }
   std::int64_t ticks() const { return ticks_; }
+  // What GET /metrics on the HTTP port reports.
+  ServerMetrics& metrics() { return *metrics_; }
 
   // Stored times (account creation, last login, token expiry) are calendar times, not game time.
   static std::int64_t UnixNow();
@@ -89,6 +92,8 @@ class GameServer {
   // Renews the leases and the directory entry on the wall clock: game time stalls with the tick.
   void beatPresence();
   void returnMemory(double seconds);
+  void recordGauges();
+  static double SteadySeconds();
 
   ServerSettings settings_;
   Game game_;
@@ -96,6 +101,7 @@ class GameServer {
   std::unique_ptr<SignInService> signIn_;
   std::unique_ptr<WorldMap> world_;
   std::unique_ptr<PathFinder> pathFinder_;
+  std::unique_ptr<ServerMetrics> metrics_;  // read by the HTTP thread: outlives serverList_
   std::unique_ptr<ServerListService> serverList_;
   std::unique_ptr<PlayerSessions> sessions_;
   std::unique_ptr<ServerPresence> presence_;
@@ -110,6 +116,8 @@ class GameServer {
   double sinceTrim_ = 0.0;
   std::size_t lastConnections_ = 0;
   bool trimDue_ = false;
+  double lastSaveWall_ = 0.0;  // steady clock, used under run()
+  bool realTime_ = false;      // run() drives the ticks
   std::int64_t ticks_ = 0;
   bool started_ = false;
 };
