@@ -29,6 +29,7 @@
 #include "ui/ClientMapTiles.hpp"
 #include "ui/ClientServices.hpp"
 #include "ui/EntityArt.hpp"
+#include "ui/UIOutfitColor.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
 #include "world/WorldTemplates.hpp"
@@ -63,6 +64,7 @@ void ClientApp::BuildScene() {
   ShellCanvas::Build(scene, manager_);
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
   InventoryWindows::Create(scene);
+  UIOutfitColor::Create(scene);
   LoadMap();
 }
 
