@@ -5,6 +5,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
 #include "engine/Input.hpp"
+#include "engine/InputField.hpp"
 #include "engine/Panel.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
@@ -98,7 +99,9 @@ void UIOutfitColor::Update() {
     if (window) window->SetActive(false);
     return;
   }
-  if (Input::of(game()).GetKeyDown(key)) Toggle();
+  bool typing = false;  // keys typed into a text field (the chat) open nothing
+  for (const InputField* field : scene().FindObjectsOfType<InputField>()) typing = typing || field->isFocused();
+  if (!typing && Input::of(game()).GetKeyDown(key)) Toggle();
   if (!isOpen()) return;
   const std::uint8_t grade = p->grade.get();
   const auto palette = ColorPalettes::PaletteFor(selected_, grade);
