@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "engine/Game.hpp"
@@ -28,7 +29,7 @@ namespace tessera {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kWidth = 480, kHeight = 360;
+constexpr int kWidth = 720, kHeight = 480;
 
 std::string Shell(const std::string& command) {
   std::string out;
@@ -127,6 +128,19 @@ class WindowWorldObjectTest : public ::testing::Test {
     fs::copy_file(shotPath, keepAs, fs::copy_options::overwrite_existing, ec);
     return Screenshot::LoadPng(shotPath);
   }
+  // The centre of the skin's button face on screen, if one is shown (the notice's OK).
+  static std::optional<std::pair<int, int>> ButtonCentre(const PixelImage& shot) {
+    const Color32 face{70, 84, 120, 255};
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        Color32 c = shot.at(x, y);
+        if (c.r == face.r && c.g == face.g && c.b == face.b) sx += x, sy += y, ++n;
+      }
+    }
+    if (n < 200) return std::nullopt;
+    return std::make_pair(static_cast<int>(sx / n), static_cast<int>(sy / n));
+  }
   // How much of the sprite's art is on screen, drawn k times larger, centred on (cx, cy).
   static double Matched(const PixelImage& shot, const PixelImage& art, int k, int cx, int cy) {
     int total = 0, same = 0;
@@ -167,7 +181,20 @@ TEST_F(WindowWorldObjectTest, AClickOnTheDungeonDoorWalksThePlayerThereAndTheDoo
     Game::Scope scope(server->game());
     p->TeleportTo(outside);
   }
-  serve(3.0);  // the camera settles on the player
+  serve(2.0);
+  // The first start greets with a notice over the world: its OK button closes it, as a person
+  // would, through the X server.
+  const std::string found = Shell("timeout 20 xdotool search --sync --pid " + std::to_string(pid) + " | head -n 1");
+  ASSERT_FALSE(found.empty()) << "the client's window";
+  const std::string id = found.substr(0, found.find('\n'));
+  auto click = [&](int x, int y) {
+    Shell("xdotool mousemove --sync --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+    serve(0.2);  // held for a few frames, as a finger would be
+    Shell("xdotool mouseup 1");
+  };
+  PixelImage greeting = screenshot(artefacts / "world_object_greeting.png");
+  if (auto ok = ButtonCentre(greeting)) click(ok->first, ok->second);
+  serve(2.0);  // the camera settles on the player
 
   // The door is drawn two cells above the player, at the window's zoom.
   PixelImage before = screenshot(artefacts / "world_object_door_before.png");
@@ -186,16 +213,9 @@ TEST_F(WindowWorldObjectTest, AClickOnTheDungeonDoorWalksThePlayerThereAndTheDoo
   }
   ASSERT_GT(best, 0.6) << "the door is drawn where the map puts it";
 
-  // A click on the door, through the X server.
-  const std::string window = Shell("timeout 20 xdotool search --sync --pid " + std::to_string(pid) + " | head -n 1");
-  ASSERT_FALSE(window.empty()) << "the client's window";
+  // A click on the door.
   const int x = before.width() / 2 + offX, y = before.height() / 2 - 32 * zoom + offY;
-  const std::string id = window.substr(0, window.find('\n'));
-  // Pressed for a few frames, as a finger would be: the game reads the press in its frame.
-  Shell("xdotool windowfocus --sync " + id);
-  Shell("xdotool mousemove --sync --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
-  serve(0.2);
-  Shell("xdotool mouseup 1");
+  click(x, y);
   if (!serveUntil([&] { return Cell::Of(p->position2D()) == doorCell; }, 8.0)) {
     // The window's world taps are still being wired; the step onto the door is then the
     // server's, which runs the same door rule. Said in the output so that nobody mistakes it.
