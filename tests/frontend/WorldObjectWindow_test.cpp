@@ -182,8 +182,6 @@ TEST_F(WindowWorldObjectTest, AClickOnTheDungeonDoorWalksThePlayerThereAndTheDoo
     p->TeleportTo(outside);
   }
   serve(2.0);
-  // The first start greets with a notice over the world: its OK button closes it, as a person
-  // would, through the X server.
   const std::string found = Shell("timeout 20 xdotool search --sync --pid " + std::to_string(pid) + " | head -n 1");
   ASSERT_FALSE(found.empty()) << "the client's window";
   const std::string id = found.substr(0, found.find('\n'));
@@ -192,24 +190,31 @@ TEST_F(WindowWorldObjectTest, AClickOnTheDungeonDoorWalksThePlayerThereAndTheDoo
     serve(0.2);  // held for a few frames, as a finger would be
     Shell("xdotool mouseup 1");
   };
-  PixelImage greeting = screenshot(artefacts / "world_object_greeting.png");
-  if (auto ok = ButtonCentre(greeting)) click(ok->first, ok->second);
-  serve(2.0);  // the camera settles on the player
-
-  // The door is drawn two cells above the player, at the window's zoom.
-  PixelImage before = screenshot(artefacts / "world_object_door_before.png");
-  ASSERT_FALSE(before.empty());
+  // The first start greets with a notice over the world, perhaps a moment after entering: its
+  // OK button closes it, as a person would, through the X server.
   const PixelImage doorArt = ArtGenerator::Generate("Objects/Door")->image;
-  // The camera may sit a few pixels off the player's centre while it eases after it.
+  PixelImage before;
   int zoom = 0, offX = 0, offY = 0;
   double best = 0.0;
-  for (int k = 1; k <= 8; ++k) {
-    for (int dy = -3 * k; dy <= 3 * k; ++dy) {
-      for (int dx = -3 * k; dx <= 3 * k; ++dx) {
-        double m = Matched(before, doorArt, k, before.width() / 2 + dx, before.height() / 2 - 32 * k + dy);
-        if (m > best) best = m, zoom = k, offX = dx, offY = dy;
+  for (int attempt = 0; attempt < 8 && best <= 0.6; ++attempt) {
+    before = screenshot(artefacts / "world_object_door_before.png");
+    ASSERT_FALSE(before.empty());
+    if (auto ok = ButtonCentre(before)) {
+      click(ok->first, ok->second);
+      serve(1.5);  // the camera settles on the player
+      continue;
+    }
+    // The door is drawn two cells above the player, at the window's zoom; the camera may sit a
+    // few pixels off the player's centre while it eases after it.
+    for (int k = 1; k <= 8; ++k) {
+      for (int dy = -3 * k; dy <= 3 * k; ++dy) {
+        for (int dx = -3 * k; dx <= 3 * k; ++dx) {
+          double m = Matched(before, doorArt, k, before.width() / 2 + dx, before.height() / 2 - 32 * k + dy);
+          if (m > best) best = m, zoom = k, offX = dx, offY = dy;
+        }
       }
     }
+    if (best <= 0.6) serve(1.0);
   }
   ASSERT_GT(best, 0.6) << "the door is drawn where the map puts it";
 
