@@ -15,6 +15,8 @@
 #include "world/NbPlayerInZone.hpp"
 #include "world/NetworkNow.hpp"
 #include "world/Rift.hpp"
+#include "world/SpawnerNetworkGob.hpp"
+#include "world/WorldObjectTemplates.hpp"
 #include "world/WorldTemplates.hpp"
 
 namespace tessera {
@@ -63,7 +65,7 @@ void ServerRiftManager::Open() {
   rift->setTotalMonster(spec.total);
   rift->setTotalMonsterSpawned(0);
   rift->riftManager = Ref<RiftManager>(static_cast<RiftManager&>(*this));
-  rift->prefabTP = spec.name;
+  rift->prefabTP = WorldObjectTemplates::kRiftBurst;
   NetworkServer::Of(game()).Spawn(*o);
   currentRift = Ref<Rift>(*rift);
   phase_ = Phase::Monsters;
@@ -79,6 +81,11 @@ void ServerRiftManager::Close(const std::string& message) {
     // What is still out goes back with the rift.
     for (const Ref<Entity>& m : rift->listMonster) {
       if (Entity* e = m.get(); e != nullptr && !e->gameObject().destroyRequested()) NetworkServer::Of(game()).Destroy(e->gameObject());
+    }
+    // Where it stood, a last burst for whoever watches.
+    if (!rift->prefabTP.empty()) {
+      Vector3 at = rift->transform().position();
+      if (GameObject* burst = scene().Instantiate(rift->prefabTP, at)) NetworkServer::Of(game()).Spawn(*burst);
     }
     NetworkServer::Of(game()).Destroy(rift->gameObject());
   }
@@ -174,7 +181,12 @@ void ServerRiftManager::Advance() {
     case Phase::Golem:
       if (std::all_of(golemMob.begin(), golemMob.end(), down)) {
         if (!bossPrefab.empty()) {
-          if (ServerMonster* b = SpawnMonster(bossPrefab, spec.level + 5, positionBoss, 5)) bossMob = Ref<Entity>(static_cast<Entity&>(*b));
+          if (ServerMonster* b = SpawnMonster(bossPrefab, spec.level + 5, positionBoss, 5)) {
+            bossMob = Ref<Entity>(static_cast<Entity&>(*b));
+            auto& trail = b->gameObject().AddComponent<SpawnerNetworkGob>();
+            trail.gob = WorldObjectTemplates::kRiftDust;
+            trail.entity = bossMob;
+          }
           TellArena("The master of the rift comes!");
         }
         phase_ = Phase::Boss;

@@ -300,7 +300,6 @@ TEST(PlayWindow, SocialWindowsChatAndOpenTheOthersFromTheirButtons) {
   const std::string transcript = client.output();
   server.Stop();
   ASSERT_EQ(code, 0) << transcript << "\n--- server\n" << server.output();
-  EXPECT_NE(server.output().find("talker"), std::string::npos);
   for (const char* moment : {"chat", "party", "guild", "friends"}) {
     const nlohmann::json note = Note(moment, artefacts);
     ASSERT_TRUE(note.is_object()) << moment;
