@@ -183,7 +183,9 @@ TEST_F(WorldObjectPlay, ARiftOpenedByAPlayerLetsOutAndCountsItsMonstersThenItsGo
   EXPECT_EQ(popups.lines.back(), "The rift opens!");
 
   // The client sees the rift and its count; the players cut the monsters down as they come.
-  Rift* seen = nullptr;
+  // A handle: the client may drop its copy of the rift and spawn it again between frames.
+  Ref<Rift> seen;
+  bool sawRift = false;
   std::set<std::string> names;
   int maxSeenSpawned = 0;
   auto fight = [&] {
@@ -197,13 +199,16 @@ TEST_F(WorldObjectPlay, ARiftOpenedByAPlayerLetsOutAndCountsItsMonstersThenItsGo
   };
   ASSERT_TRUE(until([&] {
     fight();
-    if (seen == nullptr) {
-      for (Rift* r : c.game().scene().FindObjectsOfType<Rift>()) seen = r;
+    if (!seen) {
+      for (Rift* r : c.game().scene().FindObjectsOfType<Rift>()) seen = Ref<Rift>(r);
     }
-    if (seen != nullptr) maxSeenSpawned = std::max(maxSeenSpawned, seen->totalMonsterSpawned());
+    if (Rift* r = seen.get()) {
+      sawRift = true;
+      maxSeenSpawned = std::max(maxSeenSpawned, r->totalMonsterSpawned());
+    }
     return manager->phase() == ServerRiftManager::Phase::Closed;
   }, 60.0)) << logs();
-  ASSERT_NE(seen, nullptr) << "the client saw the rift";
+  ASSERT_TRUE(sawRift) << "the client saw the rift";
   EXPECT_EQ(maxSeenSpawned, spec.total) << "every monster counted on the client";
   EXPECT_TRUE(names.contains("Skeleton"));
   EXPECT_TRUE(names.contains(spec.golem));
