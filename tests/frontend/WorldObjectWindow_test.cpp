@@ -168,8 +168,8 @@ class RealClientWorldObjectTest : public ::testing::Test {
 TEST_F(RealClientWorldObjectTest, AClickOnTheDungeonDoorWalksThePlayerThereAndTheDoorRefusesItWithoutTheKey) {
   const fs::path artefacts = fs::path(TESSERA_BINARY_DIR) / "artefacts";
   fs::create_directories(artefacts);
-  const DoorSpec* door = nullptr;
-  for (const DoorSpec& d : server->world().objects().doors) {
+  const DoorSetup* door = nullptr;
+  for (const DoorSetup& d : server->world().objects().doors) {
     if (d.key == "DungeonKey") door = &d;
   }
   ASSERT_NE(door, nullptr);
