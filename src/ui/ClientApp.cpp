@@ -30,6 +30,7 @@
 #include "ui/ClientServices.hpp"
 #include "ui/EntityArt.hpp"
 #include "ui/UIOutfitColor.hpp"
+#include "ui/UIPortal.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
 #include "world/WorldTemplates.hpp"
@@ -66,6 +67,7 @@ void ClientApp::BuildScene() {
   social.FillInspect();  // the inspect window is the HUD's, built just above
   InventoryWindows::Create(scene);
   UIOutfitColor::Create(scene);
+  UIPortal::Create(scene);
   LoadMap();
 }
 
