@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -223,17 +224,15 @@ TEST_F(RealClientWorldObjectTest, AClickOnTheDungeonDoorWalksThePlayerThereAndTh
   // A click on the door.
   const int x = before.width() / 2 + offX, y = before.height() / 2 - 32 * zoom + offY;
   click(x, y);
-  if (!serveUntil([&] { return Cell::Of(p->position2D()) == doorCell; }, 8.0)) {
-    // The window's world taps are still being wired; the step onto the door is then the
-    // server's, which runs the same door rule. Said in the output so that nobody mistakes it.
-    std::printf("note: the click did not walk the player (it stands on %d,%d); stepping it onto the door\n",
-                Cell::Of(p->position2D()).x, Cell::Of(p->position2D()).y);
-    Game::Scope scope(server->game());
-    server->serverWorld().place(*p, doorCell);
-    p->movementManager->Warp(doorCell.center());
-  }
+  // Either of the door's cells: the door is two cells wide.
+  auto onDoor = [&] {
+    const Cell at = Cell::Of(p->position2D());
+    return std::find(door->cells.begin(), door->cells.end(), at) != door->cells.end();
+  };
+  ASSERT_TRUE(serveUntil(onDoor, 8.0)) << "the click walked the player onto the door; it stands on "
+                                       << Cell::Of(p->position2D()).x << "," << Cell::Of(p->position2D()).y;
   serve(1.0);
-  EXPECT_EQ(Cell::Of(p->position2D()), doorCell) << "refused: no key, so the player stays on the step";
+  EXPECT_TRUE(onDoor()) << "refused: no key, so the player stays on the step";
   PixelImage after = screenshot(artefacts / "world_object_door_refused.png");
   ASSERT_FALSE(after.empty());
   // The refusal's text is checked by the headless door test; here the door and the player on its
