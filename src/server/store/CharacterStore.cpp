@@ -71,7 +71,7 @@ bool CharacterStore::IsAllowedName(std::string_view name) {
 bool CharacterStore::WithinLimits(const CharacterRecord& r) {
   if (r.currentClass >= kClassCount || r.gold < 0 || r.coins < 0 || r.goldBank < 0 || r.bankSize < 0) return false;
   if (!slotsWithinLimits(r.equipment) || !slotsWithinLimits(r.inventory) || !slotsWithinLimits(r.bank)) return false;
-  if (r.cooldowns.size() > kMaxCooldowns) return false;
+  if (r.cooldowns.size() > kMaxCooldowns || r.itemCooldowns.size() > kMaxCooldowns) return false;
   if (r.visualsWorn.size() > kMaxVisuals || r.visualsOwned.size() > kMaxVisuals) return false;
   std::set<std::string> owned;
   for (const std::string& name : r.visualsOwned) {
@@ -84,6 +84,10 @@ bool CharacterStore::WithinLimits(const CharacterRecord& r) {
   std::set<std::int32_t> skills;
   for (const StoredCooldown& c : r.cooldowns) {
     if (!std::isfinite(c.remaining) || !skills.insert(c.skillHash).second) return false;
+  }
+  std::set<std::int32_t> categories;
+  for (const StoredCooldown& c : r.itemCooldowns) {
+    if (!std::isfinite(c.remaining) || !categories.insert(c.skillHash).second) return false;
   }
   return true;
 }
@@ -213,6 +217,10 @@ void CharacterStore::writeCooldowns(const CharacterRecord& r) {
     rows.add({r.id, r.cooldowns[i].skillHash, r.cooldowns[i].remaining, static_cast<std::int64_t>(i)});
   }
   rows.flush();
+  db_.query("DELETE FROM character_item_cooldowns WHERE character_id = ?", {r.id});
+  RowInserter items(db_, "INSERT INTO character_item_cooldowns (character_id, category_hash, remaining)", 3);
+  for (const StoredCooldown& c : r.itemCooldowns) items.add({r.id, c.skillHash, c.remaining});
+  items.flush();
 }
 
 std::optional<CharacterRecord> CharacterStore::load(std::int64_t id) {
@@ -268,6 +276,10 @@ void CharacterStore::loadCooldowns(CharacterRecord& r) {
       "LIMIT ?",
       {r.id, static_cast<std::int64_t>(kMaxCooldowns)});
   for (std::size_t i = 0; i < rows.size(); ++i) r.cooldowns.push_back({rows.int32(i, 0), rows.real(i, 1)});
+  SqlRows items = db_.query(
+      "SELECT category_hash, remaining FROM character_item_cooldowns WHERE character_id = ? ORDER BY category_hash LIMIT ?",
+      {r.id, static_cast<std::int64_t>(kMaxCooldowns)});
+  for (std::size_t i = 0; i < items.size(); ++i) r.itemCooldowns.push_back({items.int32(i, 0), items.real(i, 1)});
 }
 
 void CharacterStore::writeLooks(const CharacterRecord& r) {
