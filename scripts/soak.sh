@@ -85,7 +85,8 @@ done
 errors=$(grep -c '\[error\]' "$work/server.log" || true)
 # Disconnects the server made itself (timeouts, drops) and connections that closed before the
 # bots were told to stop.
-drops=$(grep -cE 'dropped|does not keep up' "$work/server.log" || true)
+drops=$(grep -cE 'Connection [0-9]+ dropped|does not keep up' "$work/server.log" || true)
+behind=$(sed -n 's/.*The tick fell behind: \([0-9]*\) ticks dropped.*/\1/p' "$work/server.log" | tail -1)
 
 echo "== soak summary"
 echo "ran ${elapsed} s with $bots bots"
@@ -94,7 +95,7 @@ echo "server RSS every 10 s (seconds:MiB): ${samples[*]}"
 echo "server RSS at the end: ${rss_end} MiB; after the first minute: ${flat_from:-?} MiB, then ${flat_min:-?} to ${flat_max:-?} MiB"
 awk -v c="$cpu_used" -v t="$ticks_per_second" -v e="$elapsed" \
   'BEGIN {printf "server CPU: %.1f s over %d s (%.1f%% of one core)\n", c / t, e, (e > 0 ? 100 * c / t / e : 0)}'
-echo "server errors logged: $errors; connections the server dropped: $drops"
+echo "server errors logged: $errors; connections the server dropped: $drops; ticks it fell behind by: ${behind:-0}"
 if [ "$errors" -gt 0 ]; then grep '\[error\]' "$work/server.log" | sort | uniq -c | sort -rn | head -10; fi
 
 status=0
