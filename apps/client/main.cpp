@@ -11,16 +11,21 @@
 #include "data/ContentPaths.hpp"
 #include "frontend/ClientView.hpp"
 #include "frontend/FrontendApp.hpp"
+#include "frontend/SocialPlayTest.hpp"
 #include "frontend/WindowPlayTest.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "net/UILogin.hpp"
 #include "ui/ClientApp.hpp"
 #include "ui/DemoScript.hpp"
+#include "ui/HeadlessSession.hpp"
 
 namespace {
 
 std::atomic<bool> stopRequested{false};
 extern "C" void RequestStop(int) { stopRequested.store(true); }
+// A script driving the window (a window test) asks for a screenshot at the moment it wants.
+std::atomic<bool> screenshotRequested{false};
+extern "C" void RequestScreenshotSignal(int) { screenshotRequested.store(true); }
 
 void InstallSignals() {
   struct sigaction action {};
@@ -28,6 +33,10 @@ void InstallSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  struct sigaction shot {};
+  shot.sa_handler = RequestScreenshotSignal;
+  sigemptyset(&shot.sa_mask);
+  sigaction(SIGUSR1, &shot, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -40,6 +49,7 @@ struct Args {
   std::string screenshot;
   std::string playTest;  // window: play the demo through the interface, artefacts into this folder
   bool playFull = false;
+  std::string socialTest;  // window: use the social windows through the interface, artefacts into this folder
   int width = 960, height = 540;
   std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
 };
@@ -74,6 +84,7 @@ int RunHeadless(tessera::ClientApp& client, const Args& args) {
   auto next = std::chrono::steady_clock::now();
   double elapsed = 0.0;
   bool announced = false;
+  tessera::HeadlessSession session;
   while (!stopRequested.load()) {
     client.Tick(kStep);
     elapsed += kStep;
@@ -86,11 +97,9 @@ int RunHeadless(tessera::ClientApp& client, const Args& args) {
         Say("in the world; press Ctrl+C to leave");
         announced = true;
       }
-      std::string error = client.lastError();
-      if (!error.empty()) {
-        Say("error: " + error);
-        return 1;
-      }
+      const tessera::HeadlessSession::Verdict v = session.Update(client, kStep, Say);
+      if (v == tessera::HeadlessSession::Verdict::Ended) return 1;
+      if (v == tessera::HeadlessSession::Verdict::Reconnected) announced = false;
     }
     next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kStep));
     std::this_thread::sleep_until(next);
@@ -124,10 +133,17 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   bool shot = false;
   std::unique_ptr<tessera::WindowPlayTest> play;
   if (!args.playTest.empty()) play = std::make_unique<tessera::WindowPlayTest>(client, app, args.playTest, Say, args.playFull);
+  std::unique_ptr<tessera::SocialPlayTest> social;
+  if (!args.socialTest.empty()) social = std::make_unique<tessera::SocialPlayTest>(client, app, args.socialTest, Say);
   app.Run([&](tessera::FrameContext& frame) {
     if (stopRequested.load()) app.RequestQuit();
     if (play) play->BeginFrame();
+    if (social) social->BeginFrame();
     view.Frame(frame);
+    if (social) {
+      social->Update(frame.deltaSeconds);
+      if (social->finished()) app.RequestQuit();
+    }
     if (play) {
       play->Update(frame);
       if (play->finished()) app.RequestQuit();
@@ -142,8 +158,14 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
       app.RequestScreenshot(args.screenshot);
       shot = true;
     }
+    if (!args.screenshot.empty() && screenshotRequested.exchange(false)) app.RequestScreenshot(args.screenshot);
   }, [&](tessera::FrameContext&) { view.DrawInterface(); });
   client.Disconnect();
+  if (social) {
+    if (social->succeeded()) return 0;
+    Say("social test failed: " + (social->failure().empty() ? std::string("stopped before it finished") : social->failure()));
+    return 1;
+  }
   if (!play) return 0;
   if (play->succeeded()) return 0;
   Say("play test failed: " + (play->failure().empty() ? std::string("stopped before it finished") : play->failure()));
@@ -173,9 +195,10 @@ int main(int argc, char** argv) {
   cli.add_option("--content", content, "content folder (for the map drawn)")->check(CLI::ExistingDirectory);
   cli.add_option("--preferences", preferences, "stored preferences file");
   cli.add_option("--time-limit", args.timeLimit, "demo: seconds before it gives up")->check(CLI::Range(1.0, 3600.0));
-  cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world");
+  cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world, and again at each SIGUSR1");
   cli.add_option("--play-test", args.playTest,
                  "window: play a monster fight, the loot and a death through the interface; screenshots into this folder");
+  cli.add_option("--social-test", args.socialTest, "window: use the chat, party, guild and friends windows, screenshots into this folder");
   cli.add_flag("--play-full", args.playFull, "play test: go on to the kill, the loot, a death and the respawn");
   cli.add_option("--frames", args.frames, "window: stop after this many frames (the screenshot is taken by then)")
       ->check(CLI::Range(1, 100000000));
