@@ -130,26 +130,38 @@ bool CharacterStore::write(const CharacterRecord& record, std::int64_t now) {
 bool CharacterStore::save(CharacterRecord& record, std::int64_t now) { return saveMany({&record}, now) == 1; }
 
 int CharacterStore::saveMany(const std::vector<CharacterRecord*>& records, std::int64_t now) {
-  return saveEach(records, now, true);
+  return saveEach(records, now, SaveKind::Whole);
 }
 
 int CharacterStore::saveProgress(const std::vector<CharacterRecord*>& records, std::int64_t now) {
-  return saveEach(records, now, false);
+  return saveEach(records, now, SaveKind::Progress);
 }
 
-int CharacterStore::saveEach(const std::vector<CharacterRecord*>& records, std::int64_t now, bool whole) {
+int CharacterStore::saveSnapshot(const std::vector<CharacterRecord*>& records, std::int64_t takenAt) {
+  return saveEach(records, takenAt, SaveKind::Snapshot);
+}
+
+int CharacterStore::saveEach(const std::vector<CharacterRecord*>& records, std::int64_t now, SaveKind kind) {
   std::vector<CharacterRecord*> saved;
   SqlTransaction tx(db_);
   for (CharacterRecord* record : records) {
-    if (record == nullptr || !WithinLimits(*record) || !exists(record->id)) continue;
+    if (record == nullptr || !WithinLimits(*record)) continue;
+    if (kind != SaveKind::Snapshot && !exists(record->id)) continue;
     CharacterRecord stamped = *record;
     stamped.saved = now;
-    if (whole) {
-      writeMain(stamped);
-      writeItems(stamped);
-      writeLooks(stamped);
-    } else {
-      writePlace(stamped);
+    switch (kind) {
+      case SaveKind::Whole:
+        writeMain(stamped);
+        writeItems(stamped);
+        writeLooks(stamped);
+        break;
+      case SaveKind::Progress:
+        writePlace(stamped);
+        break;
+      case SaveKind::Snapshot:
+        // Gone, or written whole since the snapshot: the stored save is the newer one.
+        if (!writePlaceIfOlder(stamped)) continue;
+        break;
     }
     writeProgress(stamped);
     writeCooldowns(stamped);
@@ -173,6 +185,14 @@ void CharacterStore::writePlace(const CharacterRecord& r) {
   db_.query("UPDATE characters SET current_class = ?, zone = ?, pos_x = ?, pos_y = ?, saved = ? WHERE id = ?",
             {static_cast<std::int32_t>(r.currentClass), r.zone, static_cast<double>(r.positionX),
              static_cast<double>(r.positionY), r.saved, r.id});
+}
+
+bool CharacterStore::writePlaceIfOlder(const CharacterRecord& r) {
+  SqlRows updated =
+      db_.query("UPDATE characters SET current_class = ?, zone = ?, pos_x = ?, pos_y = ?, saved = ? WHERE id = ? AND saved < ?",
+                {static_cast<std::int32_t>(r.currentClass), r.zone, static_cast<double>(r.positionX),
+                 static_cast<double>(r.positionY), r.saved, r.id, r.saved});
+  return updated.affected == 1;
 }
 
 void CharacterStore::writeProgress(const CharacterRecord& r) {
