@@ -17,7 +17,8 @@ namespace tessera {
 
 namespace {
 
-constexpr Vector2 kSize{360.0f, 92.0f};
+constexpr Vector2 kSize{300.0f, 84.0f};
+constexpr float kTopGap = 112.0f;  // under the own bars and the target frame
 
 }  // namespace
 
@@ -28,14 +29,18 @@ UIPortal& UIPortal::Create(Scene& scene) {
   root.AddComponent<Panel>().color = UIWidgets::PanelColor();
   ui.window = Ref<GameObject>(&root);
   Transform& t = root.transform();
-  ui.title = Ref<Text>(&UIWidgets::TextChild(scene, "Title", t, {12.0f, 58.0f}, {336.0f, 24.0f}, "", 16));
-  ui.enter = Ref<Button>(&UIWidgets::ButtonChild(scene, "Enter", t, {110.0f, 10.0f}, {140.0f, 40.0f}, "Enter",
-                                                [&ui] { ui.Enter(); }));
+  Text& title = UIWidgets::TextChild(scene, "Title", t, {10.0f, 54.0f}, {280.0f, 22.0f}, "", 16);
+  title.align = TextAlign::MiddleCenter;
+  ui.title = Ref<Text>(&title);
+  Button& enter = UIWidgets::ButtonChild(scene, "Enter", t, {90.0f, 10.0f}, {120.0f, 36.0f}, "Enter", [&ui] { ui.Enter(); });
+  if (Text* label = UIWidgets::LabelOf(enter)) label->align = TextAlign::MiddleCenter;
+  ui.enter = Ref<Button>(&enter);
   // Over the button: what the portal asks for, while the player lacks it.
-  Panel& blocker = UIWidgets::PanelChild(scene, "Blocked", t, {10.0f, 8.0f}, {340.0f, 44.0f},
+  Panel& blocker = UIWidgets::PanelChild(scene, "Blocked", t, {10.0f, 8.0f}, {280.0f, 40.0f},
                                          Color::FromBytes(60, 18, 18, 235));
-  ui.blockedText = Ref<Text>(&UIWidgets::TextChild(scene, "Text", blocker.transform(), {8.0f, 12.0f},
-                                                   {324.0f, 20.0f}, "", 15));
+  Text& blocked = UIWidgets::TextChild(scene, "Text", blocker.transform(), {6.0f, 10.0f}, {268.0f, 20.0f}, "", 15);
+  blocked.align = TextAlign::MiddleCenter;
+  ui.blockedText = Ref<Text>(&blocked);
   blocker.gameObject().SetActive(false);
   auto& gate = root.AddComponent<EnableLevelMin>();
   gate.panel = Ref<GameObject>(&blocker.gameObject());
@@ -78,10 +83,10 @@ void UIPortal::Open(Teleporter& portal) {
   if (Text* t = title.get()) t->text = portal.gameObject().name();
   if (Text* t = blockedText.get()) t->text = BlockedText(portal.levelMin);
   if (EnableLevelMin* g = gate.get()) g->lvlMin = portal.levelMin;
-  // Top middle of the screen, under the target frame.
+  // Top middle of the screen, under the target frame, clear of the player in the middle.
   const Vector2 screen = UIScale::of(game()).screen;
   if (auto* rect = root->GetComponent<RectTransform>()) {
-    rect->anchoredPosition = {(screen.x - kSize.x) * 0.5f, screen.y * 0.68f - kSize.y};
+    rect->anchoredPosition = {(screen.x - kSize.x) * 0.5f, screen.y - kTopGap - kSize.y};
   }
   // Opening runs the level gate (again, for a new portal).
   root->SetActive(false);
