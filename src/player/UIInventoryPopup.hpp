@@ -23,13 +23,16 @@ class UIPotionSlot;
 // window it came from and brings it back on back or after an action that keeps it open.
 class UIInventoryPopup : public Component {
  public:
-  enum class Source { Inventory, Equipment, Other };
+  // Inspected: another player's worn piece, shown read only. Other: a slot of another window.
+  enum class Source { Inventory, Equipment, Inspected, Other };
   // The slot another window shows (bank, delivery box, stall); nullptr once it is gone.
   using SlotOf = std::function<const ItemSlot*(const Player&)>;
 
   static UIInventoryPopup& Create(GameObject& canvas);
 
   void Open(Source source, std::int32_t index, GameObject* from);
+  // The card of a piece `owner` wears, with no button but back.
+  void OpenInspected(Player& owner, std::int32_t equipmentIndex, GameObject* from);
   // The card of another window's slot with that window's one action (select, collect, ...):
   // the action runs on its button and the card closes, bringing `from` back.
   void OpenFor(SlotOf slot, const std::string& actionLabel, std::function<void()> action, GameObject* from);
@@ -72,6 +75,7 @@ class UIInventoryPopup : public Component {
   Source source_ = Source::Inventory;
   std::int32_t index_ = -1;
   Ref<GameObject> from_;
+  Ref<Player> owner_;  // whose equipment an inspected card shows
   SlotOf otherSlot_;
   std::function<void()> action_;
   std::int32_t shownHash_ = 0;

@@ -336,12 +336,30 @@ CREATE TABLE account_leases (
 CREATE INDEX account_leases_by_server ON account_leases(server);
 )sql";
 
+// Item cooldowns (by the stable hash of their category) outlive a restart as skills' do.
+constexpr std::string_view kSqliteItemCooldowns = R"sql(
+CREATE TABLE character_item_cooldowns (
+  character_id  INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  category_hash INTEGER NOT NULL,
+  remaining     REAL NOT NULL,
+  PRIMARY KEY (character_id, category_hash)
+);
+)sql";
+
+constexpr std::string_view kPostgresItemCooldowns = R"sql(
+CREATE TABLE character_item_cooldowns (
+  character_id  BIGINT NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  category_hash INTEGER NOT NULL,
+  remaining     DOUBLE PRECISION NOT NULL,
+  PRIMARY KEY (character_id, category_hash)
+);
+)sql";
 
 // Deliveries carry 64-bit gold and gems (stall proceeds are 64-bit); stalls hold their stacks,
 // listings of the auction house theirs, each keyed by the character; rented stall places
 // remember their renter and end, one place per character.
 constexpr std::string_view kSqliteStallsAuctions = R"sql(
-CREATE TABLE deliveries_v6 (
+CREATE TABLE deliveries_v7 (
   id                INTEGER PRIMARY KEY,
   character_id      INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
   item_hash         INTEGER NOT NULL,
@@ -355,11 +373,11 @@ CREATE TABLE deliveries_v6 (
   coins             INTEGER NOT NULL DEFAULT 0 CHECK (coins >= 0),
   created           INTEGER NOT NULL
 );
-INSERT INTO deliveries_v6 (id, character_id, item_hash, amount, level, rarity, linked, class_attribution, sell_price,
+INSERT INTO deliveries_v7 (id, character_id, item_hash, amount, level, rarity, linked, class_attribution, sell_price,
   gold, coins, created) SELECT id, character_id, item_hash, amount, level, rarity, linked, class_attribution,
   sell_price, gold, 0, created FROM deliveries;
 DROP TABLE deliveries;
-ALTER TABLE deliveries_v6 RENAME TO deliveries;
+ALTER TABLE deliveries_v7 RENAME TO deliveries;
 CREATE INDEX deliveries_by_character ON deliveries(character_id, id);
 ALTER TABLE characters ADD COLUMN stall_size INTEGER NOT NULL DEFAULT 4 CHECK (stall_size >= 0);
 CREATE TABLE stall_entries (
@@ -450,7 +468,8 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {3, kSqliteSocial},
       {4, kSqliteLooks},
       {5, kSqliteBankDeliveriesLeases},
-      {6, kSqliteStallsAuctions},
+      {6, kSqliteItemCooldowns},
+      {7, kSqliteStallsAuctions},
   };
   static const std::vector<Migration> postgres = {
       {1, kPostgresAccounts},
@@ -458,7 +477,8 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {3, kPostgresSocial},
       {4, kPostgresLooks},
       {5, kPostgresBankDeliveriesLeases},
-      {6, kPostgresStallsAuctions},
+      {6, kPostgresItemCooldowns},
+      {7, kPostgresStallsAuctions},
   };
   return dialect == SqlConnection::Dialect::Postgres ? postgres : sqlite;
 }
