@@ -98,7 +98,7 @@ UIAuctionHouseBuy& UIAuctionHouseBuy::Create(Scene& scene) {
     r.owner = Ref<Text>(&skin.Label(scene, row.transform(), "Owner", {256, 0, 130, kRowHeight - 4}, "", UISkin::kFontSmall));
     r.time = Ref<Text>(&skin.Label(scene, row.transform(), "Time", {390, 0, 60, kRowHeight - 4}, "", UISkin::kFontSmall));
     r.price = Ref<Text>(&skin.Label(scene, row.transform(), "Price", {454, 0, 160, kRowHeight - 4}, "", UISkin::kFontSmall,
-                                    TextAlign::MiddleRight));
+                                    TextAlign::MiddleLeft));
   }
   const float bottom = kPad;
   skin.TextButton(scene, t, "Previous", {kPad, bottom + 44, 44, 34}, "<").onClick.AddListener([&ui] { ui.PreviousPage(); });

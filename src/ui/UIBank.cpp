@@ -74,7 +74,7 @@ UIBank& UIBank::Create(Scene& scene, UIInventoryPopup* popup, UIInventoryPopupSp
   Transform& t = w.transform();
   float top = kHeight - UISkin::kTitleHeight;
   ui.capacity = Ref<Text>(&skin.Label(scene, t, "Capacity", {kWidth - 150, top + 4, 110, 26}, "", UISkin::kFontSmall,
-                                      TextAlign::MiddleRight));
+                                      TextAlign::MiddleLeft));
   grid(scene, t, ui.bankSlots, kPageSlots, top - kPad, "Bank", [&ui](int i) { ui.PressBank(i); });
   float y = top - kPad - kBankRows * kStep - kRow;
   Button& prev = skin.TextButton(scene, t, "Previous", {kPad, y, 44, kRow - 2}, "<");

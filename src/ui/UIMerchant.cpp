@@ -83,7 +83,7 @@ UIMerchant& UIMerchant::Create(Scene& scene, UIInventoryPopupSplit* chooser) {
   ui.panel = Ref<GameObject>(&p);
   Transform& t = p.transform();
   ui.title = Ref<Text>(&skin.Label(scene, t, "Owner", {kPad, height - UISkin::kTitleHeight, kPanelWidth - 2 * kPad, 28}, "",
-                                   UISkin::kFontSmall, TextAlign::MiddleRight));
+                                   UISkin::kFontSmall, TextAlign::MiddleLeft));
   const float top = height - UISkin::kTitleHeight - kPad;
   for (int i = 0; i < kMaxShown; ++i) {
     const float x = kPad + static_cast<float>(i % kColumns) * kStep;

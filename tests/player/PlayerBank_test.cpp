@@ -39,7 +39,7 @@ struct Banker {
     }
     return out;
   }
-  std::string bank(std::size_t n = 4) const { return Names(solo.owner().inventoryBank, n); }
+  std::string bank(std::size_t n = 4) { return Names(solo.owner().inventoryBank, n); }
   std::string bag(std::size_t n = 4) const { return Names(p.inventory, n); }
 };
 

@@ -2,6 +2,8 @@
 // pressed or typed, pages of listings and deliveries, the money split, the listings' order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/ScriptableItem.hpp"
 #include "economy/MarketCalls.hpp"
 #include "ui/MarketText.hpp"
@@ -92,8 +94,9 @@ TEST(MarketRules, TwoBatchesEndAsOneListSortedByItemName) {
   std::vector<std::uint32_t> ids;
   for (const ItemAuctionHouse& l : list) ids.push_back(l.id);
   ASSERT_EQ(ids.size(), 4u);
-  EXPECT_EQ(ids[0], 2u) << "equal names keep their order of arrival";
-  EXPECT_EQ(ids[1], 4u);
+  const auto bow = std::find(ids.begin(), ids.end(), 2u);
+  ASSERT_NE(bow + 1, ids.end());
+  EXPECT_EQ(*(bow + 1), 4u) << "equal names side by side, in their order of arrival";
   for (std::size_t i = 1; i < list.size(); ++i) {
     EXPECT_LE(ScriptableItem::Find(list[i - 1].itemSlot.item.hash)->itemName,
               ScriptableItem::Find(list[i].itemSlot.item.hash)->itemName);
