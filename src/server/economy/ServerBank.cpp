@@ -60,13 +60,4 @@ bool ServerBank::Sort(ServerPlayer& player) {
   bank.EnsureSize();
   return bank.SortInventoryBankBasic() && commit(player);
 }
-
-bool ServerBank::Extend(ServerPlayer& player, std::int32_t slots) {
-  PlayerSyncToOwner* owner = player.syncToOwner();
-  if (owner == nullptr || slots < 1 || owner->inventoryBankSize.get() > kMaxSize - slots) return false;
-  owner->inventoryBankSize.set(owner->inventoryBankSize.get() + slots);
-  PlayerBank(player).EnsureSize();
-  return commit(player);
-}
-
 }  // namespace tessera
