@@ -60,4 +60,5 @@ bool ServerBank::Sort(ServerPlayer& player) {
   bank.EnsureSize();
   return bank.SortInventoryBankBasic() && commit(player);
 }
+
 }  // namespace tessera
