@@ -89,7 +89,9 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   for (GameObject* root : roots) {
     walk.root = root->GetComponent<RectTransform>()->screenRect();
     if (!finiteRect(walk.root)) continue;
-    walk.drawnRoot = UIScale::ScaleRoot(walk.root, scale.screen, walk.scale);
+    walk.scale = UIScale::FitScale(walk.root, scale.screen, scale.interfaceScale());
+    walk.fontScale = walk.scale * scale.textScale();
+    walk.drawnRoot = UIScale::ScaleRoot(walk.root, scale.screen, scale.interfaceScale());
     const Rect& r = walk.drawnRoot;
     ImVec2 min = walk.topLeft(r), max = walk.bottomRight(r);
     ImGui::SetNextWindowPos(min);

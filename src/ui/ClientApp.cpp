@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/Camera.hpp"
@@ -16,6 +17,7 @@
 #include "net/UILogin.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
+#include "netcode/TcpClientTransport.hpp"
 #include "platform/HttpClient.hpp"
 #include "platform/PlatformServices.hpp"
 #include "platform/PlatformSettings.hpp"
@@ -26,6 +28,8 @@
 #include "player/PlayerTemplate.hpp"
 #include "ui/ClientMapObjects.hpp"
 #include "ui/ClientMapTiles.hpp"
+#include "ui/CountingClientTransport.hpp"
+#include "ui/RecordingClientTransport.hpp"
 #include "ui/EntityArt.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "world/WorldTemplates.hpp"
@@ -56,7 +60,7 @@ void ClientApp::BuildScene() {
   BuildCamera();
   BuildManager();
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
-  ShellCanvas::Build(scene, manager_);
+  ShellCanvas::Build(scene, manager_, traffic_);
   LoadMap();
 }
 
@@ -84,8 +88,37 @@ void ClientApp::BuildManager() {
     nm.uiPopup = Ref<GameObject>(popup_);
   });
   manager_ = m.GetComponent<NetworkManagerMMO>();
+  WrapTransport(*manager_);
   NetworkClient::Of(*game_).onConnected = [this] { wasConnected_ = true; };
   if (options_.loginScreen) login_ = &UILogin::Create(scene, *manager_);
+}
+
+// Every connection is counted (the network overlay reads the counts), recorded when asked,
+// or replaced by a recording when one is played.
+void ClientApp::WrapTransport(NetworkManagerMMO& manager) {
+  traffic_ = std::make_shared<TrafficCounts>();
+  std::function<std::unique_ptr<ClientTransport>()> base = manager.makeTransport;
+  if (!base) base = [] { return std::make_unique<TcpClientTransport>(); };
+  if (!options_.replayFile.empty()) {
+    std::string error;
+    auto batches = SessionRecording::Read(options_.replayFile, &error);
+    if (!batches) throw std::runtime_error(error);
+    Game* game = game_.get();
+    base = [this, game, batches = std::move(*batches)] {
+      auto replay = std::make_unique<ReplayClientTransport>(batches, [game] { return game->clock().unscaledTime(); });
+      replay_ = replay.get();
+      return std::unique_ptr<ClientTransport>(std::move(replay));
+    };
+  } else if (!options_.recordFile.empty()) {
+    recording_ = std::make_shared<SessionRecording>();
+    std::string error;
+    if (!recording_->Open(options_.recordFile, &error)) throw std::runtime_error(error);
+    base = [base, recording = recording_, &manager] {
+      return std::make_unique<RecordingClientTransport>(base(), recording,
+                                                        [&manager] { return std::vector<std::string>{manager.LoadSignInToken()}; });
+    };
+  }
+  manager.makeTransport = [base, counts = traffic_] { return std::make_unique<CountingClientTransport>(base(), counts); };
 }
 
 void ClientApp::LoadMap() {

@@ -51,6 +51,9 @@ class UISkin {
 
   Palette palette() const { return palette_; }
   void setPalette(Palette palette) { palette_ = palette; }
+  // Switches the palette and repaints every widget of the scene that wears a colour of the
+  // old one, so open windows change at once.
+  void ApplyPalette(Scene& scene, Palette palette);
   const Colors& colors() const;
   static const Colors& ColorsOf(Palette palette);
 
