@@ -50,6 +50,10 @@ class NetworkConnection {
   double lastReceivedAt() const { return lastReceivedAt_; }
   void setLastReceivedAt(double t) { lastReceivedAt_ = t; }
 
+  // Spends one of the peer's pongs (a bucket of `burst`, refilled by `perSecond`); false when
+  // none is left.
+  bool TakePong(double now, double burst, double perSecond);
+
   // Timestamp of the last batch received from this peer, on the peer's own clock.
   double remoteTimeStamp() const { return remoteTimeStamp_; }
   void setRemoteTimeStamp(double t) { remoteTimeStamp_ = t; }
@@ -95,6 +99,8 @@ class NetworkConnection {
   double remoteTimeStamp_ = 0.0;
   double connectedAt_ = 0.0;
   double lastReceivedAt_ = 0.0;
+  double pongs_ = -1.0;  // below 0: full
+  double pongsAt_ = 0.0;
   Batcher batcher_;
   SendFn send_;
   DisconnectFn disconnect_;

@@ -156,6 +156,7 @@ void NetworkServer::OnTransportConnected(int connectionId, const std::string& ad
   c.setConnectedAt(time());
   c.setLastReceivedAt(time());
   connections_[connectionId] = std::move(connection);
+  transport_->SetPeerLimits(connectionId, unauthenticatedLimits);
   game_->log().infof("Connection {} from {}", connectionId, address);
   if (onConnected) onConnected(c);
   authenticator_->OnServerAuthenticate(*this, c);
@@ -188,6 +189,7 @@ void NetworkServer::OnTransportDisconnected(int connectionId) {
 
 void NetworkServer::AcceptAuthentication(NetworkConnection& connection) {
   connection.setAuthenticated(true);
+  if (transport_) transport_->SetPeerLimits(connection.connectionId(), authenticatedLimits);
   if (onAuthenticated) onAuthenticated(connection);
 }
 
@@ -404,6 +406,7 @@ void NetworkServer::OnCommand(NetworkConnection& from, const CommandMessage& m) 
 }
 
 void NetworkServer::OnPing(NetworkConnection& from, const NetworkPingMessage& m) {
+  if (!from.TakePong(time(), pongBurst, pongsPerSecond)) return;
   from.Send(NetworkPongMessage{m.clientTime, time()});
 }
 

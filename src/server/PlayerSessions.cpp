@@ -103,8 +103,18 @@ void PlayerSessions::addPlayer(NetworkConnection& connection) {
   player->adminLevel.set(static_cast<std::uint8_t>(std::clamp(s.adminLevel, 0, 255)));
   s.player = Ref<ServerPlayer>(player);
   NetworkServer::Of(game_).AddPlayerForConnection(connection, *object);
+  if (onEnter) onEnter(*player);
   game_.log().infof("{} entered the world at {:.1f},{:.1f}", record->name, player->position2D().x,
                     player->position2D().y);
+}
+
+bool PlayerSessions::saveNow(ServerPlayer& player) {
+  try {
+    return saveOne(player, UnixNow());
+  } catch (const std::exception& e) {
+    game_.log().errorf("Saving {} failed: {}", player.name(), e.what());
+    return false;
+  }
 }
 
 bool PlayerSessions::saveOne(ServerPlayer& player, std::int64_t unixNow) {
@@ -116,6 +126,7 @@ void PlayerSessions::disconnected(NetworkConnection& connection) {
   auto it = sessions_.find(connection.connectionId());
   if (it == sessions_.end()) return;
   if (ServerPlayer* p = it->second.player.get()) {
+    if (onLeave) onLeave(*p);
     try {
       if (!saveOne(*p, UnixNow())) game_.log().errorf("The character of account {} was not saved", it->second.accountId);
     } catch (const std::exception& e) {

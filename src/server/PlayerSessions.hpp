@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -43,8 +44,13 @@ class PlayerSessions {
   void disconnected(NetworkConnection& connection);
   // Saves every online character in one transaction; returns how many were saved.
   int saveAll(std::int64_t unixNow);
+  // Writes one character now, for a change that must not wait for the next save.
+  bool saveNow(ServerPlayer& player);
 
   std::size_t online() const { return sessions_.size(); }
+  // Told when a character enters the world and when it leaves (before it is saved).
+  std::function<void(ServerPlayer&)> onEnter;
+  std::function<void(ServerPlayer&)> onLeave;
   ServerPlayer* playerOf(int connectionId) const;
 
   static std::int64_t UnixNow();

@@ -5,6 +5,7 @@
 #include "data/AOEDamageSkill.hpp"
 #include "data/EntityStats.hpp"
 #include "data/MonsterRewards.hpp"
+#include "server/social/PartyRewards.hpp"
 #include "data/ScriptableItem.hpp"
 #include "data/ScriptableLoots.hpp"
 #include "data/ScriptableSkill.hpp"
@@ -108,7 +109,7 @@ void ServerMonster::OnDeath() {
 void ServerMonster::reward(Entity* killer) {
   auto* player = dynamic_cast<ServerPlayer*>(killer);
   if (player == nullptr) return;
-  player->AddExperience(MonsterRewards::RewardExperience(player->level(), level()));
+  PartyRewards::CreditExperience(*player, MonsterRewards::RewardExperience(player->level(), level()));
 }
 
 void ServerMonster::dropLoot(Entity* killer) {
