@@ -8,6 +8,7 @@
 
 #include "engine/Game.hpp"
 #include "engine/Cell.hpp"
+#include "engine/TileMap.hpp"
 #include "ui/ClientMapTiles.hpp"
 #include "ui/ClientOptions.hpp"
 
@@ -17,6 +18,7 @@ class Camera;
 class ReplayClientTransport;
 class SessionRecording;
 struct TrafficCounts;
+class ClientServices;
 class GameObject;
 class NetworkManagerMMO;
 class Player;
@@ -44,6 +46,7 @@ class ClientApp {
   const TrafficCounts& traffic() const { return *traffic_; }
   // The replay being played (null without --replay); finished once every batch is in.
   ReplayClientTransport* replay() const { return replay_; }
+  ClientServices& services() { return *services_; }
 
   // Downloads the server list and takes its first open server as the address to connect to.
   // Blocks for at most `timeoutSeconds` of wall time (start-up only, before any game runs);
@@ -69,6 +72,8 @@ class ClientApp {
   std::size_t mapTiles() const { return mapTiles_; }
   // Where the map says monsters live, for scripts looking for a fight.
   const std::vector<ClientMapTiles::Spawn>& monsterSpawns() const { return monsterSpawns_; }
+  // The cells the map's floor covers (empty without a map): the camera stays inside them.
+  TileMap::CellBounds mapBounds() const;
   // Whether the map draws an obstacle on the cell (water, trees, walls): where no one walks.
   bool blocked(Cell cell) const;
 
@@ -83,6 +88,7 @@ class ClientApp {
   std::unique_ptr<Game> game_;
   NetworkManagerMMO* manager_ = nullptr;
   UILogin* login_ = nullptr;
+  std::unique_ptr<ClientServices> services_;
   Camera* camera_ = nullptr;
   Text* popupText_ = nullptr;
   GameObject* popup_ = nullptr;
