@@ -33,6 +33,7 @@
 #include "ui/ClientServices.hpp"
 #include "ui/EntityArt.hpp"
 #include "ui/ShellCanvas.hpp"
+#include "ui/SocialCanvas.hpp"
 #include "world/WorldTemplates.hpp"
 
 namespace tessera {
@@ -61,6 +62,7 @@ void ClientApp::BuildScene() {
   BuildCamera();
   BuildManager();
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
+  SocialCanvas::Build(scene);
   ShellCanvas::Build(scene, manager_, traffic_);
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
   LoadMap();
