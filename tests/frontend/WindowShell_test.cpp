@@ -33,16 +33,14 @@ std::vector<Rect4> RectsIn(const std::string& output, const std::string& path) {
   return out;
 }
 
-// The horizontal extent of the pixels of exactly this colour (the window border).
-std::pair<int, int> ColourSpan(const PixelImage& image, Color32 c) {
+// The horizontal extent of the pixels of exactly this colour (the window border) on one row.
+std::pair<int, int> ColourSpan(const PixelImage& image, Color32 c, int y) {
   int lo = image.width(), hi = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const Color32 p = image.at(x, y);
-      if (p.r == c.r && p.g == c.g && p.b == c.b) {
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
-      }
+  for (int x = 0; y >= 0 && y < image.height() && x < image.width(); ++x) {
+    const Color32 p = image.at(x, y);
+    if (p.r == c.r && p.g == c.g && p.b == c.b) {
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
     }
   }
   return {lo, hi};
@@ -103,8 +101,9 @@ TEST_F(WindowShellTest, SettingsSurviveARestartTheScaleGrowsTheWindowAndTheMouse
   EXPECT_NEAR(rects[1].h, rects[0].h * 1.5, 2.0);
   const Color32 border = UISkin::ColorsOf(UISkin::Palette::Standard).windowBorder.toColor32();
   const Color32 safeBorder = UISkin::ColorsOf(UISkin::Palette::ColourBlindSafe).windowBorder.toColor32();
-  const auto before = ColourSpan(Screenshot::LoadPng(Shot("settings_100")), border);
-  const auto after = ColourSpan(Screenshot::LoadPng(Shot("settings_150")), safeBorder);
+  // Along the middle row of the window, its left and right borders.
+  const auto before = ColourSpan(Screenshot::LoadPng(Shot("settings_100")), border, rects[0].y + rects[0].h / 2);
+  const auto after = ColourSpan(Screenshot::LoadPng(Shot("settings_150")), safeBorder, rects[1].y + rects[1].h / 2);
   ASSERT_GT(before.second, before.first) << "the settings window's border is on screen";
   EXPECT_NEAR(after.second - after.first, (before.second - before.first) * 1.5, 6.0)
       << "drawn in the colour-blind-safe palette, half as wide again";
