@@ -183,6 +183,7 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   }
   tessera::IdleFrameGovernor governor;
   governor.enabled = args.idleGovernor;
+  bool wasIdle = false;
   tessera::ClientView view(client);
   app.setEventHandler([&](const SDL_Event& e, bool captured) {
     if (e.type != SDL_USEREVENT && e.type != SDL_RENDER_TARGETS_RESET) governor.NoteInput();
@@ -219,6 +220,11 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     // Scripts play at full speed; so does anyone looking at the window.
     const double pause = args.script.empty() && !play ? governor.Pause(frame.deltaSeconds, focused, moving) : 0.0;
     if (pause > 0.0) SDL_Delay(static_cast<Uint32>(pause * 1000.0));
+    if (governor.idle() != wasIdle) {
+      wasIdle = governor.idle();
+      client.game().log().infof("{} (focus {}, moving {})", wasIdle ? "Idle: low frame rate" : "Active: full frame rate",
+                                focused, moving);
+    }
     const bool lastFrame = args.frames > 0 && frame.frame == args.frames - 1;
     if (!args.screenshot.empty() && !shot && ((client.inWorld() && frame.frame % 30 == 29) || lastFrame)) {
       app.RequestScreenshot(args.screenshot);
