@@ -22,6 +22,7 @@
 #include "platform/PlatformServices.hpp"
 #include "platform/PlatformSettings.hpp"
 #include "player/CameraMMO2D.hpp"
+#include "player/InventoryWindows.hpp"
 #include "player/PixelDensityCamera.hpp"
 #include "player/UIZoom.hpp"
 #include "player/Player.hpp"
@@ -65,6 +66,7 @@ void ClientApp::BuildScene() {
   SocialCanvas::Build(scene);
   ShellCanvas::Build(scene, manager_, traffic_);
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
+  InventoryWindows::Create(scene);
   LoadMap();
 }
 
