@@ -5,10 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/CanvasGroup.hpp"
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Text.hpp"
 #include "engine/Toggle.hpp"
 #include "engine/UIScale.hpp"
 #include "frontend/FrontendApp.hpp"
@@ -22,7 +24,19 @@ constexpr std::size_t kMaxScriptBytes = 256 * 1024;
 
 const std::vector<std::pair<std::string, std::size_t>> kVerbs = {
     {"wait-world", 0}, {"wait-offline", 0}, {"frames", 1},      {"key", 1},         {"click", 1},
-    {"expect-shown", 2}, {"print-toggle", 1}, {"print-rect", 1}, {"screenshot", 1}, {"quit", 0}};
+    {"expect-shown", 2}, {"print-toggle", 1}, {"print-rect", 1}, {"screenshot", 1}, {"quit", 0},
+    {"wait-shown", 1},   {"print-text", 1}};
+
+// What a person sees: active, and no canvas group on the way up made it transparent.
+bool Shown(const GameObject& o) {
+  if (!o.activeInHierarchy()) return false;
+  for (const Transform* t = &o.transform(); t != nullptr; t = t->parent()) {
+    if (const auto* g = t->gameObject().GetComponent<CanvasGroup>(); g != nullptr && g->enabled() && g->alpha <= 0.0f) {
+      return false;
+    }
+  }
+  return true;
+}
 
 GameObject* Child(GameObject& parent, const std::string& name) {
   for (Transform* t : parent.transform().children()) {
@@ -177,6 +191,13 @@ bool ScriptedInput::Run(const Command& c, FrontendApp& app, ClientApp& client, c
     app.RequestScreenshot(c.args[0]);
     return true;
   }
+  if (c.verb == "wait-shown") {
+    const GameObject* o = Find(game.scene(), c.args[0]);
+    if (o != nullptr && Shown(*o)) return true;
+    const double wait = c.args.size() > 1 ? std::atof(c.args[1].c_str()) : 30.0;
+    if (waited_ > (wait > 0.0 ? wait : 30.0)) Fail(c.line + ": not shown in time", app, say);
+    return false;
+  }
   GameObject* target = Find(game.scene(), c.args[0]);
   if (target == nullptr) {
     Fail(c.line + ": no object " + c.args[0], app, say);
@@ -184,7 +205,12 @@ bool ScriptedInput::Run(const Command& c, FrontendApp& app, ClientApp& client, c
   }
   if (c.verb == "expect-shown") {
     const bool want = c.args[1] == "yes";
-    if (target->activeInHierarchy() != want) Fail(c.line + ": it is " + (want ? "hidden" : "shown"), app, say);
+    if (Shown(*target) != want) Fail(c.line + ": it is " + (want ? "hidden" : "shown"), app, say);
+    return true;
+  }
+  if (c.verb == "print-text") {
+    const Text* t = target->GetComponentInChildren<Text>(true);
+    say("text " + c.args[0] + " " + (t == nullptr ? "none" : t->text));
     return true;
   }
   if (c.verb == "print-toggle") {

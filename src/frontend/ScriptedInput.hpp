@@ -23,7 +23,10 @@ class Scene;
 //   key NAME                  press and release a key (SDL key names: Escape, F3, Return, R)
 //   click PATH                move to the middle of a widget as drawn and click it; PATH is
 //                             object names from a top-level object down, joined by '/'
-//   expect-shown PATH yes|no  checks that the object is (or is not) shown
+//   wait-shown PATH [seconds] until the object is shown (default 30 s)
+//   expect-shown PATH yes|no  checks that the object is (or is not) shown: active, and not
+//                             made transparent by a canvas group above it
+//   print-text PATH           prints "text PATH <the text of its first Text>"
 //   print-toggle PATH         prints "toggle PATH on|off"
 //   print-rect PATH           prints "rect PATH x y w h" (drawn, window pixels, top-left origin)
 //   screenshot FILE           saves the next frame as PNG

@@ -13,6 +13,7 @@
 #include "net/GameSerializers.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "net/NetworkManagerMMO.hpp"
+#include "player/HudCanvas.hpp"
 #include "net/ServerListDocument.hpp"
 #include "net/UILogin.hpp"
 #include "netcode/NetworkClient.hpp"
@@ -32,6 +33,7 @@
 #include "ui/CountingClientTransport.hpp"
 #include "ui/RecordingClientTransport.hpp"
 #include "ui/ClientServices.hpp"
+#include "ui/UIChat.hpp"
 #include "ui/EntityArt.hpp"
 #include "ui/UIOutfitColor.hpp"
 #include "ui/ShellCanvas.hpp"
@@ -65,11 +67,18 @@ void ClientApp::BuildScene() {
   BuildManager();
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
   SocialCanvas& social = SocialCanvas::Build(scene);
-  ShellCanvas::Build(scene, manager_, traffic_);
+  ShellCanvas& shell = ShellCanvas::Build(scene, manager_, traffic_);
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
   social.FillInspect();  // the inspect window is the HUD's, built just above
   InventoryWindows::Create(scene);
-  UIOutfitColor::Create(scene);
+  UIOutfitColor& outfit = UIOutfitColor::Create(scene);
+  // The world's windows step aside while the game menu covers the game.
+  if (auto* hud = scene.FindObjectOfType<HudCanvas>()) shell.HideBehindMenus(hud->gameObject());
+  if (GameObject* buttons = social.buttons.get()) shell.HideBehindMenus(*buttons);
+  if (UIChat* chat = social.chat.get()) shell.HideBehindMenus(chat->gameObject());
+  if (auto* items = scene.FindObjectOfType<InventoryWindows>()) shell.HideBehindMenus(items->gameObject());
+  if (GameObject* mini = scene.Find("MiniChat")) shell.HideBehindMenus(*mini);
+  shell.HideBehindMenus(outfit.gameObject());
   LoadMap();
 }
 

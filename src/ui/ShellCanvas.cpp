@@ -2,6 +2,7 @@
 
 #include "engine/AudioSource.hpp"
 #include "engine/Button.hpp"
+#include "engine/CanvasGroup.hpp"
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Panel.hpp"
@@ -19,6 +20,7 @@
 #include "ui/UIAnchor.hpp"
 #include "ui/UIConfirmation.hpp"
 #include "ui/UIFps.hpp"
+#include "ui/UIHideCanvas.hpp"
 #include "ui/UIKeepInScreen.hpp"
 #include "ui/UIKeyBindings.hpp"
 #include "ui/UIPopup.hpp"
@@ -30,6 +32,7 @@
 #include "ui/UISoundButton.hpp"
 #include "ui/UITextIndicator.hpp"
 #include "ui/UIWindow.hpp"
+#include "ui/UIZoneBanner.hpp"
 
 namespace tessera {
 
@@ -66,6 +69,7 @@ ShellCanvas& ShellCanvas::Build(Scene& scene, NetworkManagerMMO* manager, std::s
   UIPopupNew& notice = UIPopupNew::Create(scene, manager != nullptr ? manager->uiConditions : Ref<GameObject>());
   notice.panel->AddComponent<SoundOnEnable>();
   UIRate::Create(scene);
+  shell.zoneBanner = Ref<UIZoneBanner>(&root.AddComponent<UIZoneBanner>());
   PlayerRegistry::of(game).triggerRatePopup = [&game] { UIRate::TriggerRatePopup(game); };
   // Built last so that they are drawn over every window above.
   shell.textIndicator = Ref<UITextIndicator>(&UITextIndicator::Create(scene));
@@ -78,6 +82,17 @@ ShellCanvas& ShellCanvas::Build(Scene& scene, NetworkManagerMMO* manager, std::s
   return shell;
 }
 
+UIHideCanvas& ShellCanvas::HideBehindMenus(GameObject& canvas) {
+  CanvasGroup* group = canvas.GetComponent<CanvasGroup>();
+  if (group == nullptr) group = &canvas.AddComponent<CanvasGroup>();
+  auto& hide = gameObject().AddComponent<UIHideCanvas>();
+  hide.canvasGroup = Ref<CanvasGroup>(group);
+  hide.panels = {menuPanel};
+  if (UISettings* s = settings.get()) hide.panels.push_back(s->panel);
+  if (UIKeyBindings* k = keyBindings.get()) hide.panels.push_back(k->panel);
+  return hide;
+}
+
 // The shared sound that windows opening with a sound play when they have none of their own.
 void ShellCanvas::BuildSounds(Scene& scene) {
   GameObject& o = scene.CreateObject("OnEnableSound", &transform());
@@ -87,8 +102,11 @@ void ShellCanvas::BuildSounds(Scene& scene) {
 
 void ShellCanvas::BuildStatusStrip(Scene& scene) {
   const UISkin& skin = UISkin::of(scene.game());
-  constexpr float height = UISkin::kButtonHeight + 8.0f;
-  constexpr float width = 150.0f + 96.0f + 84.0f + 70.0f + 5 * 6.0f;
+  // Two rows kept narrow (the figures over the Sound and Menu buttons), so that even a small
+  // window keeps its middle, where the player stands, clear.
+  constexpr float gap = 6.0f, line = 22.0f, h = UISkin::kButtonHeight;
+  constexpr float width = gap + 84.0f + gap + 70.0f + gap;
+  constexpr float height = gap + h + 2.0f + line + 2.0f;
   GameObject& strip = skin.Window(scene, "StatusStrip", {0, 0, width, height}, "", &transform());
   strip.GetComponent<Panel>()->color = skin.colors().overlay;
   auto& anchor = strip.AddComponent<UIAnchor>();
@@ -96,18 +114,17 @@ void ShellCanvas::BuildStatusStrip(Scene& scene) {
   // target frame the top centre.
   anchor.pivot = {1.0f, 1.0f};
   anchor.offset = {-8.0f, -(4.0f * UISkin::kButtonHeight + 3.0f * 6.0f + 24.0f)};
-  float x = 6.0f;
-  constexpr float y = 4.0f, h = UISkin::kButtonHeight;
+  const float top = gap + h + 2.0f;
   auto& fps = gameObject().AddComponent<UIFps>();  // on the canvas: it shows the strip again
   fps.panel = Ref<GameObject>(&strip);
-  fps.text = Ref<Text>(&skin.Label(scene, strip.transform(), "Fps", {x, y, 150, h}, "", UISkin::kFontSmall));
-  x += 156.0f;
+  fps.text = Ref<Text>(&skin.Label(scene, strip.transform(), "Fps", {gap, top, 100, line}, "", UISkin::kFontSmall));
   // The latency light: a colour and a shape each (a full square, a half, a hollow one).
-  GameObject& latency = Strip(scene, strip.transform(), "Latency", {x, y, 96, h});
+  GameObject& latency = Strip(scene, strip.transform(), "Latency", {gap + 102.0f, top, width - gap * 2 - 102.0f, line});
   auto& light = latency.AddComponent<UILatency>();
   const auto& c = skin.colors();
-  auto lamp = [&](const char* name, Color colour, float fillHeight, bool hollow) {
-    Panel& p = skin.Box(scene, latency.transform(), name, {0, (h - 16.0f) * 0.5f, 16, fillHeight}, colour);
+  constexpr float lamp = 14.0f;
+  auto makeLamp = [&](const char* name, Color colour, float fillHeight, bool hollow) {
+    Panel& p = skin.Box(scene, latency.transform(), name, {0, (line - lamp) * 0.5f, lamp, fillHeight}, colour);
     if (hollow) {
       p.color = Color::clear();
       p.borderColor = colour;
@@ -115,14 +132,15 @@ void ShellCanvas::BuildStatusStrip(Scene& scene) {
     }
     return Ref<GameObject>(&p.gameObject());
   };
-  light.good = lamp("Good", c.good, 16.0f, false);
-  light.okay = lamp("Okay", c.okay, 8.0f, false);
-  light.bad = lamp("Bad", c.bad, 16.0f, true);
-  light.text = Ref<Text>(&skin.Label(scene, latency.transform(), "Ms", {22, 0, 74, h}, "", UISkin::kFontSmall));
-  x += 102.0f;
+  light.good = makeLamp("Good", c.good, lamp, false);
+  light.okay = makeLamp("Okay", c.okay, lamp * 0.5f, false);
+  light.bad = makeLamp("Bad", c.bad, lamp, true);
+  light.text = Ref<Text>(&skin.Label(scene, latency.transform(), "Ms", {lamp + 4.0f, 0, 44, line}, "", UISkin::kFontSmall));
+  float x = gap;
+  const float y = gap;
   UISoundButton& sound = UISoundButton::Create(scene, strip.transform());
   sound.gameObject().GetComponent<RectTransform>()->anchoredPosition = {x, y};
-  x += 90.0f;
+  x += 84.0f + gap;
   Button& menuButton = skin.TextButton(scene, strip.transform(), "Menu", {x, y, 70, h}, "Menu");
   auto& switcher = menuButton.gameObject().AddComponent<UISwitchButton>();
   menuButton.onClick.AddListener([ref = Ref<UISwitchButton>(&switcher)] {

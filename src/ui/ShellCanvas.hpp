@@ -18,14 +18,16 @@ class UIKeyBindings;
 class UIPopup;
 class UISettings;
 class UISoftPopup;
+class UIHideCanvas;
 class UITextIndicator;
+class UIZoneBanner;
 struct TrafficCounts;
 
 // The client's shared windows, built once with the scene: the soft popups and the floating
 // text the player's popups go to, the message popup and the confirmation dialog every window
 // asks through, the one-time notice, the rating prompt, the settings, the key bindings, the
 // game menu that Escape opens, the status strip (frame rate, latency, sound, menu), the
-// network overlay and the zone music. The display settings and keys are read from the stored
+// network overlay, the zone music and the banner naming the area entered. The display settings and keys are read from the stored
 // preferences as it is built.
 class ShellCanvas : public Component {
  public:
@@ -41,6 +43,11 @@ class ShellCanvas : public Component {
   Ref<GameObject> statusStrip;
   Ref<NetworkOverlay> networkOverlay;
   Ref<MusicManager> music;
+  Ref<UIZoneBanner> zoneBanner;
+
+  // The world's windows (the HUD, the social buttons) hide while the game menu, the settings
+  // or the keys cover the game, and come back as they close.
+  UIHideCanvas& HideBehindMenus(GameObject& canvas);
 
   static constexpr const char* kPopupSound = "sounds/ui/Popup.wav";
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 
@@ -64,6 +65,11 @@ class WindowShellTest : public ::testing::Test {
   void TearDown() override {
     server_.reset();
     std::filesystem::remove_all(dir_);
+  }
+
+  // The client's output so far, while it runs (RunProgram's file).
+  static std::string OutputSoFar() {
+    return ReadAll(std::filesystem::path(::testing::TempDir()) / ("program_" + std::to_string(getpid()) + ".txt"));
   }
 
   Finished Play(const std::string& name, const std::string& script) {
@@ -135,6 +141,54 @@ TEST_F(WindowShellTest, SettingsSurviveARestartTheScaleGrowsTheWindowAndTheMouse
   const auto restarted = RectsIn(second.output, "UISettings/Panel");
   ASSERT_EQ(restarted.size(), 1u);
   EXPECT_EQ(restarted[0].w, rects[1].w) << "the interface scale was kept";
+}
+
+// A tour of what the shell shows in the world, as a person meets it: the status strip and the
+// banner naming the area, the network figures (F3) and their export (F4), the game menu with
+// the HUD stepped aside, the keys window, and the server's word to everyone as it closes.
+TEST_F(WindowShellTest, TheWorldShowsTheStripTheBannerTheFiguresTheMenusAndTheServersClosingWord) {
+  const std::string script =
+      "wait-world 60\nframes 10\nwait-shown UIPopupNew/Panel 10\nclick UIPopupNew/Panel/OK\n"
+      "wait-shown ShellCanvas/ZoneBanner 10\nprint-text ShellCanvas/ZoneBanner/Title\nframes 20\n"
+      "expect-shown ShellCanvas/StatusStrip yes\nscreenshot " + Shot("world") + "\nframes 2\n"
+      "key F3\nframes 150\nexpect-shown NetworkOverlay/Panel yes\nprint-text NetworkOverlay/Panel/Figures\n"
+      "screenshot " + Shot("overlay") + "\nframes 2\nkey F4\nframes 5\nkey F3\nframes 2\n"
+      "expect-shown NetworkOverlay/Panel no\n"
+      "key Escape\nframes 3\nexpect-shown ShellCanvas/GameMenu yes\nexpect-shown HUD/Bars no\n"
+      "expect-shown SocialButtons no\nscreenshot " + Shot("menu") + "\nframes 2\n"
+      "click ShellCanvas/GameMenu/Keys\nframes 3\nexpect-shown UIKeyBindings/Panel yes\n"
+      "screenshot " + Shot("keys") + "\nframes 2\nclick UIKeyBindings/Panel/Close\nframes 3\n"
+      "expect-shown UIKeyBindings/Panel no\nexpect-shown HUD/Bars yes\nexpect-shown SocialButtons yes\n"
+      "wait-shown UISoftPopup/Panel 90\nprint-text UISoftPopup/Panel/Message\n"
+      "screenshot " + Shot("farewell") + "\nframes 2\nwait-offline 30\nquit\n";
+  const std::string config = (dir_ / "config").string();
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);  // the export goes under the test's folder
+  auto run = std::async(std::launch::async, [&] { return Play("tour", script); });
+  // Once the client waits for the server's word, the server is told to close.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  while (OutputSoFar().find("wait-shown UISoftPopup/Panel") == std::string::npos &&
+         run.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready &&
+         std::chrono::steady_clock::now() < until) {
+  }
+  server_->Stop();
+  Finished tour = run.get();
+  unsetenv("XDG_CONFIG_HOME");
+  ASSERT_EQ(tour.exitCode, 0) << tour.output << "\n" << server_->output();
+  ASSERT_EQ(tour.output.find("script failed"), std::string::npos) << tour.output;
+  EXPECT_NE(tour.output.find("text ShellCanvas/ZoneBanner/Title "), std::string::npos) << tour.output;
+  EXPECT_NE(tour.output.find("text UISoftPopup/Panel/Message The server is closing. See you soon!"), std::string::npos)
+      << tour.output;
+  // The figures shown were measured (not the placeholder), and F4 wrote them where the
+  // preferences live.
+  EXPECT_EQ(tour.output.find("text NetworkOverlay/Panel/Figures measuring..."), std::string::npos) << tour.output;
+  std::vector<std::filesystem::path> exports;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "config" / "tessera")) {
+    if (e.path().filename().string().rfind("network-", 0) == 0) exports.push_back(e.path());
+  }
+  ASSERT_EQ(exports.size(), 1u);
+  const auto doc = nlohmann::json::parse(ReadAll(exports[0]), nullptr, false);
+  ASSERT_FALSE(doc.is_discarded()) << exports[0];
+  EXPECT_FALSE(doc.empty());
 }
 
 }  // namespace

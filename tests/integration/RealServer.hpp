@@ -93,9 +93,13 @@ class RealServer {
                   std::to_string(tcp), "--enet-port", std::to_string(enet), "--http-port", std::to_string(http)},
                  log_);
   }
-  ~RealServer() {
+  ~RealServer() { Stop(); }
+  // Asks the server to close (SIGTERM, as a service manager would) and waits for it.
+  void Stop() {
+    if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
   RealServer(const RealServer&) = delete;
   RealServer& operator=(const RealServer&) = delete;

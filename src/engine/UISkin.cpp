@@ -1,4 +1,4 @@
-#include "ui/UISkin.hpp"
+#include "engine/UISkin.hpp"
 
 #include <algorithm>
 
@@ -168,6 +168,26 @@ std::string UISkin::RarityMark(std::int32_t rarity) {
   std::string mark;
   for (std::int32_t i = 0; i < pips; ++i) mark += '*';  // a star per step of rarity
   return mark;
+}
+
+std::string UISkin::RarityName(std::int32_t rarity) {
+  switch (rarity) {
+    case 1: return "Uncommon";
+    case 2: return "Rare";
+    case 3: return "Epic";
+    case 4: return "Legendary";
+    default: return "";
+  }
+}
+
+Color UISkin::ColourBlindRarity(std::int32_t rarity) {
+  switch (rarity) {
+    case 1: return rgb(0, 158, 115, 166);
+    case 2: return rgb(86, 180, 233, 166);
+    case 3: return rgb(204, 121, 167, 166);
+    case 4: return rgb(230, 159, 0, 166);
+    default: return Color::clear();
+  }
 }
 
 float UISkin::TextWidth(const std::string& text, std::int32_t fontSize) {
