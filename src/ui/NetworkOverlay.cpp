@@ -91,7 +91,7 @@ std::string NetworkOverlay::Describe() const {
   };
   return "ping " + std::to_string(std::llround(s.pingMs)) + " ms   jitter " + std::to_string(std::llround(s.jitterMs)) +
          " ms\nloss 0 % (reliable stream), errors " + std::to_string(s.errors) + "\nin " + kb(s.bytesIn) + " (" +
-         std::to_string(s.framesIn) + " batches)   out " + kb(s.bytesOut) + "\nserver tick " +
+         std::to_string(s.framesIn) + " batches)   out " + kb(s.bytesOut) + "\nserver ticks seen " +
          std::to_string(std::llround(s.serverTicks)) + " /s";
 }
 
@@ -138,12 +138,12 @@ NetworkOverlay& NetworkOverlay::Create(Scene& scene, std::shared_ptr<const Traff
   GameObject& root = scene.CreateObject("NetworkOverlay");
   auto& overlay = root.AddComponent<NetworkOverlay>();
   overlay.traffic = std::move(traffic);
-  GameObject& w = skin.Window(scene, "Panel", {0, 0, 330, 120}, "", &root.transform());
+  GameObject& w = skin.Window(scene, "Panel", {0, 0, 330, 84}, "", &root.transform());
   auto& anchor = w.AddComponent<UIAnchor>();
   anchor.pivot = {0.0f, 0.5f};
   anchor.offset = {8.0f, 0.0f};
   w.AddComponent<CanvasGroup>().blocksPointer = false;
-  overlay.text = Ref<Text>(&skin.Label(scene, w.transform(), "Figures", {10, 6, 310, 108}, "measuring...",
+  overlay.text = Ref<Text>(&skin.Label(scene, w.transform(), "Figures", {10, 6, 310, 72}, "measuring...",
                                        UISkin::kFontSmall, TextAlign::UpperLeft));
   overlay.panel = Ref<GameObject>(&w);
   w.SetActive(false);
