@@ -15,6 +15,7 @@
 #include "frontend/ClientView.hpp"
 #include "frontend/FrontendApp.hpp"
 #include "frontend/IdleFrameGovernor.hpp"
+#include "frontend/InventoryPlayTest.hpp"
 #include "frontend/MixerAudioBackend.hpp"
 #include "frontend/ScriptedInput.hpp"
 #include "frontend/SocialPlayTest.hpp"
@@ -58,6 +59,8 @@ struct Args {
   std::string screenshot;
   std::string playTest;  // window: play the demo through the interface, artefacts into this folder
   bool playFull = false;
+  std::string inventoryTest;  // window: use the item and look windows through the interface
+  bool inventoryRecheck = false;
   std::string socialTest;  // window: use the social windows through the interface, artefacts into this folder
   int width = 960, height = 540;
   std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
@@ -204,13 +207,22 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   bool shot = false;
   std::unique_ptr<tessera::WindowPlayTest> play;
   if (!args.playTest.empty()) play = std::make_unique<tessera::WindowPlayTest>(client, app, args.playTest, Say, args.playFull);
+  std::unique_ptr<tessera::InventoryPlayTest> items;
+  if (!args.inventoryTest.empty()) {
+    items = std::make_unique<tessera::InventoryPlayTest>(client, app, args.inventoryTest, Say, args.inventoryRecheck);
+  }
   std::unique_ptr<tessera::SocialPlayTest> social;
   if (!args.socialTest.empty()) social = std::make_unique<tessera::SocialPlayTest>(client, app, args.socialTest, Say);
   app.Run([&](tessera::FrameContext& frame) {
     if (stopRequested.load()) app.RequestQuit();
     if (play) play->BeginFrame();
     if (social) social->BeginFrame();
+    if (items) items->BeginFrame();
     view.Frame(frame);
+    if (items) {
+      items->Update(frame.deltaSeconds);
+      if (items->finished()) app.RequestQuit();
+    }
     if (social) {
       social->Update(frame.deltaSeconds);
       if (social->finished()) app.RequestQuit();
@@ -234,7 +246,7 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
       moving = moving || m->IsMoving();
     }
     // Scripts play at full speed; so does anyone looking at the window.
-    const double pause = args.script.empty() && !play && !social ? governor.Pause(frame.deltaSeconds, focused, moving) : 0.0;
+    const double pause = args.script.empty() && !play && !social && !items ? governor.Pause(frame.deltaSeconds, focused, moving) : 0.0;
     if (pause > 0.0) SDL_Delay(static_cast<Uint32>(pause * 1000.0));
     if (governor.idle() != wasIdle) {
       wasIdle = governor.idle();
@@ -252,6 +264,11 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   // The mixer closes while SDL is still up.
   audio.setBackend(nullptr);
   if (script.failed()) return 3;
+  if (items) {
+    if (items->succeeded()) return 0;
+    Say("inventory test failed: " + (items->failure().empty() ? std::string("stopped before it finished") : items->failure()));
+    return 1;
+  }
   if (social) {
     if (social->succeeded()) return 0;
     Say("social test failed: " + (social->failure().empty() ? std::string("stopped before it finished") : social->failure()));
@@ -289,6 +306,9 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world, and again at each SIGUSR1");
   cli.add_option("--play-test", args.playTest,
                  "window: play a monster fight, the loot and a death through the interface; screenshots into this folder");
+  cli.add_option("--inventory-test", args.inventoryTest,
+                 "window: use the inventory, equipment, colour and outfit windows, screenshots into this folder");
+  cli.add_flag("--inventory-recheck", args.inventoryRecheck, "inventory test: only open the windows and note what is kept");
   cli.add_option("--social-test", args.socialTest, "window: use the chat, party, guild and friends windows, screenshots into this folder");
   cli.add_flag("--play-full", args.playFull, "play test: go on to the kill, the loot, a death and the respawn");
   cli.add_option("--frames", args.frames, "window: stop after this many frames (the screenshot is taken by then)")
