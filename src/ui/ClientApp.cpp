@@ -35,6 +35,7 @@
 #include "ui/ClientServices.hpp"
 #include "ui/UIChat.hpp"
 #include "ui/EntityArt.hpp"
+#include "ui/MarketCanvas.hpp"
 #include "ui/UIOutfitColor.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
@@ -71,6 +72,7 @@ void ClientApp::BuildScene() {
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
   social.FillInspect();  // the inspect window is the HUD's, built just above
   InventoryWindows::Create(scene);
+  MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor& outfit = UIOutfitColor::Create(scene);
   // The world's windows step aside while the game menu covers the game.
   if (auto* hud = scene.FindObjectOfType<HudCanvas>()) shell.HideBehindMenus(hud->gameObject());
@@ -78,6 +80,7 @@ void ClientApp::BuildScene() {
   if (UIChat* chat = social.chat.get()) shell.HideBehindMenus(chat->gameObject());
   if (auto* items = scene.FindObjectOfType<InventoryWindows>()) shell.HideBehindMenus(items->gameObject());
   if (GameObject* mini = scene.Find("MiniChat")) shell.HideBehindMenus(*mini);
+  if (GameObject* market = scene.Find("MarketButtons")) shell.HideBehindMenus(*market);
   shell.HideBehindMenus(outfit.gameObject());
   LoadMap();
 }

@@ -110,10 +110,10 @@ void ShellCanvas::BuildStatusStrip(Scene& scene) {
   GameObject& strip = skin.Window(scene, "StatusStrip", {0, 0, width, height}, "", &transform());
   strip.GetComponent<Panel>()->color = skin.colors().overlay;
   auto& anchor = strip.AddComponent<UIAnchor>();
-  // Upper right, under the social buttons' column: the HUD keeps the upper left and the
-  // target frame the top centre.
+  // Upper right, under the column of the social and market buttons (five buttons): the HUD
+  // keeps the upper left and the target frame the top centre.
   anchor.pivot = {1.0f, 1.0f};
-  anchor.offset = {-8.0f, -(4.0f * UISkin::kButtonHeight + 3.0f * 6.0f + 24.0f)};
+  anchor.offset = {-8.0f, -(5.0f * UISkin::kButtonHeight + 4.0f * 6.0f + 12.0f)};
   const float top = gap + h + 2.0f;
   auto& fps = gameObject().AddComponent<UIFps>();  // on the canvas: it shows the strip again
   fps.panel = Ref<GameObject>(&strip);
