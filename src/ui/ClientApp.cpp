@@ -37,6 +37,7 @@
 #include "ui/EntityArt.hpp"
 #include "ui/MarketCanvas.hpp"
 #include "ui/UIOutfitColor.hpp"
+#include "ui/UIPortal.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
 #include "world/WorldTemplates.hpp"
@@ -74,6 +75,7 @@ void ClientApp::BuildScene() {
   InventoryWindows::Create(scene);
   MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor& outfit = UIOutfitColor::Create(scene);
+  UIPortal::Create(scene);
   // The world's windows step aside while the game menu covers the game.
   if (auto* hud = scene.FindObjectOfType<HudCanvas>()) shell.HideBehindMenus(hud->gameObject());
   if (GameObject* buttons = social.buttons.get()) shell.HideBehindMenus(*buttons);
