@@ -11,6 +11,7 @@
 #include "data/ContentPaths.hpp"
 #include "frontend/ClientView.hpp"
 #include "frontend/FrontendApp.hpp"
+#include "frontend/InventoryPlayTest.hpp"
 #include "frontend/ServerListPlayTest.hpp"
 #include "frontend/SocialPlayTest.hpp"
 #include "frontend/WindowPlayTest.hpp"
@@ -50,6 +51,8 @@ struct Args {
   std::string screenshot;
   std::string playTest;  // window: play the demo through the interface, artefacts into this folder
   bool playFull = false;
+  std::string inventoryTest;  // window: use the item and look windows through the interface
+  bool inventoryRecheck = false;
   std::string socialTest;  // window: use the social windows through the interface, artefacts into this folder
   std::string travelTest;  // window: travel to another server through the Guide's list, artefacts into this folder
   int width = 960, height = 540;
@@ -135,6 +138,10 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   bool shot = false;
   std::unique_ptr<tessera::WindowPlayTest> play;
   if (!args.playTest.empty()) play = std::make_unique<tessera::WindowPlayTest>(client, app, args.playTest, Say, args.playFull);
+  std::unique_ptr<tessera::InventoryPlayTest> items;
+  if (!args.inventoryTest.empty()) {
+    items = std::make_unique<tessera::InventoryPlayTest>(client, app, args.inventoryTest, Say, args.inventoryRecheck);
+  }
   std::unique_ptr<tessera::SocialPlayTest> social;
   if (!args.socialTest.empty()) social = std::make_unique<tessera::SocialPlayTest>(client, app, args.socialTest, Say);
   std::unique_ptr<tessera::ServerListPlayTest> travel;
@@ -144,10 +151,15 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     if (play) play->BeginFrame();
     if (social) social->BeginFrame();
     if (travel) travel->BeginFrame();
+    if (items) items->BeginFrame();
     view.Frame(frame);
     if (travel) {
       travel->Update(frame.deltaSeconds);
       if (travel->finished()) app.RequestQuit();
+    }
+    if (items) {
+      items->Update(frame.deltaSeconds);
+      if (items->finished()) app.RequestQuit();
     }
     if (social) {
       social->Update(frame.deltaSeconds);
@@ -173,6 +185,11 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   if (travel) {
     if (travel->succeeded()) return 0;
     Say("travel test failed: " + (travel->failure().empty() ? std::string("stopped before it finished") : travel->failure()));
+    return 1;
+  }
+  if (items) {
+    if (items->succeeded()) return 0;
+    Say("inventory test failed: " + (items->failure().empty() ? std::string("stopped before it finished") : items->failure()));
     return 1;
   }
   if (social) {
@@ -212,6 +229,9 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world, and again at each SIGUSR1");
   cli.add_option("--play-test", args.playTest,
                  "window: play a monster fight, the loot and a death through the interface; screenshots into this folder");
+  cli.add_option("--inventory-test", args.inventoryTest,
+                 "window: use the inventory, equipment, colour and outfit windows, screenshots into this folder");
+  cli.add_flag("--inventory-recheck", args.inventoryRecheck, "inventory test: only open the windows and note what is kept");
   cli.add_option("--social-test", args.socialTest, "window: use the chat, party, guild and friends windows, screenshots into this folder");
   cli.add_option("--travel-test", args.travelTest,
                  "window: open the Guide's server list and travel to another server, screenshots into this folder");
