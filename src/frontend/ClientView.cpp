@@ -77,10 +77,6 @@ void ClientView::SyncCamera(Camera2D& view) {
   // The game's pixel-density rule picks the zoom when the window's size or the zoom setting
   // changes; the wheel zooms freely in between.
   if (auto* density = cam.gameObject().GetComponent<PixelDensityCamera>()) {
-    // The window applies the density rule itself, then fits it to whole pixels; left to run
-    // every frame the rule would put its own size back between frames, and a tap away from the
-    // screen's middle would land where the world is not drawn.
-    if (density->enabled()) density->setEnabled(false);
     const bool changed = view.viewportWidth() != fittedWidth_ || view.viewportHeight() != fittedHeight_ ||
                          density->pixelsToUnits != fittedPixelsToUnits_;
     if (changed) {

@@ -34,6 +34,7 @@ class ServerListPlayTest {
   bool CloseNotice();
   bool Clickable(Vector2 world) const;
   void TapGuide();
+  void ClickAsTheGameReads(Vector2 world);
   void Moment(const std::string& name);
   void Next(const std::string& said);
   void Fail(const std::string& why);
