@@ -7,7 +7,6 @@
 
 #include "engine/Button.hpp"
 #include "engine/GameObject.hpp"
-#include "engine/Camera.hpp"
 #include "engine/UIScale.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
@@ -17,7 +16,6 @@
 #include "net/NetworkManagerMMO.hpp"
 #include "net/UIServerList.hpp"
 #include "player/HudCanvas.hpp"
-#include "player/PixelDensityCamera.hpp"
 #include "player/Player.hpp"
 #include "ui/ClientApp.hpp"
 #include "ui/ClientServices.hpp"
@@ -112,42 +110,25 @@ void ServerListPlayTest::TapGuide() {
   Player* me = client_.localPlayer();
   Npc* guide = FindGuide(client_.game().scene());
   if (me == nullptr || guide == nullptr) {
-    if (transcript_ && taps_++ == 0) transcript_("no Guide in sight");
+    if (transcript_ && !sawNoGuide_) transcript_("no Guide in sight yet");
+    sawNoGuide_ = true;
     return;
   }
   const Vector2 from = me->position2D(), to = guide->position2D();
   if (me->target() == guide) {
     const Vector2 beside = to + (from.x >= to.x ? Vector2{1.0f, 0.0f} : Vector2{-1.0f, 0.0f});
-    if (Clickable(beside)) ClickAsTheGameReads(beside);
+    if (Clickable(beside)) input_->ClickWorld(beside);
     return;
   }
   // The body is drawn a little above the cell's centre; a person taps what they see.
   const Vector2 body = to + Vector2{0.0f, 0.2f};
   if (Clickable(body)) {
     if (transcript_ && taps_++ == 0) transcript_("tapping the Guide");
-    return ClickAsTheGameReads(body);
+    return input_->ClickWorld(body);
   }
   for (float t = 0.9f; t > 0.05f; t -= 0.1f) {
     if (const Vector2 at = from + (to - from) * t; Clickable(at)) return input_->ClickWorld(at);
   }
-}
-
-// Where the game's camera reads a tap at this world point. The game sizes its camera by the
-// pixel-density rule while the window draws at whole pixels per unit, so away from the
-// screen's middle a tap on what is drawn can land a little beside it; a person would tap again
-// until it works, the test aims where the game reads.
-void ServerListPlayTest::ClickAsTheGameReads(Vector2 world) {
-  const Camera& cam = client_.camera();
-  const auto* density = cam.gameObject().GetComponent<PixelDensityCamera>();
-  float size = cam.orthographicSize;
-  if (density != nullptr && cam.pixelHeight > 0.0f && density->pixelsToUnits > 0.0f) {
-    size = density->horizontalResolution / (cam.pixelWidth / cam.pixelHeight) / density->pixelsToUnits;
-  }
-  const float perUnit = size > 0.0f ? cam.pixelHeight / (2.0f * size) : 1.0f;
-  const Vector3 centre = cam.transform().position();
-  const float x = (world.x - centre.x) * perUnit + cam.pixelWidth * 0.5f;
-  const float y = (world.y - centre.y) * perUnit + cam.pixelHeight * 0.5f;
-  input_->ClickScreen({x, cam.pixelHeight - y});
 }
 
 void ServerListPlayTest::Moment(const std::string& name) {

@@ -34,7 +34,6 @@ class ServerListPlayTest {
   bool CloseNotice();
   bool Clickable(Vector2 world) const;
   void TapGuide();
-  void ClickAsTheGameReads(Vector2 world);
   void Moment(const std::string& name);
   void Next(const std::string& said);
   void Fail(const std::string& why);
@@ -49,6 +48,7 @@ class ServerListPlayTest {
   double tapWait_ = 0.0;
   int moments_ = 0;
   int taps_ = 0;
+  bool sawNoGuide_ = false;
   std::string chosenIp_;
   bool done_ = false;
   std::string failure_;

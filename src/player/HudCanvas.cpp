@@ -121,7 +121,8 @@ void BuildBars(Builder& b, HudCanvas& hud) {
 
 void BuildTarget(Builder& b, HudCanvas& hud) {
   // On a phone the own bars take the top's width: the target frame goes under them.
-  GameObject& root = b.Root("Target", {0.5f, 1.0f}, {0.0f, -8.0f}, {240.0f, 58.0f}, true, {0.0f, -114.0f});
+  // A little right of the middle, so that it clears the own bars on a narrow window too.
+  GameObject& root = b.Root("Target", {0.5f, 1.0f}, {20.0f, -8.0f}, {240.0f, 58.0f}, true, {0.0f, -114.0f});
   auto& w = hud.gameObject().AddComponent<UITarget>();
   w.panel = ref(root);
   w.nameText = ref(b.Label(root, "Name", {8, 32, 168, 20}, 16, kLabel));
@@ -246,10 +247,11 @@ void BuildInspect(Builder& b, HudCanvas& hud) {
   root.SetActive(false);
 }
 
-// The minimap: a framed square at the right edge, under the social buttons (lower on a phone,
-// clear of the target frame's buttons). The window draws the land around the player into it.
+// The minimap: a framed square under the own bars (on a phone under the target frame's buttons
+// too), where no window height makes it meet the skills or the social buttons. The window draws
+// the land around the player into it.
 void BuildMiniMap(Builder& b, HudCanvas& hud) {
-  GameObject& root = b.Root(HudCanvas::kMiniMapName, {1.0f, 1.0f}, {-8.0f, -196.0f}, {120.0f, 120.0f}, false, {-8.0f, -228.0f});
+  GameObject& root = b.Root(HudCanvas::kMiniMapName, {0.0f, 1.0f}, {8.0f, -114.0f}, {120.0f, 120.0f}, false, {8.0f, -228.0f});
   auto& frame = root.AddComponent<Panel>();
   frame.color = Color::FromBytes(10, 12, 18, 235);
   frame.borderColor = Color::FromBytes(196, 160, 92);

@@ -166,7 +166,7 @@ TEST_F(HudTest, TheLayoutFitsAPhoneUprightAndADesktopWindow) {
   struct Screen {
     float w, h, minButton, minFont;
   };
-  for (Screen s : {Screen{720, 1280, 88, 24}, Screen{1920, 1080, 60, 18}, Screen{960, 540, 40, 12}}) {
+  for (Screen s : {Screen{720, 1280, 88, 24}, Screen{1920, 1080, 60, 18}, Screen{960, 540, 40, 12}, Screen{720, 480, 40, 12}}) {
     hud->Layout(s.w, s.h);
     std::vector<Rect> groups;
     std::vector<std::string> names;
