@@ -11,7 +11,6 @@
 #include "player/PlayerRegistry.hpp"
 #include "player/UIListPlayer.hpp"
 #include "player/UINpcDialogue.hpp"
-#include "player/ZoneMusicPlayer.hpp"
 #include "ui/CharacterCreationWindow.hpp"
 #include "ui/ClientTemplates.hpp"
 #include "ui/ServerListWindow.hpp"
@@ -51,12 +50,7 @@ void ClientServices::FillHooks(Game& game) {
   reg.npcDialogue = npcDialogue_.get();
   reg.listPlayer = listPlayer_.get();
   reg.npcServicesOf = [this](const Entity& npc) { return npcServices_.Find(npc.gameObject().name()); };
-  GameObject& music = game.scene().CreateObject("Music");
-  auto& source = music.AddComponent<AudioSource>();
-  source.loop = true;
-  auto& player = music.AddComponent<ZoneMusicPlayer>();
-  player.source = Ref<AudioSource>(&source);
-  reg.musicManager = &player;
+  // The zone music is the shell's MusicManager (ShellCanvas), already in the registry.
 }
 
 }  // namespace tessera
