@@ -6,6 +6,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SpriteRenderer.hpp"
+#include "economy/EconomyCommands.hpp"
 #include "netcode/Guid.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "player/Player.hpp"
@@ -29,6 +30,8 @@ void buildPlayer(GameObject& o, const PlayerTemplate::AddPlayer& addPlayer) {
   p.movementManager = move;
   move.entity = p;
   o.AddComponent<PlayerChat>();
+  // The economy's commands are Player calls whose bodies live in economy/.
+  EconomyCommands::Register();
   // Positions are cell centres: the body a tap finds is centred on the player.
   o.AddComponent<BoxCollider2D>().offset = {0.0f, 0.0f};
   p.audioSource = o.AddComponent<AudioSource>();

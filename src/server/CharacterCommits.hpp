@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "server/store/Settlement.hpp"
 
@@ -30,6 +31,7 @@ class CharacterCommits {
   // The players' whole records and the rest of `settlement`, all or nothing. False (nothing
   // written) when the store refused or failed; the caller then undoes the exchange in the world.
   bool settle(std::initializer_list<ServerPlayer*> players, Settlement settlement = {});
+  bool settle(const std::vector<ServerPlayer*>& players, Settlement settlement);
 
  private:
   Game& game_;

@@ -20,6 +20,7 @@ class ServerWorld;
 class DualServerTransport;
 class ServerListService;
 class ServerPresence;
+class ServerEconomy;
 class ServerSocial;
 class SocialStore;
 class ServerMetrics;
@@ -87,6 +88,8 @@ class GameServer {
   // The TCP and ENet listeners, the sign-in handler, the interest management and the world.
   void startNetwork();
   void startSocial();
+  // The economy's commands and its hooks on the sessions; the one place economy services join.
+  void startEconomy();
   void populateWorld();
   void stopNetwork();
   // Renews the leases and the directory entry on the wall clock: game time stalls with the tick.

@@ -16,7 +16,10 @@
 #include "data/SaturatingMath.hpp"
 #include "player/PlayerItemUser.hpp"
 #include "player/PlayerSyncToOwner.hpp"
+#include "economy/EconomyRegistry.hpp"
+#include "economy/EconomyServerRules.hpp"
 #include "server/ServerCombat.hpp"
+#include "server/economy/ServerEconomy.hpp"
 #include "server/ServerInventory.hpp"
 #include "data/EquipmentItem.hpp"
 #include "data/PlayerClass.hpp"
@@ -88,6 +91,7 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
     for (const StoredDelivery& d : record.deliveries) owner->itemDelivery.Add(ItemDelivery{toSlot(d.item), d.gold});
   }
   applyClassLevel();
+  CharacterEconomy::Load(*this, record, CharacterEconomy::UnixNow());
   Vector2 at{record.positionX, record.positionY};
   bool stored = record.saved != 0 && finite(at);
   ServerWorld* world = ServerWorld::of(game());
@@ -192,6 +196,10 @@ void ServerPlayer::HandleCmdDropItemFromEquipment(std::int32_t equipmentIndex) {
 void ServerPlayer::HandleCmdUnlockItem(std::int32_t index) {
   if (ServerInventory(*this).Unlock(index)) InventoryChanged();
 }
+void ServerPlayer::HandleCmdReceiptFromTransaction(std::string receipt) {
+  if (EconomyServerRules* rules = EconomyRegistry::of(game()).rules) rules->ReceiptFromTransaction(*this, receipt);
+}
+
 void ServerPlayer::HandleCmdMsgDeleteItems() { ServerInventory(*this).DeleteGroundItems(); }
 void ServerPlayer::HandleCmdUpdateColor(std::uint8_t which, std::uint8_t paletteIndex) {
   if (ServerInventory(*this).UpdateColor(which, paletteIndex)) InventoryChanged();
@@ -242,6 +250,7 @@ CharacterRecord ServerPlayer::record() {
   r.equipment.clear();
   for (const ItemSlot& s : equipment) r.equipment.push_back(toStored(s));
   storeLooks(r);
+  CharacterEconomy::Store(*this, r, CharacterEconomy::UnixNow());
   if (PlayerSyncToOwner* owner = syncToOwner()) {
     for (std::size_t i = 0; i < r.experience.size() && i < owner->experienceSkillList.size(); ++i) {
       const Experience& e = owner->experienceSkillList[i];
@@ -556,6 +565,9 @@ void ServerPlayer::regenerate(double now) {
 }
 
 std::string ServerPlayer::UpdateServer() {
+  if (ServerEconomy* economy = ServerEconomy::of(game())) {
+    if (std::optional<std::string> trading = economy->trade().StateOf(*this)) return *trading;
+  }
   double now = networkTime();
   double dt = game().clock().unscaledDeltaTime();
   if (state() == "DEAD") {

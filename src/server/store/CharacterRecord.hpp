@@ -45,6 +45,18 @@ struct StoredDelivery {
   bool operator==(const StoredDelivery&) const = default;
 };
 
+// The craft a character has running (itemHash 0: none): the item being made and when it is
+// done, in Unix seconds, so the wait goes on while the server is down.
+struct StoredCraft {
+  std::int32_t itemHash = 0;
+  std::uint8_t rarity = 0;
+  std::uint32_t level = 0;
+  std::uint8_t classAttribution = 0;
+  std::int64_t sellPrice = 0;
+  std::int64_t finish = 0;
+  bool operator==(const StoredCraft&) const = default;
+};
+
 // Everything of a character that outlives a session. Times are Unix seconds.
 struct CharacterRecord {
   std::int64_t id = 0;
@@ -70,6 +82,14 @@ struct CharacterRecord {
   std::array<std::int32_t, 3> hues{};
   std::vector<std::int32_t> visualsWorn;
   std::vector<std::string> visualsOwned;
+  // Purchases: the gems still allowed out in trades today (and the day, Unix days), VIP until
+  // (Unix seconds), the name-colour grade, renames paid for and not yet used.
+  std::int32_t dailyCoins = 1000;
+  std::int64_t dailyCoinsDay = 0;
+  std::int64_t vipUntil = 0;
+  std::uint8_t grade = 0;
+  std::int32_t renames = 0;
+  StoredCraft craft;
   std::vector<StoredDelivery> deliveries;  // as loaded; read only for the character's saves
   std::int64_t created = 0;
   std::int64_t saved = 0;
