@@ -128,6 +128,9 @@ void GameServer::startNetwork() {
   startSocial();
   startEconomy();
   server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
+  // Players on a phone lose their network for a while (a tunnel, a lift): a minute of silence
+  // before their account is freed for a new sign-in.
+  server.idleTimeout = kIdleTimeoutSeconds;
   auto transport = std::make_unique<DualServerTransport>(std::make_unique<TcpServerTransport>(),
                                                          std::make_unique<EnetServerTransport>(), settings_.enetPort);
   transport_ = transport.get();

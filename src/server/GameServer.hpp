@@ -79,6 +79,7 @@ class GameServer {
   // Stored times (account creation, last login, token expiry) are calendar times, not game time.
   static std::int64_t UnixNow();
   static constexpr int kInterestRadiusCells = 16;
+  static constexpr double kIdleTimeoutSeconds = 60.0;
 
  private:
   void openStorage();
