@@ -49,6 +49,8 @@ void buildPlayer(GameObject& o, const PlayerTemplate::AddPlayer& addPlayer) {
 }  // namespace
 
 bool PlayerTemplate::Register(Scene& scene, AddPlayer addPlayer) {
+  // Before anything arrives: a call may reach this side before the player it is for.
+  EconomyCommands::Register();
   // The popups the player points at come from the world templates.
   WorldTemplates::Register(scene);
   TemplateRegistry& r = scene.templates();

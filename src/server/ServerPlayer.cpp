@@ -566,7 +566,7 @@ void ServerPlayer::regenerate(double now) {
 
 std::string ServerPlayer::UpdateServer() {
   if (ServerEconomy* economy = ServerEconomy::of(game())) {
-    if (std::optional<std::string> trading = economy->trade().StateOf(*this)) return *trading;
+    if (std::optional<std::string> trading = economy->UpdatePlayer(*this)) return *trading;
   }
   double now = networkTime();
   double dt = game().clock().unscaledDeltaTime();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "economy/EconomyCommands.hpp"
 #include "engine/BoxCollider2D.hpp"
 #include "engine/GameObject.hpp"
 #include "netcode/Guid.hpp"
@@ -34,6 +35,7 @@ class ServerTemplates {
     player.movementManager = move;
     move.entity = player;
     o.AddComponent<PlayerChat>();
+    EconomyCommands::Register();
     o.AddComponent<BoxCollider2D>().offset = {0.0f, 0.0f};
   }
 };

@@ -28,6 +28,7 @@
 #include "ui/ClientMapObjects.hpp"
 #include "ui/ClientMapTiles.hpp"
 #include "ui/ClientServices.hpp"
+#include "ui/EconomyCanvas.hpp"
 #include "ui/EntityArt.hpp"
 #include "ui/UIOutfitColor.hpp"
 #include "ui/ShellCanvas.hpp"
@@ -64,7 +65,8 @@ void ClientApp::BuildScene() {
   ShellCanvas::Build(scene, manager_);
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
   social.FillInspect();  // the inspect window is the HUD's, built just above
-  InventoryWindows::Create(scene);
+  InventoryWindows& items = InventoryWindows::Create(scene);
+  EconomyCanvas::Build(scene, services_->npcWindows(), items);
   UIOutfitColor::Create(scene);
   LoadMap();
 }

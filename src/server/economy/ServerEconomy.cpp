@@ -29,9 +29,21 @@ ServerEconomy::~ServerEconomy() {
 
 ServerEconomy* ServerEconomy::of(Game& game) { return game.findService<ServerEconomy>(); }
 
-void ServerEconomy::PlayerEntered(ServerPlayer& p) { EconomyCommands::TargetSetPurchase(p, GemShop::Packs()); }
+// A call to the new player waits a moment: its client must have spawned the player first.
+void ServerEconomy::PlayerEntered(ServerPlayer& p) { packsDue_[p.id.get()] = p.networkTime() + 1.0; }
 
-void ServerEconomy::PlayerLeft(ServerPlayer& p) { trade_.PlayerLeft(p); }
+std::optional<std::string> ServerEconomy::UpdatePlayer(ServerPlayer& p) {
+  if (auto due = packsDue_.find(p.id.get()); due != packsDue_.end() && due->second <= p.networkTime()) {
+    packsDue_.erase(due);
+    EconomyCommands::TargetSetPurchase(p, GemShop::Packs());
+  }
+  return trade_.StateOf(p);
+}
+
+void ServerEconomy::PlayerLeft(ServerPlayer& p) {
+  packsDue_.erase(p.id.get());
+  trade_.PlayerLeft(p);
+}
 
 void ServerEconomy::BuyItem(Player& p, std::int32_t index, std::int32_t) {
   asServer(p, [&](ServerPlayer& s) { shop_.Buy(s, index); });

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "economy/EconomyServerRules.hpp"
@@ -31,8 +33,10 @@ class ServerEconomy final : public EconomyServerRules {
 
   static ServerEconomy* of(Game& game);
 
-  // Sends the gem packs; called when a character enters the world.
+  // Called when a character enters the world: its gem packs follow once its client has it.
   void PlayerEntered(ServerPlayer& p);
+  // The player's state while a trade concerns it (see TradeService::StateOf); sends what waits.
+  std::optional<std::string> UpdatePlayer(ServerPlayer& p);
   // Ends the player's trade for both sides; called before the character is saved and leaves.
   void PlayerLeft(ServerPlayer& p);
 
@@ -74,6 +78,7 @@ class ServerEconomy final : public EconomyServerRules {
   TradeService trade_;
   CraftService craft_;
   GemShop gems_;
+  std::map<std::uint32_t, double> packsDue_;  // player id -> server time to send the packs at
 };
 
 }  // namespace tessera

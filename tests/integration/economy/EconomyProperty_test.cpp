@@ -36,9 +36,13 @@ TEST(EconomyProperty, RandomInterleavingsKeepEveryItemAndCoinAccountedFor) {
     }
     std::int64_t trades = 0;
     for (int s = 0; s < steps; ++s) {
-      if (ServerEconomy* e = ServerEconomy::of(m.server().game())) trades -= e->trade().settled;
+      ServerEconomy* before = ServerEconomy::of(m.server().game());
+      const std::int64_t settled = before != nullptr ? before->trade().settled : 0;
       const bool ok = m.Step();
-      if (ServerEconomy* e = ServerEconomy::of(m.server().game())) trades += e->trade().settled;
+      // A restart starts a new count.
+      if (ServerEconomy* after = ServerEconomy::of(m.server().game()); after == before && after != nullptr) {
+        trades += after->trade().settled - settled;
+      }
       if (!ok) {
         std::string trail;
         for (const std::string& t : m.trail()) trail += "\n  " + t;
