@@ -380,6 +380,25 @@ CREATE TABLE store_receipts (
 );
 )sql";
 
+// Item cooldowns (by the stable hash of their category) outlive a restart as skills' do.
+constexpr std::string_view kSqliteItemCooldowns = R"sql(
+CREATE TABLE character_item_cooldowns (
+  character_id  INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  category_hash INTEGER NOT NULL,
+  remaining     REAL NOT NULL,
+  PRIMARY KEY (character_id, category_hash)
+);
+)sql";
+
+constexpr std::string_view kPostgresItemCooldowns = R"sql(
+CREATE TABLE character_item_cooldowns (
+  character_id  BIGINT NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  category_hash INTEGER NOT NULL,
+  remaining     DOUBLE PRECISION NOT NULL,
+  PRIMARY KEY (character_id, category_hash)
+);
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dialect) {
@@ -389,7 +408,8 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {3, kSqliteSocial},
       {4, kSqliteLooks},
       {5, kSqliteBankDeliveriesLeases},
-      {6, kSqliteEconomy},
+      {6, kSqliteItemCooldowns},
+      {7, kSqliteEconomy},
   };
   static const std::vector<Migration> postgres = {
       {1, kPostgresAccounts},
@@ -397,7 +417,8 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {3, kPostgresSocial},
       {4, kPostgresLooks},
       {5, kPostgresBankDeliveriesLeases},
-      {6, kPostgresEconomy},
+      {6, kPostgresItemCooldowns},
+      {7, kPostgresEconomy},
   };
   return dialect == SqlConnection::Dialect::Postgres ? postgres : sqlite;
 }
