@@ -1,5 +1,6 @@
 #include "ui/EconomyCanvas.hpp"
 
+#include "economy/IAPManager.hpp"
 #include "economy/TradeRules.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
@@ -10,6 +11,7 @@
 #include "player/UIInspect.hpp"
 #include "player/UITarget.hpp"
 #include "ui/UICraft.hpp"
+#include "ui/UIGemShop.hpp"
 #include "ui/UIShop.hpp"
 #include "ui/UITrade.hpp"
 
@@ -26,6 +28,8 @@ EconomyCanvas& EconomyCanvas::Build(Scene& scene, HudNpcWindows& npcWindows, Inv
   canvas.shop = Ref<UIShop>(&shop);
   canvas.trade = Ref<UITrade>(&trade);
   canvas.craft = Ref<UICraft>(&craft);
+  canvas.gems = Ref<UIGemShop>(&UIGemShop::Create(scene));
+  scene.CreateObject("IAPManager").AddComponent<IAPManager>();
 
   npcWindows.SetOpener("shop", [&shop, &npcWindows] {
     if (Entity* npc = npcWindows.lastNpc()) shop.Open(*npc);

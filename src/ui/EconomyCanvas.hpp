@@ -9,6 +9,7 @@ class HudNpcWindows;
 class InventoryWindows;
 class Scene;
 class UICraft;
+class UIGemShop;
 class UIShop;
 class UITrade;
 
@@ -21,6 +22,7 @@ class EconomyCanvas : public Component {
   Ref<UIShop> shop;
   Ref<UITrade> trade;
   Ref<UICraft> craft;
+  Ref<UIGemShop> gems;
 
   static EconomyCanvas& Build(Scene& scene, HudNpcWindows& npcWindows, InventoryWindows& items);
 };

@@ -98,12 +98,12 @@ bool GemShop::BuyVIP(ServerPlayer& p) {
   return settlement.Commit();
 }
 
-// The tier on sale is the NPC's, not the client's: the command must name the tier of the
-// name-colour NPC the player stands at, and above the one the player has.
+// The client only names a tier: the server checks it is one on sale, above the one the player
+// has (a colour is never sold twice nor down), and asks its own price. A name-colour NPC the
+// player stands at sells its tier only.
 bool GemShop::BuyNameColor(ServerPlayer& p, std::uint8_t grade) {
-  const auto* npc = dynamic_cast<const Npc*>(p.target());
-  if (npc == nullptr || npc->grade <= 0 || npc->grade > 3 || npc->grade != grade) return false;
-  if (Vector2::Distance(npc->position2D(), p.position2D()) > 4.0f || grade <= p.grade.get()) return false;
+  if (grade < 1 || grade > 3 || grade <= p.grade.get()) return false;
+  if (const auto* npc = dynamic_cast<const Npc*>(p.target()); npc != nullptr && npc->grade > 0 && npc->grade != grade) return false;
   EconomySettlement settlement(game_, {&p});
   if (!spend(p, prices.nameColor[grade])) return false;
   p.grade.set(grade);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "economy/GemPrices.hpp"
 #include "economy/ShopAttribute.hpp"
 
 namespace tessera {
@@ -19,12 +20,13 @@ class ServerPlayer;
 class GemShop {
  public:
   struct Prices {
-    std::int64_t bankSlot = 400;
-    std::int64_t merchantSlot = 250;
-    std::int64_t rename = 100;
-    std::int64_t vip = 300;
-    double vipSeconds = 30.0 * 86400.0;
-    std::int64_t nameColor[4] = {0, 200, 500, 1000};
+    std::int64_t bankSlot = GemPrices::kBankSlot;
+    std::int64_t merchantSlot = GemPrices::kMerchantSlot;
+    std::int64_t rename = GemPrices::kRename;
+    std::int64_t vip = GemPrices::kVip;
+    double vipSeconds = GemPrices::kVipSeconds;
+    std::int64_t nameColor[4] = {GemPrices::kNameColor[0], GemPrices::kNameColor[1], GemPrices::kNameColor[2],
+                                 GemPrices::kNameColor[3]};
   };
   static constexpr std::int32_t kMaxBankSize = 100;
   static constexpr std::int32_t kMaxMerchantSize = 24;
