@@ -12,6 +12,8 @@
 #include "netcode/NetworkServer.hpp"
 #include "netcode/ProximityGridInterest.hpp"
 #include "netcode/TcpServerTransport.hpp"
+#include "data/ContentPaths.hpp"
+#include "server/CharacterCommits.hpp"
 #include "server/DualServerTransport.hpp"
 #include "server/PlayerSessions.hpp"
 #include "server/ServerTemplates.hpp"
@@ -29,6 +31,7 @@
 #include "server/WorldMap.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/economy/ServerEconomy.hpp"
+#include "server/economy/ServerMarket.hpp"
 #include "server/social/ServerSocial.hpp"
 #include "server/social/SqliteSocialStore.hpp"
 
@@ -128,6 +131,7 @@ void GameServer::startNetwork() {
   sessions_->attach(server);
   startSocial();
   startEconomy();
+  startMarket();
   server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
   // Players on a phone lose their network for a while (a tunnel, a lift): a minute of silence
   // before their account is freed for a new sign-in.
@@ -177,6 +181,23 @@ void GameServer::startEconomy() {
   };
 }
 
+void GameServer::startMarket() {
+  market_ = std::make_unique<ServerMarket>(
+      game_, *store_, *CharacterCommits::of(game_),
+      NpcServiceCatalogue::Load(ContentRoot() / "npcs" / "services.json", game_.log()), [] { return UnixNow(); });
+  // Each hook tells the social side and then the market.
+  auto enter = std::move(sessions_->onEnter);
+  auto leave = std::move(sessions_->onLeave);
+  sessions_->onEnter = [this, enter](ServerPlayer& p) {
+    if (enter) enter(p);
+    market_->PlayerEntered(p);
+  };
+  sessions_->onLeave = [this, leave](ServerPlayer& p) {
+    if (leave) leave(p);
+    market_->PlayerLeft(p);
+  };
+}
+
 void GameServer::populateWorld() {
   // The game's records (items, skills, buffs) travel in the state of the first spawned monster.
   GameSerializers::Register();
@@ -217,6 +238,7 @@ void GameServer::tick(double seconds) {
   Game::Scope scope(game_);
   double start = SteadySeconds();
   game_.Frame(seconds);
+  if (market_) market_->Tick();
   ++ticks_;
   beatPresence();
   returnMemory(seconds);

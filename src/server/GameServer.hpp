@@ -21,6 +21,7 @@ class DualServerTransport;
 class ServerListService;
 class ServerPresence;
 class ServerEconomy;
+class ServerMarket;
 class ServerSocial;
 class SocialStore;
 class ServerMetrics;
@@ -57,6 +58,8 @@ class GameServer {
   // returns the number saved.
   int saveAll();
   ServerSocial& social() { return *social_; }
+  // The bank, delivery box, stalls and auction house.
+  ServerMarket& market() { return *market_; }
   void addSaveHook(SaveHook hook) { saveHooks_.push_back(std::move(hook)); }
 
   const ServerSettings& settings() const { return settings_; }
@@ -91,8 +94,9 @@ class GameServer {
   // The TCP and ENet listeners, the sign-in handler, the interest management and the world.
   void startNetwork();
   void startSocial();
-  // The economy's commands and its hooks on the sessions; the one place economy services join.
+  // The economy's commands (shops, purchases, trade, smiths) and its hooks on the sessions.
   void startEconomy();
+  void startMarket();
   void populateWorld();
   void stopNetwork();
   // Renews the leases and the directory entry on the wall clock: game time stalls with the tick.
@@ -118,6 +122,7 @@ class GameServer {
   std::chrono::steady_clock::time_point nextBeat_{};
   std::unique_ptr<SocialStore> socialStore_;
   std::unique_ptr<ServerSocial> social_;
+  std::unique_ptr<ServerMarket> market_;
   ServerWorld* serverWorld_ = nullptr;        // a service of game_
   DualServerTransport* transport_ = nullptr;  // owned by the network server
   std::vector<SaveHook> saveHooks_;

@@ -2,6 +2,7 @@
 
 #include "economy/EconomyCommands.hpp"
 #include "engine/BoxCollider2D.hpp"
+#include "economy/MarketCalls.hpp"
 #include "engine/GameObject.hpp"
 #include "netcode/Guid.hpp"
 #include "netcode/NetworkIdentity.hpp"
@@ -27,6 +28,9 @@ class ServerTemplates {
   // The player object with `P` as its player class (the server's or a client's).
   template <class P>
   static void BuildPlayer(GameObject& o) {
+    // The bank, stall and auction calls are Player calls with their bodies in the economy.
+    static const bool market = MarketCalls::Register();
+    (void)market;
     o.AddComponent<NetworkIdentity>().setAssetId(*Guid::Parse(kPlayerAsset));
     o.AddComponent<NetworkName>();
     P& player = o.AddComponent<P>();

@@ -30,6 +30,7 @@
 #include "ui/ClientServices.hpp"
 #include "ui/EconomyCanvas.hpp"
 #include "ui/EntityArt.hpp"
+#include "ui/MarketCanvas.hpp"
 #include "ui/UIOutfitColor.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
@@ -67,6 +68,7 @@ void ClientApp::BuildScene() {
   social.FillInspect();  // the inspect window is the HUD's, built just above
   InventoryWindows& items = InventoryWindows::Create(scene);
   EconomyCanvas::Build(scene, services_->npcWindows(), items);
+  MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor::Create(scene);
   LoadMap();
 }

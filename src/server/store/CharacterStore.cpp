@@ -8,6 +8,7 @@
 #include "server/store/RowInserter.hpp"
 #include "server/store/SqlConnection.hpp"
 #include "server/store/SqlTransaction.hpp"
+#include "server/store/StallStore.hpp"
 
 namespace tessera {
 
@@ -19,7 +20,7 @@ constexpr int kBank = 2;
 
 constexpr std::string_view kSelectMain =
     "SELECT id, account_id, name, current_class, gold, coins, zone, pos_x, pos_y, created, saved, gold_bank, "
-    "bank_size, daily_coins, daily_coins_day, vip_until, grade, renames, craft_item_hash, craft_rarity, craft_level, "
+    "bank_size, stall_size, daily_coins, daily_coins_day, vip_until, grade, renames, craft_item_hash, craft_rarity, craft_level, "
     "craft_class, craft_sell_price, craft_finish FROM characters WHERE ";
 
 CharacterRecord readMain(const SqlRows& rows) {
@@ -37,17 +38,18 @@ CharacterRecord readMain(const SqlRows& rows) {
   r.saved = rows.int64(0, 10);
   r.goldBank = rows.int64(0, 11);
   r.bankSize = rows.int32(0, 12);
-  r.dailyCoins = rows.int32(0, 13);
-  r.dailyCoinsDay = rows.int64(0, 14);
-  r.vipUntil = rows.int64(0, 15);
-  r.grade = static_cast<std::uint8_t>(rows.int32(0, 16));
-  r.renames = rows.int32(0, 17);
-  r.craft = {rows.int32(0, 18),
-             static_cast<std::uint8_t>(rows.int32(0, 19)),
-             static_cast<std::uint32_t>(rows.int64(0, 20)),
-             static_cast<std::uint8_t>(rows.int32(0, 21)),
-             rows.int64(0, 22),
-             rows.int64(0, 23)};
+  r.stallSize = rows.int32(0, 13);
+  r.dailyCoins = rows.int32(0, 14);
+  r.dailyCoinsDay = rows.int64(0, 15);
+  r.vipUntil = rows.int64(0, 16);
+  r.grade = static_cast<std::uint8_t>(rows.int32(0, 17));
+  r.renames = rows.int32(0, 18);
+  r.craft = {rows.int32(0, 19),
+             static_cast<std::uint8_t>(rows.int32(0, 20)),
+             static_cast<std::uint32_t>(rows.int64(0, 21)),
+             static_cast<std::uint8_t>(rows.int32(0, 22)),
+             rows.int64(0, 23),
+             rows.int64(0, 24)};
   return r;
 }
 
@@ -81,7 +83,10 @@ bool CharacterStore::IsAllowedName(std::string_view name) {
 }
 
 bool CharacterStore::WithinLimits(const CharacterRecord& r) {
-  if (r.currentClass >= kClassCount || r.gold < 0 || r.coins < 0 || r.goldBank < 0 || r.bankSize < 0) return false;
+  if (r.currentClass >= kClassCount || r.gold < 0 || r.coins < 0 || r.goldBank < 0 || r.bankSize < 0 ||
+      r.stallSize < 0) {
+    return false;
+  }
   if (r.dailyCoins < 0 || r.grade > 3 || r.renames < 0) return false;
   if (!slotsWithinLimits(r.equipment) || !slotsWithinLimits(r.inventory) || !slotsWithinLimits(r.bank)) return false;
   if (r.cooldowns.size() > kMaxCooldowns || r.itemCooldowns.size() > kMaxCooldowns) return false;
@@ -189,11 +194,11 @@ int CharacterStore::saveEach(const std::vector<CharacterRecord*>& records, std::
 void CharacterStore::writeMain(const CharacterRecord& r) {
   db_.query(
       "UPDATE characters SET current_class = ?, gold = ?, coins = ?, zone = ?, pos_x = ?, pos_y = ?, saved = ?, "
-      "gold_bank = ?, bank_size = ?, daily_coins = ?, daily_coins_day = ?, vip_until = ?, grade = ?, renames = ?, "
+      "gold_bank = ?, bank_size = ?, stall_size = ?, daily_coins = ?, daily_coins_day = ?, vip_until = ?, grade = ?, renames = ?, "
       "craft_item_hash = ?, craft_rarity = ?, craft_level = ?, craft_class = ?, craft_sell_price = ?, craft_finish = ? "
       "WHERE id = ?",
       {static_cast<std::int32_t>(r.currentClass), r.gold, r.coins, r.zone, static_cast<double>(r.positionX),
-       static_cast<double>(r.positionY), r.saved, r.goldBank, r.bankSize, r.dailyCoins, r.dailyCoinsDay, r.vipUntil,
+       static_cast<double>(r.positionY), r.saved, r.goldBank, r.bankSize, r.stallSize, r.dailyCoins, r.dailyCoinsDay, r.vipUntil,
        static_cast<std::int32_t>(r.grade), r.renames, r.craft.itemHash, static_cast<std::int32_t>(r.craft.rarity),
        static_cast<std::int64_t>(r.craft.level), static_cast<std::int32_t>(r.craft.classAttribution), r.craft.sellPrice,
        r.craft.finish, r.id});
@@ -369,7 +374,10 @@ void CharacterStore::loadLooks(CharacterRecord& r) {
   for (std::size_t i = 0; i < owned.size(); ++i) r.visualsOwned.push_back(owned.text(i, 0));
 }
 
-void CharacterStore::loadDeliveries(CharacterRecord& r) { r.deliveries = DeliveryStore(db_).list(r.id); }
+void CharacterStore::loadDeliveries(CharacterRecord& r) {
+  r.deliveries = DeliveryStore(db_).list(r.id);
+  r.stall = StallStore(db_).list(r.id);
+}
 
 std::vector<std::int64_t> CharacterStore::listForAccount(std::int64_t accountId) {
   std::vector<std::int64_t> ids;
