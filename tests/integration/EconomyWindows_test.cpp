@@ -9,6 +9,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/StableHash.hpp"
+#include "engine/Text.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
@@ -293,9 +294,12 @@ TEST_F(EconomyWindows, TheSmithFusesThreeCopiesAndTheWaitIsBoughtOffWithDiamonds
   EXPECT_EQ(held(*app.localPlayer(), "Head1"), 0) << "the copies went in the same save";
   EXPECT_EQ(held(*app.localPlayer(), "Oridecon"), 1);
   ASSERT_TRUE(until([&] { return craft.waiting->activeSelf() && craft.instantButton->gameObject().activeSelf(); }));
+  wait(0.6);  // purchases share the half-second guard of the server
+  const double left = owner.craftTimer.get() - app.localPlayer()->networkTime();
+  ASSERT_GT(left, 60.0) << "a fusion into rarity 1 waits two minutes";
   ASSERT_TRUE(click(app, craft.instantButton.get()));
-  ASSERT_TRUE(until([&] { return craft.withdrawButton->gameObject().activeSelf(); }));
-  EXPECT_LT(app.localPlayer()->coins.get(), 50);
+  ASSERT_TRUE(until([&] { return craft.withdrawButton->gameObject().activeSelf(); }, 5.0)) << "finished at once";
+  EXPECT_LE(app.localPlayer()->coins.get(), 50 - 4) << "the server's price, at least 4 diamonds";
   ASSERT_TRUE(click(app, craft.withdrawButton.get()));
   ASSERT_TRUE(until([&] { return held(*app.localPlayer(), "Head1") == 1 && owner.craftItem.get().empty(); }));
   const int made = indexOf(*app.localPlayer(), "Head1");

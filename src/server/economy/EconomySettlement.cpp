@@ -15,7 +15,7 @@ EconomySettlement::EconomySettlement(Game& game, std::vector<ServerPlayer*> play
 
 bool EconomySettlement::Commit(Settlement extra) {
   CharacterCommits* commits = CharacterCommits::of(game_);
-  if (commits != nullptr && commits->settle(players_, std::move(extra))) return true;
+  if (commits != nullptr && commits->settle(players_, extra)) return true;
   if (commits == nullptr) game_.log().error("An exchange found no store to settle in; it is taken back");
   Undo();
   return false;
