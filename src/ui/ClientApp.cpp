@@ -32,6 +32,7 @@
 #include "ui/EntityArt.hpp"
 #include "ui/MarketCanvas.hpp"
 #include "ui/UIOutfitColor.hpp"
+#include "ui/UIPortal.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
 #include "world/WorldTemplates.hpp"
@@ -70,6 +71,7 @@ void ClientApp::BuildScene() {
   EconomyCanvas::Build(scene, services_->npcWindows(), items);
   MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor::Create(scene);
+  UIPortal::Create(scene);
   LoadMap();
 }
 
