@@ -1,5 +1,6 @@
 // Random interleavings of the economy's commands among three players on the real server; see
-// EconomyModel. TESSERA_ECONOMY_STEPS sets the number of steps (the soak runs many more).
+// EconomyModel. TESSERA_ECONOMY_STEPS sets the number of steps: 5000 in the ordinary run, 50000 in
+// the soak (economy_property_soak).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,7 +22,7 @@ int stepsWanted(int fallback) {
 }
 
 TEST(EconomyProperty, RandomInterleavingsKeepEveryItemAndCoinAccountedFor) {
-  const int steps = stepsWanted(10000);
+  const int steps = stepsWanted(5000);
   for (std::uint32_t seed : {7u}) {
     EconomyModel m(seed);
     {
