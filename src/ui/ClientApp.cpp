@@ -34,6 +34,7 @@
 #include "ui/CountingClientTransport.hpp"
 #include "ui/RecordingClientTransport.hpp"
 #include "ui/ClientServices.hpp"
+#include "ui/EconomyCanvas.hpp"
 #include "ui/UIChat.hpp"
 #include "ui/EntityArt.hpp"
 #include "ui/MarketCanvas.hpp"
@@ -74,7 +75,8 @@ void ClientApp::BuildScene() {
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
   services_->serverList().onSwitch = [this](const std::string& ip) { TravelTo(ip); };
   social.FillInspect();  // the inspect window is the HUD's, built just above
-  InventoryWindows::Create(scene);
+  InventoryWindows& items = InventoryWindows::Create(scene);
+  EconomyCanvas::Build(scene, services_->npcWindows(), items);
   MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor& outfit = UIOutfitColor::Create(scene);
   UIPortal::Create(scene);
