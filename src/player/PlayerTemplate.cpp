@@ -2,10 +2,12 @@
 
 #include "engine/Animator.hpp"
 #include "engine/AudioSource.hpp"
+#include "world/SoundFootStep.hpp"
 #include "engine/BoxCollider2D.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SpriteRenderer.hpp"
+#include "economy/EconomyCommands.hpp"
 #include "netcode/Guid.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "player/Player.hpp"
@@ -33,6 +35,8 @@ void buildPlayer(GameObject& o, const PlayerTemplate::AddPlayer& addPlayer) {
   p.movementManager = move;
   move.entity = p;
   o.AddComponent<PlayerChat>();
+  // The economy's commands are Player calls whose bodies live in economy/.
+  EconomyCommands::Register();
   // Positions are cell centres: the body a tap finds is centred on the player.
   o.AddComponent<BoxCollider2D>().offset = {0.0f, 0.0f};
   p.audioSource = o.AddComponent<AudioSource>();
@@ -45,11 +49,18 @@ void buildPlayer(GameObject& o, const PlayerTemplate::AddPlayer& addPlayer) {
   p.animator = animator;
   static_cast<Entity&>(p).animator = animator;
   p.spriteEntity = s.AddComponent<SpriteRenderer>();
+  p.hitSound = "sounds/world/Hit.wav";
+  p.trumpetSound = "sounds/ui/Trumpet.wav";
+  p.lootSound = "sounds/ui/Loot.wav";
+  p.coinsSound = "sounds/ui/Coins.wav";
+  SoundFootStep::Attach(o, p);
 }
 
 }  // namespace
 
 bool PlayerTemplate::Register(Scene& scene, AddPlayer addPlayer) {
+  // Before anything arrives: a call may reach this side before the player it is for.
+  EconomyCommands::Register();
   // The popups the player points at come from the world templates.
   WorldTemplates::Register(scene);
   TemplateRegistry& r = scene.templates();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/IdentityTokenVerifier.hpp"
 #include "platform/SharedSecrets.hpp"
@@ -13,6 +14,7 @@
 #include "netcode/ProximityGridInterest.hpp"
 #include "netcode/TcpServerTransport.hpp"
 #include "data/ContentPaths.hpp"
+#include "player/SoftPopupBroadcast.hpp"
 #include "server/CharacterCommits.hpp"
 #include "server/DualServerTransport.hpp"
 #include "server/PlayerSessions.hpp"
@@ -30,6 +32,7 @@
 #include "server/store/Store.hpp"
 #include "server/WorldMap.hpp"
 #include "server/ServerPlayer.hpp"
+#include "server/economy/ServerEconomy.hpp"
 #include "server/economy/ServerMarket.hpp"
 #include "server/social/ServerSocial.hpp"
 #include "server/social/SqliteSocialStore.hpp"
@@ -129,6 +132,7 @@ void GameServer::startNetwork() {
   sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *store_, signInLimits);
   sessions_->attach(server);
   startSocial();
+  startEconomy();
   startMarket();
   server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
   // Players on a phone lose their network for a while (a tunnel, a lift): a minute of silence
@@ -155,6 +159,27 @@ void GameServer::startSocial() {
   // A guild's price is paid in gems: the payment is written at once, not at the next save.
   social_->guilds().onPaid = [this](Player& p) {
     if (auto* sp = dynamic_cast<ServerPlayer*>(&p)) sessions_->saveNow(*sp);
+  };
+}
+
+void GameServer::startEconomy() {
+  ServerEconomy::Settings economy;
+  if (auto secrets = SharedSecrets::LoadOrCreate(settings_.sharedSecretsFile, game_.log()); secrets && secrets->IsValid()) {
+    economy.receiptKeyHex = secrets->identityKey;
+  } else {
+    game_.log().warnf("No usable shared secrets in {}: store receipts are refused", settings_.sharedSecretsFile.string());
+  }
+  ServerEconomy& e = game_.emplaceService<ServerEconomy>(game_, std::move(economy));
+  // Hooks of the sessions run in turn: the social code's first, then the economy's.
+  auto entered = std::move(sessions_->onEnter);
+  auto left = std::move(sessions_->onLeave);
+  sessions_->onEnter = [entered, &e](ServerPlayer& p) {
+    if (entered) entered(p);
+    e.PlayerEntered(p);
+  };
+  sessions_->onLeave = [left, &e](ServerPlayer& p) {
+    e.PlayerLeft(p);
+    if (left) left(p);
   };
 }
 
@@ -347,6 +372,23 @@ int GameServer::saveAll() {
     }
   }
   return saved;
+}
+
+void GameServer::farewell(double seconds) {
+  if (!started_) return;
+  std::size_t told = 0;
+  {
+    Game::Scope scope(game_);
+    told = SoftPopupBroadcast::SendSoftPopupToEveryOne(kClosingMessage, true);
+  }
+  if (told == 0) return;
+  game_.log().infof("Closing notice sent to {} players", told);
+  const double period = 1.0 / settings_.tickRate;
+  const double end = SteadySeconds() + seconds;
+  while (SteadySeconds() < end) {
+    tick(period);
+    std::this_thread::sleep_for(std::chrono::duration<double>(period));
+  }
 }
 
 void GameServer::shutdown() {

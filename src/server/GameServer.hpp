@@ -20,6 +20,7 @@ class ServerWorld;
 class DualServerTransport;
 class ServerListService;
 class ServerPresence;
+class ServerEconomy;
 class ServerMarket;
 class ServerSocial;
 class SocialStore;
@@ -50,6 +51,11 @@ class GameServer {
   void tick(double seconds);
   // Ticks at the set rate until `stop` is set.
   void run(const std::atomic<bool>& stop);
+  // Tells everyone in the world that the server is closing (the white popup with the trumpet)
+  // and keeps ticking for `seconds` of wall time so that the word leaves before the
+  // connections close; with nobody online it returns at once.
+  void farewell(double seconds = 1.0);
+  static constexpr const char* kClosingMessage = "The server is closing. See you soon!";
   // Saves everything once more and stops serving; safe to call twice.
   void shutdown();
 
@@ -93,6 +99,8 @@ class GameServer {
   // The TCP and ENet listeners, the sign-in handler, the interest management and the world.
   void startNetwork();
   void startSocial();
+  // The economy's commands (shops, purchases, trade, smiths) and its hooks on the sessions.
+  void startEconomy();
   void startMarket();
   void populateWorld();
   void stopNetwork();

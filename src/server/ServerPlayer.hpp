@@ -10,6 +10,7 @@
 
 #include "data/ExperienceType.hpp"
 #include "player/Player.hpp"
+#include "server/economy/CharacterEconomy.hpp"
 #include "server/store/CharacterRecord.hpp"
 #include "server/ServerWorld.hpp"
 
@@ -22,6 +23,9 @@ class PlayerItemUser;
 // character record it is loaded from and saved to.
 class ServerPlayer : public Player {
  public:
+  // The level from which the game asks the platform, once, for a rating (the rating panel's
+  // own threshold is the level above 14 too).
+  static constexpr std::int32_t kRatingLevel = 15;
   static constexpr double kRecoverSeconds = 5.0;
   static constexpr int kMaxPathCells = 64;        // farther destinations are refused
   static constexpr double kRiskyActionSeconds = 0.5;
@@ -98,6 +102,10 @@ class ServerPlayer : public Player {
   // Takes the player across the map at once (doors, teleporters): the walk stops, the tile rules
   // of the arrival cell run, the observers see a warp.
   void TeleportTo(Cell cell);
+
+  void HandleCmdReceiptFromTransaction(std::string receipt) override;
+  // The purchases' part of the record that no replicated field carries.
+  PurchaseMemo purchases;
 
   std::vector<Cell> lastPath;  // for tests and the operator's view
   // The store's ids of the stall entries, one per entry of inventoryMerchant, in its order.
