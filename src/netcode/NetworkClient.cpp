@@ -51,12 +51,6 @@ NetworkIdentity* NetworkClient::localPlayer() const {
 }
 
 void NetworkClient::SetAuthenticator(std::unique_ptr<NetworkAuthenticator> authenticator) {
-  // The running authenticator's handlers point at it: replacing it mid-connection would leave
-  // them calling a deleted object when the server's answer arrives.
-  if (active_) {
-    game_->log().warn("NetworkClient.SetAuthenticator: the client is running; the authenticator is kept");
-    return;
-  }
   authenticator_ = authenticator ? std::move(authenticator) : std::make_unique<NetworkAuthenticator>();
 }
 

@@ -77,7 +77,7 @@ void ClientApp::BuildScene() {
   social.FillInspect();  // the inspect window is the HUD's, built just above
   InventoryWindows& items = InventoryWindows::Create(scene);
   EconomyCanvas::Build(scene, services_->npcWindows(), items);
-  MarketCanvas::Build(scene, services_->npcWindows());
+  MarketCanvas& market = MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor& outfit = UIOutfitColor::Create(scene);
   UIPortal::Create(scene);
   // The world's windows step aside while the game menu covers the game.
@@ -86,7 +86,9 @@ void ClientApp::BuildScene() {
   if (UIChat* chat = social.chat.get()) shell.HideBehindMenus(chat->gameObject());
   if (auto* items = scene.FindObjectOfType<InventoryWindows>()) shell.HideBehindMenus(items->gameObject());
   if (GameObject* mini = scene.Find("MiniChat")) shell.HideBehindMenus(*mini);
-  if (GameObject* market = scene.Find("MarketButtons")) shell.HideBehindMenus(*market);
+  // Held by the canvas: the row starts switched off, where a search by name does not see it.
+  if (GameObject* row = market.buttons.get()) shell.HideBehindMenus(*row);
+  if (GameObject* gems = scene.Find("GemShopButton")) shell.HideBehindMenus(*gems);
   shell.HideBehindMenus(outfit.gameObject());
   LoadMap();
 }
