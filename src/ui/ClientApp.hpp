@@ -17,6 +17,7 @@ namespace tessera {
 class Camera;
 class ClientServices;
 class GameObject;
+class NetworkIdentity;
 class NetworkManagerMMO;
 class Player;
 class Scene;
@@ -39,6 +40,7 @@ class ClientApp {
   NetworkManagerMMO& manager() { return *manager_; }
   UILogin* login() { return login_; }
   Camera& camera() { return *camera_; }
+  // The HUD's services; a bare client has none.
   ClientServices& services() { return *services_; }
 
   // Downloads the server list and takes its first open server as the address to connect to.
@@ -82,6 +84,8 @@ class ClientApp {
   void BuildCamera();
   void BuildManager();
   void LoadMap();
+  // A bare client's view of what the server spawned for others: state and movement only.
+  static void KeepStateOnly(NetworkIdentity& identity);
 
   ClientOptions options_;
   std::unique_ptr<Game> game_;
