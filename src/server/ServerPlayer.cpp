@@ -14,6 +14,7 @@
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
 #include "data/SaturatingMath.hpp"
+#include "economy/PlayerBank.hpp"
 #include "player/PlayerItemUser.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "server/ServerCombat.hpp"
@@ -23,6 +24,7 @@
 #include "engine/StableHash.hpp"
 #include "server/SkillEffects.hpp"
 #include "server/WorldMap.hpp"
+#include "server/store/CharacterStore.hpp"
 #include "world/ItemDrop.hpp"
 #include "world/ProjectileSkillEffect.hpp"
 #include "world/MovementManager.hpp"
@@ -85,7 +87,24 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
     owner->inventoryBankSize.set(record.bankSize);
     owner->goldBank.set(record.goldBank);
     owner->itemDelivery.Clear();
-    for (const StoredDelivery& d : record.deliveries) owner->itemDelivery.Add(ItemDelivery{toSlot(d.item), d.gold});
+    for (const StoredDelivery& d : record.deliveries) {
+      owner->itemDelivery.Add(ItemDelivery{toSlot(d.item), d.gold, d.coins, d.id});
+    }
+    // The bank holds exactly its size in slots.
+    PlayerBank(*this).EnsureSize();
+  }
+  inventoryMerchantSize.set(record.stallSize);
+  inventoryMerchant.Clear();
+  stallEntryIds.clear();
+  for (const StoredStallEntry& e : record.stall) {
+    inventoryMerchant.Add(ItemMerchant{toSlot(e.item).item, e.item.amount, e.gold, e.coins});
+    stallEntryIds.push_back(e.id);
+  }
+  // A cooldown waits out what was left of it when the character was saved.
+  itemCooldowns.Clear();
+  const double now = game().clock().unscaledTime();
+  for (const StoredCooldown& c : record.itemCooldowns) {
+    if (c.remaining > 0.0) itemCooldowns.Add(c.skillHash, now + c.remaining);
   }
   applyClassLevel();
   Vector2 at{record.positionX, record.positionY};
@@ -179,6 +198,10 @@ bool ServerPlayer::SetHue(int part, std::int32_t value) {
   return true;
 }
 
+std::optional<bool> ServerPlayer::UseServerItem(const UsableItem& item, int index) {
+  return ServerInventory(*this).UseServerItem(item, index);
+}
+
 void ServerPlayer::InventoryChanged() {
   if (commitNow) commitNow(*this);
 }
@@ -242,6 +265,11 @@ CharacterRecord ServerPlayer::record() {
   r.equipment.clear();
   for (const ItemSlot& s : equipment) r.equipment.push_back(toStored(s));
   storeLooks(r);
+  r.itemCooldowns.clear();
+  const double now = game().clock().unscaledTime();
+  for (const auto& [category, end] : itemCooldowns.items()) {
+    if (end - now > 0.0 && r.itemCooldowns.size() < CharacterStore::kMaxCooldowns) r.itemCooldowns.push_back({category, end - now});
+  }
   if (PlayerSyncToOwner* owner = syncToOwner()) {
     for (std::size_t i = 0; i < r.experience.size() && i < owner->experienceSkillList.size(); ++i) {
       const Experience& e = owner->experienceSkillList[i];
@@ -252,6 +280,7 @@ CharacterRecord ServerPlayer::record() {
     r.bankSize = owner->inventoryBankSize.get();
     r.goldBank = owner->goldBank.get();
   }
+  r.stallSize = inventoryMerchantSize.get();
   // A character saved while dead or in a place it may not stay comes back at its start point.
   Vector2 p = position2D();
   bool keep = health() > 0 && !inCantSaveHereArea();

@@ -29,7 +29,9 @@
 #include "ui/ClientMapTiles.hpp"
 #include "ui/ClientServices.hpp"
 #include "ui/EntityArt.hpp"
+#include "ui/MarketCanvas.hpp"
 #include "ui/UIOutfitColor.hpp"
+#include "ui/UIPortal.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
 #include "world/MovementManager.hpp"
@@ -70,7 +72,9 @@ void ClientApp::BuildScene() {
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
   social.FillInspect();  // the inspect window is the HUD's, built just above
   InventoryWindows::Create(scene);
+  MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor::Create(scene);
+  UIPortal::Create(scene);
   LoadMap();
 }
 

@@ -8,6 +8,7 @@
 #include "server/store/RowInserter.hpp"
 #include "server/store/SqlConnection.hpp"
 #include "server/store/SqlTransaction.hpp"
+#include "server/store/StallStore.hpp"
 
 namespace tessera {
 
@@ -19,7 +20,7 @@ constexpr int kBank = 2;
 
 constexpr std::string_view kSelectMain =
     "SELECT id, account_id, name, current_class, gold, coins, zone, pos_x, pos_y, created, saved, gold_bank, "
-    "bank_size FROM characters WHERE ";
+    "bank_size, stall_size FROM characters WHERE ";
 
 CharacterRecord readMain(const SqlRows& rows) {
   CharacterRecord r;
@@ -36,6 +37,7 @@ CharacterRecord readMain(const SqlRows& rows) {
   r.saved = rows.int64(0, 10);
   r.goldBank = rows.int64(0, 11);
   r.bankSize = rows.int32(0, 12);
+  r.stallSize = rows.int32(0, 13);
   return r;
 }
 
@@ -69,9 +71,12 @@ bool CharacterStore::IsAllowedName(std::string_view name) {
 }
 
 bool CharacterStore::WithinLimits(const CharacterRecord& r) {
-  if (r.currentClass >= kClassCount || r.gold < 0 || r.coins < 0 || r.goldBank < 0 || r.bankSize < 0) return false;
+  if (r.currentClass >= kClassCount || r.gold < 0 || r.coins < 0 || r.goldBank < 0 || r.bankSize < 0 ||
+      r.stallSize < 0) {
+    return false;
+  }
   if (!slotsWithinLimits(r.equipment) || !slotsWithinLimits(r.inventory) || !slotsWithinLimits(r.bank)) return false;
-  if (r.cooldowns.size() > kMaxCooldowns) return false;
+  if (r.cooldowns.size() > kMaxCooldowns || r.itemCooldowns.size() > kMaxCooldowns) return false;
   if (r.visualsWorn.size() > kMaxVisuals || r.visualsOwned.size() > kMaxVisuals) return false;
   std::set<std::string> owned;
   for (const std::string& name : r.visualsOwned) {
@@ -84,6 +89,10 @@ bool CharacterStore::WithinLimits(const CharacterRecord& r) {
   std::set<std::int32_t> skills;
   for (const StoredCooldown& c : r.cooldowns) {
     if (!std::isfinite(c.remaining) || !skills.insert(c.skillHash).second) return false;
+  }
+  std::set<std::int32_t> categories;
+  for (const StoredCooldown& c : r.itemCooldowns) {
+    if (!std::isfinite(c.remaining) || !categories.insert(c.skillHash).second) return false;
   }
   return true;
 }
@@ -172,9 +181,9 @@ int CharacterStore::saveEach(const std::vector<CharacterRecord*>& records, std::
 void CharacterStore::writeMain(const CharacterRecord& r) {
   db_.query(
       "UPDATE characters SET current_class = ?, gold = ?, coins = ?, zone = ?, pos_x = ?, pos_y = ?, saved = ?, "
-      "gold_bank = ?, bank_size = ? WHERE id = ?",
+      "gold_bank = ?, bank_size = ?, stall_size = ? WHERE id = ?",
       {static_cast<std::int32_t>(r.currentClass), r.gold, r.coins, r.zone, static_cast<double>(r.positionX),
-       static_cast<double>(r.positionY), r.saved, r.goldBank, r.bankSize, r.id});
+       static_cast<double>(r.positionY), r.saved, r.goldBank, r.bankSize, r.stallSize, r.id});
 }
 
 void CharacterStore::writePlace(const CharacterRecord& r) {
@@ -233,6 +242,10 @@ void CharacterStore::writeCooldowns(const CharacterRecord& r) {
     rows.add({r.id, r.cooldowns[i].skillHash, r.cooldowns[i].remaining, static_cast<std::int64_t>(i)});
   }
   rows.flush();
+  db_.query("DELETE FROM character_item_cooldowns WHERE character_id = ?", {r.id});
+  RowInserter items(db_, "INSERT INTO character_item_cooldowns (character_id, category_hash, remaining)", 3);
+  for (const StoredCooldown& c : r.itemCooldowns) items.add({r.id, c.skillHash, c.remaining});
+  items.flush();
 }
 
 std::optional<CharacterRecord> CharacterStore::load(std::int64_t id) {
@@ -288,6 +301,10 @@ void CharacterStore::loadCooldowns(CharacterRecord& r) {
       "LIMIT ?",
       {r.id, static_cast<std::int64_t>(kMaxCooldowns)});
   for (std::size_t i = 0; i < rows.size(); ++i) r.cooldowns.push_back({rows.int32(i, 0), rows.real(i, 1)});
+  SqlRows items = db_.query(
+      "SELECT category_hash, remaining FROM character_item_cooldowns WHERE character_id = ? ORDER BY category_hash LIMIT ?",
+      {r.id, static_cast<std::int64_t>(kMaxCooldowns)});
+  for (std::size_t i = 0; i < items.size(); ++i) r.itemCooldowns.push_back({items.int32(i, 0), items.real(i, 1)});
 }
 
 void CharacterStore::writeLooks(const CharacterRecord& r) {
@@ -333,7 +350,10 @@ void CharacterStore::loadLooks(CharacterRecord& r) {
   for (std::size_t i = 0; i < owned.size(); ++i) r.visualsOwned.push_back(owned.text(i, 0));
 }
 
-void CharacterStore::loadDeliveries(CharacterRecord& r) { r.deliveries = DeliveryStore(db_).list(r.id); }
+void CharacterStore::loadDeliveries(CharacterRecord& r) {
+  r.deliveries = DeliveryStore(db_).list(r.id);
+  r.stall = StallStore(db_).list(r.id);
+}
 
 std::vector<std::int64_t> CharacterStore::listForAccount(std::int64_t accountId) {
   std::vector<std::int64_t> ids;
