@@ -15,6 +15,9 @@
 namespace tessera {
 
 class Camera;
+class ReplayClientTransport;
+class SessionRecording;
+struct TrafficCounts;
 class ClientServices;
 class GameObject;
 class NetworkIdentity;
@@ -40,6 +43,10 @@ class ClientApp {
   NetworkManagerMMO& manager() { return *manager_; }
   UILogin* login() { return login_; }
   Camera& camera() { return *camera_; }
+  // What every connection's transport carried, counted where frames go in and out.
+  const TrafficCounts& traffic() const { return *traffic_; }
+  // The replay being played (null without --replay); finished once every batch is in.
+  ReplayClientTransport* replay() const { return replay_; }
   // The HUD's services; a bare client has none.
   ClientServices& services() { return *services_; }
 
@@ -86,6 +93,7 @@ class ClientApp {
   void LoadMap();
   // A bare client's view of what the server spawned for others: state and movement only.
   static void KeepStateOnly(NetworkIdentity& identity);
+  void WrapTransport(NetworkManagerMMO& manager);
 
   ClientOptions options_;
   std::unique_ptr<Game> game_;
@@ -100,6 +108,9 @@ class ClientApp {
   std::vector<ClientMapTiles::Spawn> monsterSpawns_;
   const TileMap* floor_ = nullptr;
   const TileMap* obstacles_ = nullptr;
+  std::shared_ptr<TrafficCounts> traffic_;
+  std::shared_ptr<SessionRecording> recording_;
+  ReplayClientTransport* replay_ = nullptr;
   bool wasConnected_ = false;
   std::string disconnectReason_;
 };
