@@ -42,6 +42,7 @@
 #include "ui/UIPortal.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
+#include "world/MovementManager.hpp"
 #include "world/WorldTemplates.hpp"
 
 namespace tessera {
@@ -69,6 +70,10 @@ void ClientApp::BuildScene() {
   PlatformServices::Install(*game_, settings);
   BuildCamera();
   BuildManager();
+  if (options_.bare) {
+    NetworkClient::Of(*game_).onSpawned = [](NetworkIdentity& identity) { KeepStateOnly(identity); };
+    return;
+  }
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
   SocialCanvas& social = SocialCanvas::Build(scene);
   ShellCanvas& shell = ShellCanvas::Build(scene, manager_, traffic_);
@@ -91,6 +96,18 @@ void ClientApp::BuildScene() {
   if (GameObject* gems = scene.Find("GemShopButton")) shell.HideBehindMenus(*gems);
   shell.HideBehindMenus(outfit.gameObject());
   LoadMap();
+}
+
+void ClientApp::KeepStateOnly(NetworkIdentity& identity) {
+  if (identity.isLocalPlayer()) return;
+  GameObject& o = identity.gameObject();
+  // Children are trigger areas, art and bars: nothing the replicated state lives in.
+  for (Transform* child : std::vector<Transform*>(o.transform().children())) child->gameObject().SetActive(false);
+  for (const auto& c : o.components()) {
+    // The movement goes on so the object's place follows the server's steps.
+    if (dynamic_cast<NetworkIdentity*>(c.get()) != nullptr || dynamic_cast<MovementManager*>(c.get()) != nullptr) continue;
+    c->setEnabled(false);
+  }
 }
 
 void ClientApp::BuildCamera() {
