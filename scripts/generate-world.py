@@ -211,6 +211,9 @@ put_obstacle(GX0, GY0, GX1, GY0 + 1, ROCK)
 clear_obstacle(54, GY0, 56, GY0 + 1)
 marker("PvpGuildZone", "Guild arena", GX0, GY0 + 1, GX1 - GX0, GY1 - GY0 - 1)
 
+# The village chronicler keeps the supporters' list (placed last: the ids above stay as they were).
+add_object("NpcSpawn", "Chronicler", 17, 49, npc="Chronicler")
+
 
 def clear_around_points():
     """Scattered rocks and trees never bury a placed point or its four neighbours."""

@@ -1,6 +1,7 @@
 #include "frontend/WidgetRenderer.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>  // FocusWindow, BringWindowToDisplayFront
 
 #include <algorithm>
 #include <cfloat>
@@ -106,6 +107,7 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   walk.scale = scale.interfaceScale();
   walk.fontScale = scale.FontPixels(1.0f);
   std::vector<GameObject*> roots;
+  std::unordered_set<std::uint64_t> drawn;
   for (const auto& o : game.scene().objects()) {
     if (o->activeInHierarchy() && !o->destroyRequested() && isRoot(*o)) roots.push_back(o.get());
   }
@@ -133,7 +135,18 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
     if (const auto* group = root->GetComponent<CanvasGroup>(); group != nullptr && !group->blocksPointer) {
       flags |= ImGuiWindowFlags_NoInputs;
     }
-    if (ImGui::Begin(id.c_str(), nullptr, flags)) {
+    const bool shown = ImGui::Begin(id.c_str(), nullptr, flags);
+    // A window that opens comes in front of those already open (a click had raised one of
+    // them) and takes the next click, unless a field is being typed in: that keeps the keyboard.
+    if ((flags & ImGuiWindowFlags_NoInputs) == 0 && !drawnRoots_.contains(root->instanceId())) {
+      if (ImGui::GetIO().WantTextInput) {
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+      } else {
+        ImGui::FocusWindow(ImGui::GetCurrentWindow());
+      }
+    }
+    drawn.insert(root->instanceId());
+    if (shown) {
       walk.draw = ImGui::GetWindowDrawList();
       ImGui::SetWindowFontScale(walk.fontScale);  // checkboxes, sliders and fields grow too
       walk.alpha = 1.0f;
@@ -151,6 +164,7 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
     ImGui::End();
     ImGui::PopStyleVar(3);
   }
+  drawnRoots_.swap(drawn);
   if (walk.dropped) {
     const ImVec2 at = walk.dropAt;
     const bool overInterface = std::any_of(walk.solids.begin(), walk.solids.end(), [at](const auto& b) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_set>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -66,6 +68,7 @@ class WidgetRenderer {
   WorldRenderer& sprites_;
   Painter painter_;
   Stats stats_;
+  std::unordered_set<std::uint64_t> drawnRoots_;  // the top-level windows drawn last frame
 };
 
 }  // namespace tessera
