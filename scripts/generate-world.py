@@ -176,6 +176,10 @@ add_object("MonsterSpawn", "Lich", 110, 9, monster="Lich", level=20, count=1, ra
            boss=True)
 add_object("ChestSpawn", "Dungeon chest", 114, 6, chest="IronChest", level=18, respawn=900.0)
 add_object("ChestSpawn", "Crypt chest", 90, 18, chest="WoodenChest", level=13, respawn=600.0)
+# The rift in the middle hall: a player on the altar opens it; skeletons, a golem, then its master.
+altar = add_object("RiftAltar", "Rift altar", 101, 25)
+add_object("Rift", "Bone rift", DX0 + 1, 17, DX1 - DX0 - 2, 11, altar=Ref(altar), monster="Skeleton", level=14,
+           total=12, alive=4, golem="Rift Golem", boss="Bone Dragon", cooldown=300.0, playersMin=1)
 
 # PvP area (south-east): open sand with scattered rocks, a few monsters.
 PX0, PY0, PX1, PY1 = 86, 60, 118, 88

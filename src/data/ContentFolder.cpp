@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <type_traits>
 
 #include <fmt/core.h>
 
@@ -73,6 +74,98 @@ void AddEntry(const std::string& file, const nlohmann::json& value, std::size_t 
   out.push_back(std::move(entry));
 }
 
+// Builds the document like the library's own parser while keeping track of where it is, so that a
+// number too large for a double (which the library refuses and stops at) is reported at its entry
+// and field instead of escaping as an exception.
+class TrackingSax {
+ public:
+  using json = nlohmann::json;
+
+  explicit TrackingSax(json& root) : dom_(root, /*allow_exceptions=*/false) {}
+
+  bool null() { return Value(dom_.null()); }
+  bool boolean(bool v) { return Value(dom_.boolean(v)); }
+  bool number_integer(json::number_integer_t v) { return Value(dom_.number_integer(v)); }
+  bool number_unsigned(json::number_unsigned_t v) { return Value(dom_.number_unsigned(v)); }
+  bool number_float(json::number_float_t v, const json::string_t& s) { return Value(dom_.number_float(v, s)); }
+  bool string(json::string_t& v) {
+    // The entry's own name, for the label of an error further down in it.
+    if (path_.size() == EntryDepth() + 1 && !path_.back().inArray && path_.back().key == "name") entryName_ = v;
+    return Value(dom_.string(v));
+  }
+  bool binary(json::binary_t& v) { return Value(dom_.binary(v)); }
+  bool start_object(std::size_t n) {
+    path_.push_back(Frame{});
+    return dom_.start_object(n);
+  }
+  bool key(json::string_t& k) {
+    path_.back().key = k;
+    return dom_.key(k);
+  }
+  bool end_object() {
+    path_.pop_back();
+    return Value(dom_.end_object());
+  }
+  bool start_array(std::size_t n) {
+    path_.push_back(Frame{true});
+    return dom_.start_array(n);
+  }
+  bool end_array() {
+    path_.pop_back();
+    return Value(dom_.end_array());
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+    outOfRange_ = std::is_same_v<Exception, json::out_of_range>;
+    where_ = Where();
+    byte_ = position;
+    return dom_.parse_error(position, token, e);
+  }
+
+  bool outOfRange() const { return outOfRange_; }
+  std::size_t byte() const { return byte_; }
+  // "entry <label>: field '<path>'", or "entry <label>" for a value that is itself the entry.
+  const std::string& where() const { return where_; }
+
+ private:
+  struct Frame {
+    bool inArray = false;
+    std::size_t index = 0;
+    std::string key;
+  };
+
+  // A file is one entry (an object) or an array of entries.
+  std::size_t EntryDepth() const { return !path_.empty() && path_.front().inArray ? 1 : 0; }
+
+  bool Value(bool ok) {
+    if (!path_.empty() && path_.back().inArray) {
+      ++path_.back().index;
+      if (path_.size() == 1) entryName_.clear();  // the next entry begins
+    }
+    return ok;
+  }
+
+  std::string Where() const {
+    const std::size_t depth = EntryDepth();
+    const std::size_t entryIndex = depth == 1 ? path_.front().index : 0;
+    std::string label = entryName_.empty() ? fmt::format("#{}", entryIndex) : "'" + entryName_ + "'";
+    std::string field;
+    for (std::size_t i = depth; i < path_.size(); ++i) {
+      const Frame& f = path_[i];
+      if (f.inArray) field += fmt::format("[{}]", f.index);
+      else field += (field.empty() ? "" : ".") + f.key;
+    }
+    return field.empty() ? "entry " + label : fmt::format("entry {}: field '{}'", label, field);
+  }
+
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  std::vector<Frame> path_;
+  std::string entryName_;
+  bool outOfRange_ = false;
+  std::size_t byte_ = 0;
+  std::string where_;
+};
+
 }  // namespace
 
 ContentFolder::ContentFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -120,10 +213,10 @@ std::vector<ContentEntry> ContentFolder::ParseEntries(const std::string& display
                                                       std::vector<std::string>& errors) {
   std::vector<ContentEntry> entries;
   nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    errors.push_back(fmt::format("{}: malformed JSON at byte {}", displayName, e.byte));
+  TrackingSax sax(doc);
+  if (!nlohmann::json::sax_parse(text, &sax)) {
+    if (sax.outOfRange()) errors.push_back(fmt::format("{}: {}: number out of range", displayName, sax.where()));
+    else errors.push_back(fmt::format("{}: malformed JSON at byte {}", displayName, sax.byte()));
     return entries;
   }
   if (doc.is_array()) {

@@ -10,6 +10,7 @@
 #include "engine/SortingGroup.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Text.hpp"
+#include "engine/UIScale.hpp"
 #include "engine/TileMap.hpp"
 #include "frontend/DrawList.hpp"
 
@@ -85,9 +86,12 @@ void SceneDrawCollector::Collect(const Scene& scene, DrawList& out, const Option
     }
     out.sprites.push_back(std::move(d));
   }
+  // World labels follow the player's text scale.
+  const float textScale = UIScale::of(scene.game()).textScale();
   for (Text* text : scene.FindObjectsOfType<Text>()) {
     if (text->text.empty() || insideInterface(text->gameObject())) continue;
-    out.texts.push_back({text->text, text->transform().position().xy(), text->color, text->fontSize});
+    const auto size = static_cast<std::int32_t>(std::lround(static_cast<float>(text->fontSize) * textScale));
+    out.texts.push_back({text->text, text->transform().position().xy(), text->color, size});
   }
 }
 

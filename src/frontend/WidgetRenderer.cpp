@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "engine/Slider.hpp"
 #include "engine/Text.hpp"
 #include "engine/Toggle.hpp"
+#include "engine/UIScale.hpp"
 #include "frontend/WorldRenderer.hpp"
 
 namespace tessera {
@@ -61,6 +63,10 @@ struct WidgetRenderer::Walk {
   float density;
   float alpha = 1.0f;
   bool interactable = true;
+  // The interface scale: every widget of a window is drawn where UIScale puts it.
+  float scale = 1.0f;
+  float fontScale = 1.0f;
+  Rect root, drawnRoot;
   ImDrawList* draw = nullptr;
   std::vector<std::function<void()>> actions;
 
@@ -72,13 +78,19 @@ struct WidgetRenderer::Walk {
 void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   stats_ = {};
   Walk walk{pixelHeight, density > 0.0f && std::isfinite(density) ? density : 1.0f};
+  UIScale& scale = UIScale::of(game);
+  scale.screen = {ImGui::GetIO().DisplaySize.x * walk.density, static_cast<float>(pixelHeight)};
+  walk.scale = scale.interfaceScale();
+  walk.fontScale = scale.FontPixels(1.0f);
   std::vector<GameObject*> roots;
   for (const auto& o : game.scene().objects()) {
     if (o->activeInHierarchy() && !o->destroyRequested() && isRoot(*o)) roots.push_back(o.get());
   }
   for (GameObject* root : roots) {
-    Rect r = root->GetComponent<RectTransform>()->screenRect();
-    if (!finiteRect(r)) continue;
+    walk.root = root->GetComponent<RectTransform>()->screenRect();
+    if (!finiteRect(walk.root)) continue;
+    walk.drawnRoot = UIScale::ScaleRoot(walk.root, scale.screen, walk.scale);
+    const Rect& r = walk.drawnRoot;
     ImVec2 min = walk.topLeft(r), max = walk.bottomRight(r);
     ImGui::SetNextWindowPos(min);
     ImGui::SetNextWindowSize({std::max(max.x - min.x, 1.0f), std::max(max.y - min.y, 1.0f)});
@@ -86,11 +98,16 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, {1.0f, 1.0f});
     std::string id = "##ui" + std::to_string(root->instanceId());
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
-                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                       ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing;
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                             ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing;
+    // Texts that only inform (popups, floating lines) let taps through to the world.
+    if (const auto* group = root->GetComponent<CanvasGroup>(); group != nullptr && !group->blocksPointer) {
+      flags |= ImGuiWindowFlags_NoInputs;
+    }
     if (ImGui::Begin(id.c_str(), nullptr, flags)) {
       walk.draw = ImGui::GetWindowDrawList();
+      ImGui::SetWindowFontScale(walk.fontScale);  // checkboxes, sliders and fields grow too
       walk.alpha = 1.0f;
       walk.interactable = true;
       drawNode(*root, walk);
@@ -129,7 +146,7 @@ struct WidgetRenderer::Box {
 void WidgetRenderer::drawWidgets(GameObject& object, Walk& walk) {
   const RectTransform* rt = object.GetComponent<RectTransform>();
   if (rt == nullptr || !finiteRect(rt->screenRect())) return;
-  Rect r = rt->screenRect();
+  Rect r = UIScale::ScaleChild(rt->screenRect(), walk.root, walk.drawnRoot, walk.scale);
   Box box{walk.topLeft(r), walk.bottomRight(r), {}};
   box.size = {std::max(box.max.x - box.min.x, 1.0f), std::max(box.max.y - box.min.y, 1.0f)};
   bool framed = false;
@@ -143,7 +160,14 @@ void WidgetRenderer::drawWidgets(GameObject& object, Walk& walk) {
 }
 
 bool WidgetRenderer::drawPanel(const Panel& panel, const Box& box, Walk& walk) {
-  walk.draw->AddRectFilled(box.min, box.max, colour(panel.color, walk.alpha));
+  const float k = walk.scale / walk.density;
+  const float rounding = std::isfinite(panel.rounding) ? std::clamp(panel.rounding, 0.0f, 64.0f) * k : 0.0f;
+  walk.draw->AddRectFilled(box.min, box.max, colour(panel.color, walk.alpha), rounding);
+  if (std::isfinite(panel.borderWidth) && panel.borderWidth > 0.0f && panel.borderColor.a > 0.0f) {
+    const float w = std::min(panel.borderWidth, 16.0f) * k;
+    walk.draw->AddRect({box.min.x + w * 0.5f, box.min.y + w * 0.5f}, {box.max.x - w * 0.5f, box.max.y - w * 0.5f},
+                       colour(panel.borderColor, walk.alpha), rounding, 0, w);
+  }
   ++stats_.widgets;
   return true;
 }
@@ -169,6 +193,10 @@ void WidgetRenderer::drawButton(Button& button, const Box& box, bool framed, Wal
   if (!framed) {  // a button with no picture of its own looks like one
     ImGuiCol c = ImGui::IsItemActive() ? ImGuiCol_ButtonActive : ImGui::IsItemHovered() ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
     walk.draw->AddRectFilled(box.min, box.max, ImGui::GetColorU32(c, walk.alpha), 3.0f);
+  } else if (usable && (ImGui::IsItemHovered() || ImGui::IsItemActive())) {
+    // A skinned button lights up under the pointer and darkens while held.
+    const ImU32 shade = ImGui::IsItemActive() ? IM_COL32(0, 0, 0, 60) : IM_COL32(255, 255, 255, 36);
+    walk.draw->AddRectFilled(box.min, box.max, shade, 4.0f * walk.scale / walk.density);
   }
   ImGui::EndDisabled();
   if (pressed && usable) walk.actions.push_back([ref = Ref<Button>(&button)] { if (ref) ref->Click(); });
@@ -236,10 +264,17 @@ void WidgetRenderer::drawText(const Text& text, const Box& box, Walk& walk) {
   if (text.text.empty()) return;
   std::string_view shown(text.text);
   if (shown.size() > kMaxTextBytes) shown = shown.substr(0, kMaxTextBytes);
-  float px = static_cast<float>(std::clamp(text.fontSize, 6, 96));
+  float px = std::clamp(static_cast<float>(text.fontSize) * walk.fontScale, 6.0f, 192.0f);
   ImVec4 clip{box.min.x, box.min.y, box.max.x, box.max.y};
-  walk.draw->AddText(ImGui::GetFont(), px, box.min, colour(text.color, walk.alpha), shown.data(),
-                     shown.data() + shown.size(), box.max.x - box.min.x, &clip);
+  const float wrap = box.max.x - box.min.x;
+  ImVec2 at = box.min;
+  if (text.align != TextAlign::UpperLeft) {
+    const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(px, FLT_MAX, wrap, shown.data(), shown.data() + shown.size());
+    at.y += std::max(0.0f, (box.size.y - size.y) * 0.5f);
+    if (text.align == TextAlign::MiddleCenter) at.x += std::max(0.0f, (box.size.x - size.x) * 0.5f);
+  }
+  walk.draw->AddText(ImGui::GetFont(), px, at, colour(text.color, walk.alpha), shown.data(),
+                     shown.data() + shown.size(), wrap, &clip);
   ++stats_.widgets;
 }
 

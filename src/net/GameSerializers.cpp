@@ -186,6 +186,27 @@ ScoreLeaderBoard GameSerializers::ReadScoreLeaderBoard(NetworkReader& r) {
   return v;
 }
 
+void GameSerializers::WriteGuildMember(NetworkWriter& w, const GuildMember& v) {
+  w.WriteUInt(v.id);
+  w.WriteString(v.name);
+  w.WriteInt(v.level);
+  w.WriteBool(v.online);
+  w.WriteString(v.lastSaveDiff);
+  w.WriteByte(static_cast<std::uint8_t>(v.rank));
+}
+GuildMember GameSerializers::ReadGuildMember(NetworkReader& r) {
+  GuildMember v;
+  v.id = r.ReadUInt();
+  v.name = r.ReadString();
+  v.level = r.ReadInt();
+  v.online = r.ReadBool();
+  v.lastSaveDiff = r.ReadString();
+  std::uint8_t rank = r.ReadByte();
+  // A rank this build does not know reads as the lowest, never as a master.
+  v.rank = rank <= static_cast<std::uint8_t>(GuildRank::Master) ? static_cast<GuildRank>(rank) : GuildRank::Member;
+  return v;
+}
+
 void GameSerializers::Register() {
   RegisterNetworkType<Item>(&WriteItem, &ReadItem);
   RegisterNetworkType<ItemSlot>(&WriteItemSlot, &ReadItemSlot);
@@ -201,6 +222,7 @@ void GameSerializers::Register() {
   RegisterNetworkType<Friend>(&WriteFriend, &ReadFriend);
   RegisterNetworkType<ShopAttribute>(&WriteShopAttribute, &ReadShopAttribute);
   RegisterNetworkType<ScoreLeaderBoard>(&WriteScoreLeaderBoard, &ReadScoreLeaderBoard);
+  RegisterNetworkType<GuildMember>(&WriteGuildMember, &ReadGuildMember);
 }
 
 }  // namespace tessera

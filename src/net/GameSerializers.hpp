@@ -14,6 +14,7 @@
 #include "netcode/NetworkReader.hpp"
 #include "netcode/NetworkWriter.hpp"
 #include "social/Friend.hpp"
+#include "social/GuildMember.hpp"
 #include "social/Party.hpp"
 #include "social/ScoreLeaderBoard.hpp"
 
@@ -56,6 +57,8 @@ class GameSerializers {
   static ShopAttribute ReadShopAttribute(NetworkReader& r);
   static void WriteScoreLeaderBoard(NetworkWriter& w, const ScoreLeaderBoard& v);
   static ScoreLeaderBoard ReadScoreLeaderBoard(NetworkReader& r);
+  static void WriteGuildMember(NetworkWriter& w, const GuildMember& v);
+  static GuildMember ReadGuildMember(NetworkReader& r);
 };
 
 }  // namespace tessera

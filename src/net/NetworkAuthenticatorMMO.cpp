@@ -55,6 +55,11 @@ void NetworkAuthenticatorMMO::OnServerAuthenticate(NetworkServer&, NetworkConnec
 void NetworkAuthenticatorMMO::OnServerLogin(NetworkServer& server, NetworkConnection& connection,
                                             const LoginMsg& message) {
   if (connection.isAuthenticated() || connection.isClosing()) return;
+  if (isPending(connection.connectionId())) {
+    server.game().log().warnf("Connection {}: a second sign-in while the first is checked is ignored",
+                              connection.connectionId());
+    return;
+  }
   if (!loginCheck) {
     server.game().log().error("Sign-in refused: the server has no account check");
     Carry(server, connection, LoginVerdict::Refuse("Sign-in is not available on this server"));
@@ -79,14 +84,25 @@ void NetworkAuthenticatorMMO::Carry(NetworkServer& server, NetworkConnection& co
       return;
     case LoginVerdict::Kind::Refuse:
       connection.Send(ErrorMsg{verdict.errorText, verdict.causesDisconnect});
-      if (verdict.causesDisconnect) server.RejectAuthentication(connection);
+      if (verdict.causesDisconnect || verdict.closes) server.RejectAuthentication(connection);
+      return;
+    case LoginVerdict::Kind::Pending:
+      pending_.insert(connection.connectionId());
       return;
   }
+}
+
+void NetworkAuthenticatorMMO::Complete(NetworkServer& server, int connectionId, const LoginVerdict& verdict) {
+  if (pending_.erase(connectionId) == 0 || verdict.kind == LoginVerdict::Kind::Pending) return;
+  NetworkConnection* connection = server.connection(connectionId);
+  if (connection == nullptr || connection->isClosing() || connection->isAuthenticated()) return;
+  Carry(server, *connection, verdict);
 }
 
 // Without this the table would keep one account for every connection the server ever had.
 void NetworkAuthenticatorMMO::OnServerDisconnect(NetworkServer&, NetworkConnection& connection) {
   forget(connection.connectionId());
+  pending_.erase(connection.connectionId());
 }
 
 std::string NetworkAuthenticatorMMO::accountOf(int connectionId) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,9 @@ class NetworkAuthenticatorMMO : public NetworkAuthenticator {
   void OnServerAuthenticate(NetworkServer& server, NetworkConnection& connection) override;
   void OnServerLogin(NetworkServer& server, NetworkConnection& connection, const LoginMsg& message);
   void OnServerDisconnect(NetworkServer& server, NetworkConnection& connection) override;
+  // Carries out the verdict of a check that answered Pending, if the connection is still there.
+  void Complete(NetworkServer& server, int connectionId, const LoginVerdict& verdict);
+  bool isPending(int connectionId) const { return pending_.count(connectionId) != 0; }
   // The account a connection was admitted with; empty when none.
   std::string accountOf(int connectionId) const;
   void forget(int connectionId) { accounts_.erase(connectionId); }
@@ -68,6 +72,7 @@ class NetworkAuthenticatorMMO : public NetworkAuthenticator {
 
   NetworkManagerMMO* manager_ = nullptr;
   std::map<int, std::string> accounts_;
+  std::set<int> pending_;  // connections whose sign-in is being checked
 };
 
 }  // namespace tessera

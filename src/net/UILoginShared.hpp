@@ -15,6 +15,7 @@ struct UILoginShared {
   bool showMonsterBuff = true;
   bool showPlayerBuff = true;
   bool autoAttack = true;
+  bool showBuilder = false;  // the builder switch of the settings, never stored
 };
 
 }  // namespace tessera

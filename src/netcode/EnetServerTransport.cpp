@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,11 @@ bool EnetServerTransport::Start(std::string_view address, std::uint16_t port) {
     EnetLibrary::Release();
     return false;
   }
+  // ENet itself would reassemble packets of up to 32 MiB per peer before our size check sees
+  // them. Packets a little over our limit still reach the check (which drops the peer); larger
+  // ones ENet refuses itself, and a peer may have only a few frames' worth waiting.
+  host_->maximumPacketSize = 2 * maxFrameSize_;
+  host_->maximumWaitingData = 4 * maxFrameSize_;
   port_ = host_->address.port;
   return true;
 }
@@ -53,6 +59,11 @@ void EnetServerTransport::Send(int connectionId, std::span<const std::uint8_t> f
   enet_host_flush(host_);
 }
 
+void EnetServerTransport::SetPeerLimits(int connectionId, const PeerLimits& limits) {
+  // ENet keeps its own windows on what is in flight; the frame size is what it leaves to us.
+  if (peers_.count(connectionId) != 0) frameLimits_[connectionId] = std::min(limits.maxFrameSize, maxFrameSize_);
+}
+
 void EnetServerTransport::Disconnect(int connectionId) {
   auto it = peers_.find(connectionId);
   if (it == peers_.end()) return;
@@ -76,7 +87,9 @@ void EnetServerTransport::Poll() {
       }
       case ENET_EVENT_TYPE_RECEIVE: {
         int id = IdOf(event.peer);
-        if (event.packet->dataLength > maxFrameSize_) {
+        auto limit = frameLimits_.find(id);
+        const std::size_t maxFrame = limit == frameLimits_.end() ? maxFrameSize_ : limit->second;
+        if (event.packet->dataLength > maxFrame) {
           if (events.onError) events.onError(id, "frame of " + std::to_string(event.packet->dataLength) + " bytes is over the limit");
           enet_peer_disconnect(event.peer, 0);
         } else if (peers_.count(id) != 0 && events.onData) {
@@ -88,6 +101,7 @@ void EnetServerTransport::Poll() {
       case ENET_EVENT_TYPE_DISCONNECT: {
         int id = IdOf(event.peer);
         event.peer->data = nullptr;
+        frameLimits_.erase(id);
         if (peers_.erase(id) != 0 && events.onDisconnected) events.onDisconnected(id);
         break;
       }

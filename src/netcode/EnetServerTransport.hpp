@@ -30,6 +30,7 @@ class EnetServerTransport : public ServerTransport {
   void Poll() override;
   std::size_t batchSize() const override { return batchSize_; }
   std::size_t maxFrameSize() const override { return maxFrameSize_; }
+  void SetPeerLimits(int connectionId, const PeerLimits& limits) override;
 
  private:
   std::size_t batchSize_;
@@ -38,6 +39,7 @@ class EnetServerTransport : public ServerTransport {
   std::uint16_t port_ = 0;
   int nextId_ = 1;
   std::map<int, _ENetPeer*> peers_;
+  std::map<int, std::size_t> frameLimits_;  // peers with a smaller frame limit than the host's
 };
 
 }  // namespace tessera

@@ -1,5 +1,7 @@
 #include "netcode/NetworkConnection.hpp"
 
+#include <algorithm>
+
 #include "engine/Log.hpp"
 
 namespace tessera {
@@ -14,6 +16,14 @@ NetworkConnection::NetworkConnection(int connectionId, std::string address, std:
 
 void NetworkConnection::ReportSendFailure(std::string_view fullName, const NetworkError& error) const {
   if (log_ != nullptr) log_->errorf("{} to connection {} not sent: {}", fullName, connectionId_, error.what());
+}
+
+bool NetworkConnection::TakePong(double now, double burst, double perSecond) {
+  double level = pongs_ < 0 ? burst : std::min(burst, pongs_ + std::max(0.0, now - pongsAt_) * perSecond);
+  if (level < 1.0) return false;
+  pongs_ = level - 1.0;
+  pongsAt_ = now;
+  return true;
 }
 
 void NetworkConnection::Flush(double localTime) {

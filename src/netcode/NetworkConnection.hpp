@@ -46,6 +46,14 @@ class NetworkConnection {
   double connectedAt() const { return connectedAt_; }
   void setConnectedAt(double t) { connectedAt_ = t; }
 
+  // Local time the last whole batch arrived (server: to expire peers that went silent).
+  double lastReceivedAt() const { return lastReceivedAt_; }
+  void setLastReceivedAt(double t) { lastReceivedAt_ = t; }
+
+  // Spends one of the peer's pongs (a bucket of `burst`, refilled by `perSecond`); false when
+  // none is left.
+  bool TakePong(double now, double burst, double perSecond);
+
   // Timestamp of the last batch received from this peer, on the peer's own clock.
   double remoteTimeStamp() const { return remoteTimeStamp_; }
   void setRemoteTimeStamp(double t) { remoteTimeStamp_ = t; }
@@ -90,6 +98,9 @@ class NetworkConnection {
   std::set<NetworkIdentity*> owned_;
   double remoteTimeStamp_ = 0.0;
   double connectedAt_ = 0.0;
+  double lastReceivedAt_ = 0.0;
+  double pongs_ = -1.0;  // below 0: full
+  double pongsAt_ = 0.0;
   Batcher batcher_;
   SendFn send_;
   DisconnectFn disconnect_;

@@ -154,7 +154,9 @@ void NetworkServer::OnTransportConnected(int connectionId, const std::string& ad
   NetworkConnection& c = *connection;
   c.setLog(&game_->log());
   c.setConnectedAt(time());
+  c.setLastReceivedAt(time());
   connections_[connectionId] = std::move(connection);
+  transport_->SetPeerLimits(connectionId, unauthenticatedLimits);
   game_->log().infof("Connection {} from {}", connectionId, address);
   if (onConnected) onConnected(c);
   authenticator_->OnServerAuthenticate(*this, c);
@@ -163,6 +165,7 @@ void NetworkServer::OnTransportConnected(int connectionId, const std::string& ad
 void NetworkServer::OnTransportData(int connectionId, std::span<const std::uint8_t> frame) {
   NetworkConnection* c = connection(connectionId);
   if (c == nullptr || c->isClosing()) return;
+  c->setLastReceivedAt(time());
   std::string error;
   if (!handlers_.HandleBatch(*c, frame, &spawned(), error)) {
     game_->log().errorf("Connection {} dropped: {}", connectionId, error);
@@ -186,6 +189,7 @@ void NetworkServer::OnTransportDisconnected(int connectionId) {
 
 void NetworkServer::AcceptAuthentication(NetworkConnection& connection) {
   connection.setAuthenticated(true);
+  if (transport_) transport_->SetPeerLimits(connection.connectionId(), authenticatedLimits);
   if (onAuthenticated) onAuthenticated(connection);
 }
 
@@ -402,6 +406,7 @@ void NetworkServer::OnCommand(NetworkConnection& from, const CommandMessage& m) 
 }
 
 void NetworkServer::OnPing(NetworkConnection& from, const NetworkPingMessage& m) {
+  if (!from.TakePong(time(), pongBurst, pongsPerSecond)) return;
   from.Send(NetworkPongMessage{m.clientTime, time()});
 }
 
@@ -436,6 +441,16 @@ void NetworkServer::DropUnauthenticated() {
   }
 }
 
+void NetworkServer::DropIdle() {
+  double now = time();
+  for (auto& [id, c] : connections_) {
+    if (c->isAuthenticated() && !c->isClosing() && now - c->lastReceivedAt() > idleTimeout) {
+      game_->log().warnf("Connection {} dropped: nothing received for {} s", id, idleTimeout);
+      c->Disconnect(now);
+    }
+  }
+}
+
 void NetworkServer::ReceiveStage() {
   if (active_) transport_->Poll();
 }
@@ -443,6 +458,7 @@ void NetworkServer::ReceiveStage() {
 void NetworkServer::SendStage() {
   if (!active_) return;
   DropUnauthenticated();
+  DropIdle();
   if (interest_) interest_->Update(*this);
   ReplicateDirtyState();
   for (auto& [id, c] : connections_) c->Flush(time());

@@ -83,6 +83,19 @@ class NetworkServer {
 
   // A connection that has not authenticated this many seconds after connecting is dropped.
   double authenticationTimeout = 15.0;
+  // What one connection may make the server hold before it has signed in (a frame, a tick's
+  // reading, answers it has not taken) and after: an unknown peer gets little to work with.
+  ServerTransport::PeerLimits unauthenticatedLimits{32 * 1024, 32 * 1024, 64 * 1024};
+  ServerTransport::PeerLimits authenticatedLimits{256 * 1024, 256 * 1024, 16 * 1024 * 1024};
+  // Pings answered per connection: a burst, then this many a second (clients ping every 2 s);
+  // the rest are dropped, so a peer cannot make the server queue an answer per ten bytes sent.
+  double pongBurst = 10;
+  double pongsPerSecond = 5;
+
+  // A signed-in connection from which no whole batch arrived for this long is dropped: clients
+  // ping every few seconds, so this is a peer that went away, stopped answering, or holds half
+  // a frame open.
+  double idleTimeout = 30.0;
 
   // Game hooks.
   std::function<void(NetworkConnection&)> onConnected;     // after the transport connected
@@ -111,6 +124,7 @@ class NetworkServer {
   void SpawnObserversFor(NetworkConnection& connection);
   void ReplicateDirtyState();
   void DropUnauthenticated();
+  void DropIdle();
   void DestroyOwnedObjects(NetworkConnection& connection);
   void Forget(NetworkIdentity& identity);  // sends destroy to observers, leaves every table
   std::set<NetworkConnection*> ReadyConnections() const;

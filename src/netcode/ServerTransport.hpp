@@ -33,6 +33,18 @@ class ServerTransport {
   virtual std::size_t batchSize() const = 0;
   virtual std::size_t maxFrameSize() const = 0;
 
+  // What one peer may make this side hold. The network server keeps these small until the peer
+  // has signed in. A transport that cannot apply one ignores it.
+  struct PeerLimits {
+    std::size_t maxFrameSize;     // an incoming frame larger than this drops the peer
+    std::size_t receivePerPoll;   // bytes read per Poll; the rest waits in the socket
+    std::size_t maxPendingBytes;  // sent frames the peer has not taken yet; beyond this it is dropped
+  };
+  virtual void SetPeerLimits(int connectionId, const PeerLimits& limits) {
+    (void)connectionId;
+    (void)limits;
+  }
+
   Events events;
 };
 

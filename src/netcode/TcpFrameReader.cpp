@@ -23,6 +23,8 @@ bool TcpFrameReader::Feed(std::span<const std::uint8_t> bytes,
     pos += 4 + length;
   }
   buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(pos));
+  // A large frame leaves a large buffer behind: give it back rather than hold it per peer.
+  if (buffer_.empty() && buffer_.capacity() > kKeptCapacity) std::vector<std::uint8_t>().swap(buffer_);
   return true;
 }
 

@@ -21,7 +21,12 @@ class TcpFrameReader {
 
   static void AppendFrame(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> frame);
 
+  void setMaxFrameSize(std::size_t maxFrameSize) { maxFrameSize_ = maxFrameSize; }
+  // Bytes of a frame not yet complete.
+  std::size_t buffered() const { return buffer_.size(); }
+
  private:
+  static constexpr std::size_t kKeptCapacity = 64 * 1024;
   std::size_t maxFrameSize_;
   std::vector<std::uint8_t> buffer_;
   bool failed_ = false;

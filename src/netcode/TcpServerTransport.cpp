@@ -2,6 +2,8 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
+
 #include "netcode/TcpFrameReader.hpp"
 
 namespace tessera {
@@ -11,14 +13,24 @@ struct TcpServerTransport::Impl {
   asio::ip::tcp::acceptor acceptor{io};
 };
 
+namespace {
+// Buffers larger than this are given back once empty rather than kept for the peer's lifetime.
+constexpr std::size_t kKeptCapacity = 256 * 1024;
+}  // namespace
+
 struct TcpServerTransport::Peer {
-  Peer(asio::io_context& io, int id_, std::size_t maxFrame) : socket(io), id(id_), frames(maxFrame) {}
+  Peer(asio::io_context& io, int id_, std::size_t maxFrame)
+      : socket(io), id(id_), frames(maxFrame), limits{maxFrame, 4 * maxFrame, kMaxPendingBytes} {}
   asio::ip::tcp::socket socket;
   int id;
   TcpFrameReader frames;
+  PeerLimits limits;
   std::array<std::uint8_t, 16 * 1024> readBuffer{};
   std::vector<std::uint8_t> outbox;   // frames waiting for the write in flight
   std::vector<std::uint8_t> writing;  // the write in flight
+  std::size_t receivedThisPoll = 0;
+  bool readInFlight = false;
+  bool readPaused = false;  // over its receive budget, or not taking what it was sent
   bool writeInFlight = false;
   bool closing = false;  // close once the outbox is written
   bool dead = false;     // gone; reported and removed at the end of Poll
@@ -90,23 +102,52 @@ void TcpServerTransport::Accept() {
 }
 
 void TcpServerTransport::Read(const std::shared_ptr<Peer>& peer) {
+  if (peer->readInFlight || peer->dead) return;
+  // A peer that does not take its answers is not read either: what it sends waits in its own
+  // socket, not in the server's memory. The same for one that used its share of this Poll.
+  const std::size_t pending = peer->outbox.size() + peer->writing.size();
+  if (peer->receivedThisPoll >= peer->limits.receivePerPoll || pending > peer->limits.maxPendingBytes / 4) {
+    peer->readPaused = true;
+    return;
+  }
+  peer->readInFlight = true;
   peer->socket.async_read_some(asio::buffer(peer->readBuffer), [this, peer](const asio::error_code& ec, std::size_t n) {
+    peer->readInFlight = false;
     if (peer->dead) return;
     if (ec) {
       peer->dead = true;
       return;
     }
-    std::string error;
-    bool ok = peer->frames.Feed(std::span(peer->readBuffer.data(), n), [&](std::span<const std::uint8_t> frame) {
-      if (!peer->dead && !peer->closing && events.onData) events.onData(peer->id, frame);
-    }, error);
-    if (!ok) {
-      if (events.onError) events.onError(peer->id, error);
-      peer->dead = true;
-      return;
-    }
-    if (!peer->dead) Read(peer);
+    OnRead(peer, n);
   });
+}
+
+void TcpServerTransport::OnRead(const std::shared_ptr<Peer>& peer, std::size_t n) {
+  peer->receivedThisPoll += n;
+  std::string error;
+  bool ok = peer->frames.Feed(std::span(peer->readBuffer.data(), n), [&](std::span<const std::uint8_t> frame) {
+    if (!peer->dead && !peer->closing && events.onData) events.onData(peer->id, frame);
+  }, error);
+  if (!ok) {
+    if (events.onError) events.onError(peer->id, error);
+    peer->dead = true;
+    return;
+  }
+  if (!peer->dead) Read(peer);
+}
+
+void TcpServerTransport::SetPeerLimits(int connectionId, const PeerLimits& limits) {
+  auto it = peers_.find(connectionId);
+  if (it == peers_.end()) return;
+  Peer& peer = *it->second;
+  peer.limits = limits;
+  peer.limits.maxFrameSize = std::min(limits.maxFrameSize, maxFrameSize_);
+  peer.frames.setMaxFrameSize(peer.limits.maxFrameSize);
+}
+
+std::size_t TcpServerTransport::pendingBytes(int connectionId) const {
+  auto it = peers_.find(connectionId);
+  return it == peers_.end() ? 0 : it->second->outbox.size() + it->second->writing.size();
 }
 
 void TcpServerTransport::Write(const std::shared_ptr<Peer>& peer) {
@@ -124,6 +165,7 @@ void TcpServerTransport::Write(const std::shared_ptr<Peer>& peer) {
       peer->dead = true;
       return;
     }
+    if (peer->writing.capacity() > kKeptCapacity) std::vector<std::uint8_t>().swap(peer->writing);
     Write(peer);
   });
 }
@@ -136,8 +178,9 @@ void TcpServerTransport::Send(int connectionId, std::span<const std::uint8_t> fr
     return;
   }
   // A peer that stops reading must not make the server hold its traffic without end.
-  if (it->second->outbox.size() + frame.size() > kMaxPendingBytes) {
-    if (events.onError) events.onError(connectionId, "peer does not keep up: more than " + std::to_string(kMaxPendingBytes) + " bytes pending");
+  const std::size_t limit = it->second->limits.maxPendingBytes;
+  if (it->second->outbox.size() + it->second->writing.size() + frame.size() > limit) {
+    if (events.onError) events.onError(connectionId, "peer does not keep up: more than " + std::to_string(limit) + " bytes pending");
     it->second->dead = true;
     return;
   }
@@ -168,6 +211,14 @@ void TcpServerTransport::ReapDeadPeers() {
 
 void TcpServerTransport::Poll() {
   if (!impl_) return;
+  // Every peer gets a fresh receive budget; paused ones read again (unless still not keeping up).
+  for (auto& [id, peer] : peers_) {
+    peer->receivedThisPoll = 0;
+    if (peer->readPaused && !peer->dead) {
+      peer->readPaused = false;
+      Read(peer);
+    }
+  }
   polling_ = true;
   impl_->io.poll();
   polling_ = false;

@@ -28,12 +28,16 @@ class TcpServerTransport : public ServerTransport {
   void Poll() override;
   std::size_t batchSize() const override { return batchSize_; }
   std::size_t maxFrameSize() const override { return maxFrameSize_; }
+  void SetPeerLimits(int connectionId, const PeerLimits& limits) override;
+  // Bytes a peer has been sent and not yet taken (0 for an unknown peer).
+  std::size_t pendingBytes(int connectionId) const;
 
  private:
   struct Impl;
   struct Peer;
   void Accept();
   void Read(const std::shared_ptr<Peer>& peer);
+  void OnRead(const std::shared_ptr<Peer>& peer, std::size_t n);
   void Write(const std::shared_ptr<Peer>& peer);
   void ReapDeadPeers();
 

@@ -550,6 +550,7 @@ bool Player::RegisterRemoteCalls() {
   ok &= R::RegisterTargetRpc("Player", "TargetSoftPopupWithTrumpet", &Player::HandleTargetSoftPopupWithTrumpet);
   ok &= R::RegisterTargetRpc("Player", "TargetLootSound", &Player::HandleTargetLootSound);
   ok &= R::RegisterTargetRpc("Player", "TargetCoinsSound", &Player::HandleTargetCoinsSound);
+  ok &= R::RegisterTargetRpc("Player", "TargetTriggerRatePopup", &Player::HandleTargetTriggerRatePopup);
   return ok;
 }
 
@@ -601,6 +602,7 @@ void Player::TargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, st
 }
 void Player::TargetLootSound() { SendTargetRpc(nullptr, "Player", "TargetLootSound"); }
 void Player::TargetCoinsSound() { SendTargetRpc(nullptr, "Player", "TargetCoinsSound"); }
+void Player::TargetTriggerRatePopup() { SendTargetRpc(nullptr, "Player", "TargetTriggerRatePopup"); }
 
 void Player::HandleTargetSetIndicator(Vector2 indicatorPoint) {
   const Entity* t = target();
@@ -626,6 +628,9 @@ void Player::HandleTargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t gre
 
 void Player::HandleTargetLootSound() { PlaySound(lootSound); }
 void Player::HandleTargetCoinsSound() { PlaySound(coinsSound); }
+void Player::HandleTargetTriggerRatePopup() {
+  if (const auto& trigger = PlayerRegistry::of(game()).triggerRatePopup) trigger();
+}
 
 void Player::PlaySound(const std::string& clip) {
   AudioSource* source = audioSource.get();

@@ -185,6 +185,7 @@ class Player : public Entity {
   void TargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, std::uint8_t blue, const std::string& message);
   void TargetLootSound();
   void TargetCoinsSound();
+  void TargetTriggerRatePopup();
 
   // Server bodies of the commands. Those the game server owns do nothing here and are
   // virtual so that it can supply them.
@@ -216,6 +217,7 @@ class Player : public Entity {
   void HandleTargetSoftPopupWithTrumpet(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::string message);
   void HandleTargetLootSound();
   void HandleTargetCoinsSound();
+  void HandleTargetTriggerRatePopup();
   static bool RegisterRemoteCalls();
 
   // Popups of this client (nothing without the panel).

@@ -51,6 +51,9 @@ class PlayerRegistry {
   // The skill effect code fills in and spawns a projectile a player's volley created.
   std::function<void(GameObject& projectile, const ProjectileShot& shot, Player& caster)> onProjectileFired;
 
+  // The server's request for an app rating (the shell honours it once per device).
+  std::function<void()> triggerRatePopup;
+
   // The chat's custom line to one player; empty: dropped.
   std::function<void(Player& player, const std::string& text, Color color)> chatMessage;
 

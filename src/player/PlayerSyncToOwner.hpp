@@ -45,6 +45,9 @@ class PlayerSyncToOwner : public NetworkBehaviour {
   SyncVar<double> craftTimer{this, 0.0};
   SyncVar<double> VIPTimer{this, 0.0};
   SyncVar<std::int64_t> goldBank{this, 0};
+  // The guild whose invitation waits for this player's answer, and who sent it; empty: none.
+  SyncVar<std::string> guildInviteFrom{this, ""};
+  SyncVar<std::string> guildInviteFromName{this, ""};
 
   // Whether the extra spell of a class is learned; an index past the list counts as not.
   bool HasExtraSpell(int classIndex) const {

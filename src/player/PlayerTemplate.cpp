@@ -10,6 +10,7 @@
 #include "netcode/NetworkIdentity.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerSyncToOwner.hpp"
+#include "social/PlayerChat.hpp"
 #include "world/MovementManager.hpp"
 #include "world/NetworkName.hpp"
 #include "world/WorldTemplates.hpp"
@@ -27,6 +28,7 @@ void buildPlayer(GameObject& o, const PlayerTemplate::AddPlayer& addPlayer) {
   MovementManager& move = o.AddComponent<MovementManager>();
   p.movementManager = move;
   move.entity = p;
+  o.AddComponent<PlayerChat>();
   // Positions are cell centres: the body a tap finds is centred on the player.
   o.AddComponent<BoxCollider2D>().offset = {0.0f, 0.0f};
   p.audioSource = o.AddComponent<AudioSource>();

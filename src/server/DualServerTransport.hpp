@@ -28,6 +28,9 @@ class DualServerTransport : public ServerTransport {
   // The smaller of the two: a batch must fit whichever side it goes out on.
   std::size_t batchSize() const override;
   std::size_t maxFrameSize() const override;
+  void SetPeerLimits(int connectionId, const PeerLimits& limits) override {
+    sideOf(connectionId).SetPeerLimits(connectionId >> 1, limits);
+  }
 
   static int Outer(int innerId, int side) { return innerId * 2 + side; }
 

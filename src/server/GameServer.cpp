@@ -1,5 +1,7 @@
 #include "server/GameServer.hpp"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -26,6 +28,9 @@
 #include "server/TickLoop.hpp"
 #include "server/TokenStore.hpp"
 #include "server/WorldMap.hpp"
+#include "server/ServerPlayer.hpp"
+#include "server/social/ServerSocial.hpp"
+#include "server/social/SqliteSocialStore.hpp"
 
 namespace tessera {
 
@@ -106,8 +111,11 @@ void GameServer::startServerList() {
 void GameServer::startNetwork() {
   Game::Scope scope(game_);
   NetworkServer& server = NetworkServer::Of(game_);
-  sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *characters_);
+  SignInQueue::Limits signInLimits;
+  signInLimits.throttle.addressAttempts = {settings_.signInAttemptsPerAddressBurst, settings_.signInAttemptsPerAddressPerSecond};
+  sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *characters_, signInLimits);
   sessions_->attach(server);
+  startSocial();
   server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
   auto transport = std::make_unique<DualServerTransport>(std::make_unique<TcpServerTransport>(),
                                                          std::make_unique<EnetServerTransport>(), settings_.enetPort);
@@ -121,6 +129,17 @@ void GameServer::startNetwork() {
   game_.setServerActive(true);
   populateWorld();
   game_.log().infof("Game ports: TCP {}, ENet {}", tcpPort(), enetPort());
+}
+
+void GameServer::startSocial() {
+  socialStore_ = std::make_unique<SqliteSocialStore>(*database_);
+  social_ = std::make_unique<ServerSocial>(game_, *socialStore_);
+  sessions_->onEnter = [this](ServerPlayer& p) { social_->PlayerEntered(p); };
+  sessions_->onLeave = [this](ServerPlayer& p) { social_->PlayerLeft(p); };
+  // A guild's price is paid in gems: the payment is written at once, not at the next save.
+  social_->guilds().onPaid = [this](Player& p) {
+    if (auto* sp = dynamic_cast<ServerPlayer*>(&p)) sessions_->saveNow(*sp);
+  };
 }
 
 void GameServer::populateWorld() {
@@ -143,6 +162,10 @@ void GameServer::stopNetwork() {
   server.Shutdown();
   server.onDisconnected = nullptr;  // the sessions go before the Game does
   server.onAddPlayer = nullptr;
+  if (sessions_) {
+    sessions_->onEnter = nullptr;
+    sessions_->onLeave = nullptr;
+  }
   transport_ = nullptr;
 }
 
@@ -155,11 +178,27 @@ void GameServer::tick(double seconds) {
   Game::Scope scope(game_);
   game_.Frame(seconds);
   ++ticks_;
+  returnMemory(seconds);
   sinceSave_ += seconds;
   if (sinceSave_ >= settings_.saveInterval) {
     sinceSave_ = 0.0;
     saveAll();
     tokens_->purgeExpired(UnixNow());
+  }
+}
+
+// Connections that go free their buffers, but the allocator keeps the pages for later; after
+// a burst (a crowd leaving, a hostile peer dropped) hand them back, at most every few seconds
+// since the walk over the heap takes a moment of the tick.
+void GameServer::returnMemory(double seconds) {
+  sinceTrim_ += seconds;
+  std::size_t connections = transport_ != nullptr ? NetworkServer::Of(game_).connections().size() : 0;
+  if (connections < lastConnections_) trimDue_ = true;
+  lastConnections_ = connections;
+  if (trimDue_ && sinceTrim_ >= kTrimInterval) {
+    malloc_trim(0);
+    trimDue_ = false;
+    sinceTrim_ = 0.0;
   }
 }
 

@@ -19,6 +19,8 @@ class PlayerSessions;
 class ServerWorld;
 class DualServerTransport;
 class ServerListService;
+class ServerSocial;
+class SocialStore;
 class SignInService;
 class TokenStore;
 class WorldMap;
@@ -48,6 +50,7 @@ class GameServer {
 
   // Runs every save hook; returns the number saved.
   int saveAll();
+  ServerSocial& social() { return *social_; }
   void addSaveHook(SaveHook hook) { saveHooks_.push_back(std::move(hook)); }
 
   const ServerSettings& settings() const { return settings_; }
@@ -78,8 +81,10 @@ class GameServer {
   void startServerList();
   // The TCP and ENet listeners, the sign-in handler, the interest management and the world.
   void startNetwork();
+  void startSocial();
   void populateWorld();
   void stopNetwork();
+  void returnMemory(double seconds);
 
   ServerSettings settings_;
   Game game_;
@@ -92,10 +97,16 @@ class GameServer {
   std::unique_ptr<PathFinder> pathFinder_;
   std::unique_ptr<ServerListService> serverList_;
   std::unique_ptr<PlayerSessions> sessions_;
+  std::unique_ptr<SocialStore> socialStore_;
+  std::unique_ptr<ServerSocial> social_;
   ServerWorld* serverWorld_ = nullptr;        // a service of game_
   DualServerTransport* transport_ = nullptr;  // owned by the network server
   std::vector<SaveHook> saveHooks_;
   double sinceSave_ = 0.0;
+  static constexpr double kTrimInterval = 2.0;
+  double sinceTrim_ = 0.0;
+  std::size_t lastConnections_ = 0;
+  bool trimDue_ = false;
   std::int64_t ticks_ = 0;
   bool started_ = false;
 };

@@ -18,8 +18,12 @@
 
 namespace tessera {
 
-PlayerSessions::PlayerSessions(Game& game, SignInService& signIn, CharacterStore& characters)
-    : game_(game), signIn_(signIn), characters_(characters) {}
+PlayerSessions::PlayerSessions(Game& game, SignInService& signIn, CharacterStore& characters, SignInQueue::Limits limits)
+    : game_(game), signIn_(signIn), characters_(characters), queue_(signIn, limits) {}
+
+PlayerSessions::~PlayerSessions() {
+  if (stage_ != 0) game_.RemoveStage(stage_);
+}
 
 std::int64_t PlayerSessions::UnixNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -28,17 +32,42 @@ std::int64_t PlayerSessions::UnixNow() {
 void PlayerSessions::attach(NetworkServer& server) {
   auto auth = std::make_unique<NetworkAuthenticatorMMO>();
   auth->loginCheck = [this](NetworkConnection& c, const LoginMsg& m) { return check(c, m); };
+  authenticator_ = auth.get();
+  server_ = &server;
   server.SetAuthenticator(std::move(auth));
+  if (stage_ == 0) stage_ = game_.AddStage(Game::Stage::Receive, [this] { completeSignIns(); });
   server.onAddPlayer = [this](NetworkConnection& c) { addPlayer(c); };
   server.onDisconnected = [this](NetworkConnection& c) { disconnected(c); };
 }
 
 LoginVerdict PlayerSessions::check(NetworkConnection& connection, const LoginMsg& message) {
   if (sessions_.count(connection.connectionId()) != 0) return LoginVerdict::Refuse("Already signed in");
-  SignInDecision d = signIn_.signIn({message.idToken, message.account, message.password, message.version}, UnixNow());
+  std::string refusal = queue_.submit(connection.connectionId(), connection.address(),
+                                      {message.idToken, message.account, message.password, message.version},
+                                      game_.clock().unscaledTime(), UnixNow());
+  if (!refusal.empty()) {
+    game_.log().warnf("Sign-in of connection {} from {} refused: {}", connection.connectionId(), connection.address(), refusal);
+    return LoginVerdict::Later(refusal);
+  }
+  return LoginVerdict::Pending();
+}
+
+void PlayerSessions::completeSignIns() {
+  if (server_ == nullptr || authenticator_ == nullptr) return;
+  for (SignInQueue::Finished& f : queue_.collect()) {
+    NetworkConnection* c = server_->connection(f.connectionId);
+    // A connection gone while its check ran takes nothing from the store.
+    if (c == nullptr || c->isClosing() || !authenticator_->isPending(f.connectionId)) continue;
+    SignInDecision d = signIn_.decide(f.request, f.check, UnixNow());
+    if (d.outcome != SignInOutcome::Admitted) queue_.failed(f, game_.clock().unscaledTime());
+    authenticator_->Complete(*server_, f.connectionId, verdictFor(f.connectionId, d));
+  }
+}
+
+LoginVerdict PlayerSessions::verdictFor(int connectionId, const SignInDecision& d) {
   switch (d.outcome) {
     case SignInOutcome::Admitted:
-      sessions_[connection.connectionId()] = Session{d.accountId, d.accountName, d.adminLevel, {}};
+      sessions_[connectionId] = Session{d.accountId, d.accountName, d.adminLevel, {}};
       return LoginVerdict::Admit(d.accountName, d.token);
     case SignInOutcome::ClearToken:
       return LoginVerdict::ForgetToken();
@@ -74,8 +103,18 @@ void PlayerSessions::addPlayer(NetworkConnection& connection) {
   player->adminLevel.set(static_cast<std::uint8_t>(std::clamp(s.adminLevel, 0, 255)));
   s.player = Ref<ServerPlayer>(player);
   NetworkServer::Of(game_).AddPlayerForConnection(connection, *object);
+  if (onEnter) onEnter(*player);
   game_.log().infof("{} entered the world at {:.1f},{:.1f}", record->name, player->position2D().x,
                     player->position2D().y);
+}
+
+bool PlayerSessions::saveNow(ServerPlayer& player) {
+  try {
+    return saveOne(player, UnixNow());
+  } catch (const std::exception& e) {
+    game_.log().errorf("Saving {} failed: {}", player.name(), e.what());
+    return false;
+  }
 }
 
 bool PlayerSessions::saveOne(ServerPlayer& player, std::int64_t unixNow) {
@@ -87,6 +126,7 @@ void PlayerSessions::disconnected(NetworkConnection& connection) {
   auto it = sessions_.find(connection.connectionId());
   if (it == sessions_.end()) return;
   if (ServerPlayer* p = it->second.player.get()) {
+    if (onLeave) onLeave(*p);
     try {
       if (!saveOne(*p, UnixNow())) game_.log().errorf("The character of account {} was not saved", it->second.accountId);
     } catch (const std::exception& e) {

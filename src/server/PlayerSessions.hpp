@@ -1,16 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "engine/Game.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
+#include "server/SignInQueue.hpp"
 
 namespace tessera {
 
 class CharacterStore;
-class Game;
+class NetworkAuthenticatorMMO;
 class NetworkConnection;
 class NetworkServer;
 class ServerPlayer;
@@ -18,24 +21,36 @@ class SignInService;
 struct LoginMsg;
 struct LoginVerdict;
 
-// Who is signed in on which connection, and their characters: carries the sign-in decision to
-// the network layer, spawns the account's character (loading it, or creating it on first entry)
+// Who is signed in on which connection, and their characters: checks sign-ins off the game loop
+// (SignInQueue) and carries each decision to the network layer at the next tick, spawns the account's character (loading it, or creating it on first entry)
 // when the client asks for its player, saves it on logout and at every save interval, and frees
 // the account for a new sign-in once the connection is gone.
 class PlayerSessions {
  public:
-  PlayerSessions(Game& game, SignInService& signIn, CharacterStore& characters);
+  PlayerSessions(Game& game, SignInService& signIn, CharacterStore& characters, SignInQueue::Limits limits = {});
+  ~PlayerSessions();
+  PlayerSessions(const PlayerSessions&) = delete;
+  PlayerSessions& operator=(const PlayerSessions&) = delete;
 
   // Fills the network server's authenticator and hooks.
   void attach(NetworkServer& server);
 
+  // Queues the attempt (Pending) or refuses it at once.
   LoginVerdict check(NetworkConnection& connection, const LoginMsg& message);
+  // Decides the attempts checked since the last tick and answers their connections.
+  void completeSignIns();
+  const SignInQueue& signInQueue() const { return queue_; }
   void addPlayer(NetworkConnection& connection);
   void disconnected(NetworkConnection& connection);
   // Saves every online character in one transaction; returns how many were saved.
   int saveAll(std::int64_t unixNow);
+  // Writes one character now, for a change that must not wait for the next save.
+  bool saveNow(ServerPlayer& player);
 
   std::size_t online() const { return sessions_.size(); }
+  // Told when a character enters the world and when it leaves (before it is saved).
+  std::function<void(ServerPlayer&)> onEnter;
+  std::function<void(ServerPlayer&)> onLeave;
   ServerPlayer* playerOf(int connectionId) const;
 
   static std::int64_t UnixNow();
@@ -50,9 +65,15 @@ class PlayerSessions {
   Vector2 startPosition() const;
   bool saveOne(ServerPlayer& player, std::int64_t unixNow);
 
+  LoginVerdict verdictFor(int connectionId, const SignInDecision& decision);
+
   Game& game_;
   SignInService& signIn_;
   CharacterStore& characters_;
+  SignInQueue queue_;
+  NetworkServer* server_ = nullptr;
+  NetworkAuthenticatorMMO* authenticator_ = nullptr;  // owned by the network server
+  Game::StageId stage_ = 0;
   std::map<int, Session> sessions_;
 };
 

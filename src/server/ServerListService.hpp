@@ -2,17 +2,16 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "server/HttpServer.hpp"
 #include "server/ServerSettings.hpp"
-
-namespace httplib { class Server; }
 
 namespace tessera {
 
 // Serves GET /servers.json: {"server": [{"name", "ip", "port", "restriction"}]}, every value a
 // JSON string, listing this server from its settings. Runs the HTTP server on its own thread; it
-// reads only the document made at start, so it shares nothing with the tick.
+// reads only the document made at start, so it shares nothing with the tick. Slow or idle HTTP
+// clients cannot hold the list up: see HttpServer.
 class ServerListService {
  public:
   static constexpr const char* kPath = "/servers.json";
@@ -30,13 +29,15 @@ class ServerListService {
   void stop();
   bool running() const;
   int port() const { return port_; }
+  // Another GET endpoint on the same port; before start(). The handler runs on the HTTP thread.
+  void route(std::string path, HttpServer::Handler handler) { http_.route(std::move(path), std::move(handler)); }
+  const HttpServer& http() const { return http_; }
 
  private:
   std::string bindAddress_;
   int requestedPort_;
   std::string document_;
-  std::unique_ptr<httplib::Server> http_;
-  std::thread thread_;
+  HttpServer http_;
   int port_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "data/EntityStats.hpp"
 #include "data/MonsterRewards.hpp"
 #include "data/MonsterSpecies.hpp"
+#include "server/social/PartyRewards.hpp"
 #include "data/ScriptableItem.hpp"
 #include "data/ScriptableLoots.hpp"
 #include "data/ScriptableSkill.hpp"
@@ -125,7 +126,7 @@ void ServerMonster::OnDeath() {
 void ServerMonster::reward(Entity* killer) {
   auto* player = dynamic_cast<ServerPlayer*>(killer);
   if (player == nullptr) return;
-  player->AddExperience(MonsterRewards::RewardExperience(player->level(), level()));
+  PartyRewards::CreditExperience(*player, MonsterRewards::RewardExperience(player->level(), level()));
 }
 
 void ServerMonster::dropLoot(Entity* killer) {

@@ -1,4 +1,5 @@
 #include "server/ServerPlayer.hpp"
+#include "server/social/PartyRewards.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -247,7 +248,7 @@ void ServerPlayer::HandleCmdItemPickup(NetworkIdentity* item) {
   if (owner != 0 && (self == nullptr || owner != self->netId())) return;
   std::int32_t amount = std::max(1, drop->amount());
   if (drop->data->name() == "Gold") {
-    setGold(SaturatingMath::Add(gold(), static_cast<std::int64_t>(amount)));
+    setGold(SaturatingMath::Add(gold(), PartyRewards::ShareGold(*this, amount)));
   } else {
     Item copy(*drop->data);
     copy.level = drop->level;

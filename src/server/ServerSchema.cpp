@@ -72,12 +72,36 @@ CREATE TABLE character_cooldowns (
 );
 )sql";
 
+// Guild membership lives only here: a character's guild and rank are read from these rows, so
+// a guild and its members can never disagree.
+constexpr std::string_view kSocial = R"sql(
+CREATE TABLE guilds (
+  name   TEXT PRIMARY KEY,
+  notice TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE guild_members (
+  character_id INTEGER PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,
+  guild        TEXT NOT NULL REFERENCES guilds(name) ON DELETE CASCADE,
+  rank         INTEGER NOT NULL CHECK (rank BETWEEN 0 AND 2),
+  position     INTEGER NOT NULL
+);
+CREATE INDEX guild_members_by_guild ON guild_members(guild);
+CREATE TABLE friends (
+  character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  other_id     INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  ignored      INTEGER NOT NULL CHECK (ignored IN (0, 1)),
+  position     INTEGER NOT NULL,
+  PRIMARY KEY (character_id, other_id)
+);
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& ServerSchema::Migrations() {
   static const std::vector<Migration> migrations = {
       {1, kAccounts},
       {2, kCharacters},
+      {3, kSocial},
   };
   return migrations;
 }

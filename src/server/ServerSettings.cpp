@@ -99,6 +99,8 @@ void ServerSettings::apply(const json& object, std::string_view source) {
     } else if (key == "saveInterval") saveInterval = Seconds(v, source, key, 1, 86400);
     else if (key == "tickRate") tickRate = Seconds(v, source, key, 1, 1000);
     else if (key == "passwordSalt") passwordSalt = Text(v, source, key);
+    else if (key == "signInAttemptsPerAddressBurst") signInAttemptsPerAddressBurst = Seconds(v, source, key, 1, 1e6);
+    else if (key == "signInAttemptsPerAddressPerSecond") signInAttemptsPerAddressPerSecond = Seconds(v, source, key, 0.01, 1e6);
     else if (key == "sharedSecretsFile") sharedSecretsFile = Text(v, source, key, 4096);
     else if (key == "acceptedVersion") acceptedVersion = Text(v, source, key);
     else Fail(source, key, "is not a setting");

@@ -43,6 +43,10 @@ class ServerSettings {
   std::string acceptedVersion;
   // The deployment's shared secrets (the identity key), created on first use; never logged.
   std::filesystem::path sharedSecretsFile;
+  // Sign-in attempts one address may make: a burst, then this many a second. Many players
+  // behind one address (or a load test on loopback) need more than the default.
+  double signInAttemptsPerAddressBurst = 60;
+  double signInAttemptsPerAddressPerSecond = 30;
   // Shared with the clients, which mix it into the password proof; not a secret.
   std::string passwordSalt = "TesseraLocalSalt";
 

@@ -5,6 +5,7 @@
 #include "netcode/Guid.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "player/PlayerSyncToOwner.hpp"
+#include "social/PlayerChat.hpp"
 #include "world/MovementManager.hpp"
 #include "world/NetworkName.hpp"
 
@@ -32,6 +33,7 @@ class ServerTemplates {
     MovementManager& move = o.AddComponent<MovementManager>();
     player.movementManager = move;
     move.entity = player;
+    o.AddComponent<PlayerChat>();
     o.AddComponent<BoxCollider2D>().offset = {0.0f, 0.0f};
   }
 };

@@ -18,14 +18,45 @@ SignInDecision SignInService::Refuse(std::string text) {
   return d;
 }
 
-SignInDecision SignInService::signIn(const LoginRequest& r, std::int64_t now) {
+SignInCheck SignInService::verify(const LoginRequest& r, std::int64_t now) const {
+  SignInCheck c;
+  auto refuse = [&c](const char* text) {
+    c.kind = SignInCheck::Kind::Refused;
+    c.refusal = text;
+    return c;
+  };
   for (const std::string* field : {&r.idToken, &r.account, &r.password, &r.version}) {
-    if (field->size() > kMaxFieldBytes) return Refuse(kIdentityRefused);
+    if (field->size() > kMaxFieldBytes) return refuse(kIdentityRefused);
   }
-  if (r.version != version_) return Refuse(kOutdatedVersion);
-  if (TokenStore::IsWellFormed(r.idToken)) return withToken(r, now);
-  if (!r.idToken.empty()) return withIdentity(r, now);
-  return asGuest(r, now);
+  if (r.version != version_) return refuse(kOutdatedVersion);
+  if (TokenStore::IsWellFormed(r.idToken)) {
+    c.kind = SignInCheck::Kind::Token;
+    return c;
+  }
+  if (!r.idToken.empty()) {
+    std::optional<std::string> name = verifier_ ? verifier_(r.idToken, now) : std::nullopt;
+    if (!name) return refuse(kIdentityRefused);
+    c.kind = SignInCheck::Kind::Identity;
+    c.verifiedName = std::move(*name);
+    return c;
+  }
+  c.kind = SignInCheck::Kind::Guest;
+  // The costly PBKDF2, computed only where the answer can matter.
+  if (settings_.allowGuests && AccountStore::IsValidName(r.account)) {
+    // A client of another build (another salt) computes another proof.
+    c.proofMatches = ServerCrypto::EqualConstantTime(r.password, ServerCrypto::PasswordProof("", settings_.passwordSalt, r.account));
+  }
+  return c;
+}
+
+SignInDecision SignInService::decide(const LoginRequest& r, const SignInCheck& check, std::int64_t now) {
+  switch (check.kind) {
+    case SignInCheck::Kind::Refused: return Refuse(check.refusal);
+    case SignInCheck::Kind::Token: return withToken(r, now);
+    case SignInCheck::Kind::Identity: return withIdentity(check, now);
+    case SignInCheck::Kind::Guest: break;
+  }
+  return asGuest(r, check, now);
 }
 
 SignInDecision SignInService::withToken(const LoginRequest& r, std::int64_t now) {
@@ -40,24 +71,20 @@ SignInDecision SignInService::withToken(const LoginRequest& r, std::int64_t now)
   return admit(*accountId, now, r.idToken);
 }
 
-SignInDecision SignInService::withIdentity(const LoginRequest& r, std::int64_t now) {
-  std::optional<std::string> name = verifier_ ? verifier_(r.idToken, now) : std::nullopt;
-  if (!name) return Refuse(kIdentityRefused);
-  if (!AccountStore::IsValidNameFor(AccountKind::Identity, *name)) return Refuse(kInvalidAccount);
-  auto account = accounts_.findByName(*name);
-  if (!account) account = accounts_.create(*name, AccountKind::Identity, now);
+SignInDecision SignInService::withIdentity(const SignInCheck& check, std::int64_t now) {
+  const std::string& name = check.verifiedName;
+  if (!AccountStore::IsValidNameFor(AccountKind::Identity, name)) return Refuse(kInvalidAccount);
+  auto account = accounts_.findByName(name);
+  if (!account) account = accounts_.create(name, AccountKind::Identity, now);
   if (!account) return Refuse(kInvalidAccount);
   if (account->kind != AccountKind::Identity) return Refuse(kKindMismatch);
   return admit(account->id, now, std::nullopt);
 }
 
-SignInDecision SignInService::asGuest(const LoginRequest& r, std::int64_t now) {
+SignInDecision SignInService::asGuest(const LoginRequest& r, const SignInCheck& check, std::int64_t now) {
   if (!settings_.allowGuests) return Refuse(kGuestsRefused);
   if (!AccountStore::IsValidName(r.account)) return Refuse(kInvalidAccount);
-  // A client of another build (another salt) computes another proof.
-  if (!ServerCrypto::EqualConstantTime(r.password, ServerCrypto::PasswordProof("", settings_.passwordSalt, r.account))) {
-    return Refuse(kIdentityRefused);
-  }
+  if (!check.proofMatches) return Refuse(kIdentityRefused);
   auto account = accounts_.findByName(r.account);
   if (!account) account = accounts_.create(r.account, AccountKind::Guest, now);
   if (!account) return Refuse(kInvalidAccount);

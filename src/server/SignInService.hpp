@@ -38,6 +38,16 @@ struct SignInDecision {
   std::string token;  // the fresh sign-in token
 };
 
+// What can be checked of a login message without the store: on any thread, so that the costly
+// part (the password proof, the identity token's signature) stays off the game loop.
+struct SignInCheck {
+  enum class Kind : std::uint8_t { Refused, Token, Identity, Guest };
+  Kind kind = Kind::Refused;
+  std::string refusal;       // Refused: the error text
+  std::string verifiedName;  // Identity: the verified e-mail
+  bool proofMatches = false; // Guest: the password proof is the one this build computes
+};
+
 // Decides who may enter, from the login message alone; the network layer only carries the answer.
 // - A sign-in token (43 base64url characters) is checked and rotated; the account is the token's,
 //   whatever the message's account field says. A bad or expired one gets the forget-token answer.
@@ -54,7 +64,12 @@ class SignInService {
   SignInService(const ServerSettings& settings, AccountStore& accounts, TokenStore& tokens, std::string version,
                 IdentityVerifier verifier = nullptr);
 
-  SignInDecision signIn(const LoginRequest& request, std::int64_t now);
+  // Both steps at once, on the thread that owns the store.
+  SignInDecision signIn(const LoginRequest& request, std::int64_t now) { return decide(request, verify(request, now), now); }
+  // The store-free part; safe on any thread while the service lives.
+  SignInCheck verify(const LoginRequest& request, std::int64_t now) const;
+  // The rest, against the store; on the thread that owns it.
+  SignInDecision decide(const LoginRequest& request, const SignInCheck& check, std::int64_t now);
   void release(std::int64_t accountId) { held_.erase(accountId); }
   bool isHeld(std::int64_t accountId) const { return held_.count(accountId) != 0; }
 
@@ -69,8 +84,8 @@ class SignInService {
 
  private:
   SignInDecision withToken(const LoginRequest& request, std::int64_t now);
-  SignInDecision withIdentity(const LoginRequest& request, std::int64_t now);
-  SignInDecision asGuest(const LoginRequest& request, std::int64_t now);
+  SignInDecision withIdentity(const SignInCheck& check, std::int64_t now);
+  SignInDecision asGuest(const LoginRequest& request, const SignInCheck& check, std::int64_t now);
   SignInDecision admit(std::int64_t accountId, std::int64_t now, std::optional<std::string> rotatedToken);
   static SignInDecision Refuse(std::string text);
 

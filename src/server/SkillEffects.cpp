@@ -11,6 +11,7 @@
 #include "data/EntityStats.hpp"
 #include "data/PlayerStats.hpp"
 #include "data/SpawnArea.hpp"
+#include "world/AreaObjects.hpp"
 #include "data/TargetDamageSkill.hpp"
 #include "data/TargetDamageSkillSelect.hpp"
 #include "data/TargetHealSkill.hpp"
@@ -110,6 +111,12 @@ bool spawnArea(Entity& caster, const SpawnArea& skill, std::optional<Vector2> po
   Vector2 c = cell.center();
   GameObject* object = caster.scene().Instantiate(skill.gob, Vector3(c.x, c.y, 0.0f));
   SpawnedArea* area = object != nullptr ? object->GetComponent<SpawnedArea>() : nullptr;
+  // A trap or a healing area keeps its own lifetime and rules.
+  if (area == nullptr && object != nullptr &&
+      AreaObjects::Configure(*object, caster, {.amount = SkillEffects::Damage(caster, skill.damage), .spellName = skill.name()})) {
+    NetworkServer::Of(caster.game()).Spawn(*object);
+    return true;
+  }
   if (area == nullptr) {
     if (object != nullptr) caster.scene().Destroy(*object);
     caster.game().log().warn(skill.name() + ": missing area " + skill.gob);

@@ -5,13 +5,18 @@
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
+#include "engine/BoxCollider2D.hpp"
 #include "server/ItemSpawner.hpp"
+#include "server/ServerRiftAltar.hpp"
+#include "server/ServerRiftManager.hpp"
 #include "server/ServerDoorKey.hpp"
 #include "server/ServerDoorTimer.hpp"
 #include "server/ServerTeleporter.hpp"
 #include "server/ServerWorld.hpp"
 #include "server/WorldMap.hpp"
 #include "world/GridManager.hpp"
+#include "world/NbPlayerInZone.hpp"
+#include "world/WorldObjectTemplates.hpp"
 
 namespace tessera {
 
@@ -74,6 +79,44 @@ void spawnItem(Game& game, const ItemSpawnSpec& s) {
   spawner.respawn = s.respawn;
 }
 
+// The arena cell nearest its middle: where the golem and the boss step out.
+Cell middleOf(const RiftSpec& r) {
+  Vector2 mid = (r.areaMin + r.areaMax) * 0.5f;
+  Cell best = r.arena.front();
+  float bestD = 1e30f;
+  for (Cell c : r.arena) {
+    float d = Vector2::Distance(c.center(), mid);
+    if (d < bestD) bestD = d, best = c;
+  }
+  return best;
+}
+
+void spawnRift(Game& game, GridManager& grid, const RiftSpec& r) {
+  Vector2 mid = (r.areaMin + r.areaMax) * 0.5f;
+  GameObject& o = game.scene().CreateObject(r.name);
+  o.transform().setPosition(Vector3(mid.x, mid.y, 0.0f));
+  auto& area = o.AddComponent<BoxCollider2D>();
+  area.isTrigger = true;
+  area.size = r.areaMax - r.areaMin;
+  auto& count = o.AddComponent<NbPlayerInZone>();
+  count.colliderPvp = Ref<Collider2D>(static_cast<Collider2D&>(area));
+  auto& manager = o.AddComponent<ServerRiftManager>();
+  manager.spec = r;
+  manager.arena = count;
+  manager.prefabRift = WorldObjectTemplates::kRift;
+  for (Cell c : r.arena) {
+    if (c != r.altar) manager.positionSpawns.push_back(c.center());
+  }
+  manager.golemPrefab = r.golem;
+  manager.bossPrefab = r.boss;
+  manager.positionGolem = manager.positionBoss = middleOf(r).center();
+  GameObject& altarObject = objectAt(game, r.name + " altar", r.altar);
+  auto& altar = altarObject.AddComponent<ServerRiftAltar>();
+  altar.cells = {r.altar};
+  altar.manager = manager;
+  altar.RegisterOn(grid);
+}
+
 }  // namespace
 
 WorldObjectSpawner::Counts WorldObjectSpawner::SpawnAll(Game& game, ServerWorld& world) {
@@ -92,6 +135,10 @@ WorldObjectSpawner::Counts WorldObjectSpawner::SpawnAll(Game& game, ServerWorld&
   for (const ItemSpawnSpec& s : objects.itemSpawns) {
     spawnItem(game, s);
     ++counts.itemSpawns;
+  }
+  for (const RiftSpec& r : objects.rifts) {
+    spawnRift(game, *grid, r);
+    ++counts.rifts;
   }
   return counts;
 }

@@ -27,6 +27,7 @@
 #include "ui/ClientMapObjects.hpp"
 #include "ui/ClientMapTiles.hpp"
 #include "ui/EntityArt.hpp"
+#include "ui/ShellCanvas.hpp"
 #include "world/WorldTemplates.hpp"
 
 namespace tessera {
@@ -55,6 +56,7 @@ void ClientApp::BuildScene() {
   BuildCamera();
   BuildManager();
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
+  ShellCanvas::Build(scene, manager_);
   LoadMap();
 }
 

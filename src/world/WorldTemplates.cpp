@@ -25,6 +25,7 @@
 #include "world/OneTimeTargetSkillEffect.hpp"
 #include "world/ProjectileSkillEffect.hpp"
 #include "world/SkillTemplates.hpp"
+#include "world/WorldObjectTemplates.hpp"
 
 namespace tessera {
 
@@ -172,6 +173,7 @@ bool WorldTemplates::Register(Scene& scene) {
     if (r.FindByName(t.name) == nullptr) r.Register(t);
     ok &= r.FindByName(t.name) != nullptr;
   }
+  ok &= WorldObjectTemplates::Register(scene);
   return SkillTemplates::Register(scene) && ok;
 }
 

@@ -33,6 +33,14 @@ TEST(ContentFolder, ReportsBadFilesAndEntriesAndKeepsTheRest) {
       {R"([{"kind": "K"}])", "items/f.json: entry #0: field 'name': missing"},
       {R"([{"name": "N"}])", "items/f.json: entry 'N': field 'kind': missing or not a string"},
       {R"({"name": 5, "kind": "K"})", "items/f.json: entry #0: field 'name': expected a string"},
+      // Numbers beyond a double stop the parse; the error names where they stood.
+      {"[3E600]", "items/f.json: entry #0: number out of range"},
+      {R"({"name": "Sword", "kind": "K", "damage": 1e400})", "items/f.json: entry 'Sword': field 'damage': number out of range"},
+      {R"({"kind": "K", "damage": -1e400, "name": "Late"})", "items/f.json: entry #0: field 'damage': number out of range"},
+      {R"([{"name": "A", "kind": "K"}, {"name": "B", "kind": "K", "loot": [{"c": 1}, {"c": 2E999}]}])",
+       "items/f.json: entry 'B': field 'loot[1].c': number out of range"},
+      {R"([{"name": "A", "kind": "K"}, {"kind": "K", "x": {"y": [0, 1e309]}}])",
+       "items/f.json: entry #1: field 'x.y[1]': number out of range"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> errors;

@@ -11,6 +11,7 @@
 #include "frontend/WorldRenderer.hpp"
 #include "integration/LoopbackWorld.hpp"
 #include "ui/ClientApp.hpp"
+#include "ui/UIPopupNew.hpp"
 
 namespace tessera::test {
 namespace {
@@ -102,6 +103,12 @@ TEST_F(WindowClientTest, AfterEnteringTheWorldTheScreenShowsTheWorldThePlayerAnd
     world_->Tick(frame.deltaSeconds);
     view.Frame(frame);
     if (client_->inWorld()) ++framesInWorld;
+    // A new character is greeted by the one-time notice; the player closes it first.
+    if (framesInWorld == 5) {
+      for (UIPopupNew* notice : client_->game().scene().FindObjectsOfType<UIPopupNew>()) {
+        if (notice->panel) notice->panel->SetActive(false);
+      }
+    }
     if (framesInWorld == 10) {
       frame.app.RequestScreenshot(path);
       frame.app.RequestQuit();

@@ -2,6 +2,8 @@
 // clients over TCP on loopback.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "HeadlessClient.hpp"
 #include "data/ScriptableItem.hpp"
 #include "engine/GameObject.hpp"
@@ -14,12 +16,19 @@
 #include "player/SoftPopupPanel.hpp"
 #include "server/GameServer.hpp"
 #include "server/PassageRules.hpp"
+#include "server/ServerMonster.hpp"
 #include "server/ServerPlayer.hpp"
+#include "server/ServerRiftManager.hpp"
 #include "server/ServerWorld.hpp"
 #include "server/TempDir.hpp"
 #include "server/WorldMap.hpp"
 #include "world/ItemDrop.hpp"
+#include "world/AreaTrap.hpp"
 #include "world/MovementManager.hpp"
+#include "world/ObjectAreaHeal.hpp"
+#include "world/Rift.hpp"
+#include "world/AreaObjects.hpp"
+#include "world/WorldObjectTemplates.hpp"
 
 using namespace tessera;
 using tessera::test::Eventually;
@@ -151,6 +160,139 @@ TEST_F(WorldObjectPlay, TheVillagePortalTellsALowPlayerItsTextAndTakesALevelledO
   for (int i = 0; i < 5; ++i) frame();
   as(c, [&](Player& p) { p.CmdSetNewDestination(at.center()); });
   ASSERT_TRUE(until([&] { return cellOf(*c.player()) == portal->destination; })) << logs();
+}
+
+TEST_F(WorldObjectPlay, ARiftOpenedByAPlayerLetsOutAndCountsItsMonstersThenItsGolemAndEndsWithItsBoss) {
+  const WorldObjectSpecs& objects = server->world().objects();
+  ASSERT_EQ(objects.rifts.size(), 1u) << "the dungeon has a rift";
+  const RiftSpec& spec = objects.rifts[0];
+  ServerRiftManager* manager = nullptr;
+  for (ServerRiftManager* m : server->game().scene().FindObjectsOfType<ServerRiftManager>()) manager = m;
+  ASSERT_NE(manager, nullptr);
+
+  HeadlessClient& c = enter("riftwalker");
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  const Cell beside{spec.altar.x + 1, spec.altar.y};
+  put(*sp, beside);
+  for (int i = 0; i < 5; ++i) frame();
+  as(c, [&](Player& p) { p.CmdSetNewDestination(spec.altar.center()); });
+  ASSERT_TRUE(until([&] { return manager->phase() == ServerRiftManager::Phase::Monsters; }))
+      << (popups.lines.empty() ? std::string("no popup") : popups.lines.back()) << " at " << cellOf(*sp).x << "," << cellOf(*sp).y;
+  ASSERT_TRUE(until([&] { return !popups.lines.empty(); }));
+  EXPECT_EQ(popups.lines.back(), "The rift opens!");
+
+  // The client sees the rift and its count; the players cut the monsters down as they come.
+  Rift* seen = nullptr;
+  std::set<std::string> names;
+  int maxSeenSpawned = 0;
+  auto fight = [&] {
+    Game::Scope scope(server->game());
+    for (ServerMonster* m : server->game().scene().FindObjectsOfType<ServerMonster>()) {
+      if (m->health() > 0 && m->respawn == false) {
+        names.insert(m->gameObject().name());
+        m->setHealth(0);
+      }
+    }
+  };
+  ASSERT_TRUE(until([&] {
+    fight();
+    if (seen == nullptr) {
+      for (Rift* r : c.game().scene().FindObjectsOfType<Rift>()) seen = r;
+    }
+    if (seen != nullptr) maxSeenSpawned = std::max(maxSeenSpawned, seen->totalMonsterSpawned());
+    return manager->phase() == ServerRiftManager::Phase::Closed;
+  }, 60.0)) << logs();
+  ASSERT_NE(seen, nullptr) << "the client saw the rift";
+  EXPECT_EQ(maxSeenSpawned, spec.total) << "every monster counted on the client";
+  EXPECT_TRUE(names.contains("Skeleton"));
+  EXPECT_TRUE(names.contains(spec.golem));
+  EXPECT_TRUE(names.contains(spec.boss));
+  ASSERT_TRUE(until([&] { return c.game().scene().FindObjectsOfType<Rift>().empty(); })) << "the rift closed for everyone";
+  EXPECT_EQ(popups.lines.back(), "The master of the rift has fallen: the rift closes");
+  // Closed for a while after.
+  popups.lines.clear();
+  put(*sp, beside);
+  for (int i = 0; i < 5; ++i) frame();
+  as(c, [&](Player& p) { p.CmdSetNewDestination(spec.altar.center()); });
+  ASSERT_TRUE(until([&] { return !popups.lines.empty(); }));
+  EXPECT_NE(popups.lines.back().find("The rift gathers strength"), std::string::npos) << popups.lines.back();
+}
+
+TEST_F(WorldObjectPlay, APriestsHealingAreaHealsAnAllyOverTicks) {
+  HeadlessClient& priestClient = enter("priest");
+  HeadlessClient& allyClient = enter("ally");
+  ServerPlayer* priest = serverPlayerOf(priestClient);
+  ServerPlayer* ally = serverPlayerOf(allyClient);
+  ASSERT_TRUE(priest != nullptr && ally != nullptr);
+  const Cell square = server->world().startPoints().front().cell;
+  put(*priest, square);
+  put(*ally, {square.x + 1, square.y});
+  std::int32_t low = 0;
+  {
+    Game::Scope scope(server->game());
+    priest->currentClass.set(3);
+    low = ally->healthMax() / 4;
+    ally->setHealth(low);
+  }
+  ASSERT_TRUE(until([&] { return allyClient.player()->health() == low; }));
+  {
+    Game::Scope scope(server->game());
+    ASSERT_NE(AreaObjects::Place(*priest, {.gob = WorldObjectTemplates::kHealArea, .position = square.center(),
+                                            .amount = 7, .spellName = "PriestArea", .lifetime = 3.0}),
+              nullptr);
+  }
+  // Seen from the ally's own client: one step up per pulse, not all at once.
+  std::set<std::int32_t> steps;
+  ASSERT_TRUE(until([&] {
+    steps.insert(allyClient.player()->health());
+    return allyClient.player()->health() >= low + 14;
+  })) << logs();
+  EXPECT_GE(steps.size(), 3u) << "the health rose pulse by pulse";
+  EXPECT_TRUE(until([&] { return priestClient.game().scene().FindObjectsOfType<ObjectAreaHeal>().empty(); }, 10.0))
+      << "the area went at its end";
+}
+
+TEST_F(WorldObjectPlay, AHuntersTrapHurtsAMonsterThatWalksOntoIt) {
+  HeadlessClient& c = enter("hunter");
+  ServerPlayer* hunter = serverPlayerOf(c);
+  ASSERT_NE(hunter, nullptr);
+  ServerMonster* monster = nullptr;
+  for (auto& [id, identity] : NetworkServer::Of(server->game()).spawned().all()) {
+    if (auto* m = identity->gameObject().GetComponent<ServerMonster>()) monster = m;
+  }
+  ASSERT_NE(monster, nullptr);
+  const Cell field{40, 46};  // on the east road, in the fields
+  ASSERT_TRUE(server->world().isWalkable(field));
+  const Cell trapCell{field.x + 2, field.y};
+  put(*hunter, field);
+  GameObject* laid = nullptr;
+  {
+    Game::Scope scope(server->game());
+    hunter->currentClass.set(1);
+    monster->missMin = 0;
+    hunter->missMin = 0;
+    server->serverWorld().place(*monster, {trapCell.x + 1, trapCell.y});
+    monster->movementManager->Warp(Cell{trapCell.x + 1, trapCell.y}.center());
+    laid = AreaObjects::Place(*hunter, {.gob = WorldObjectTemplates::kTrap, .position = trapCell.center(), .amount = 25,
+                                         .spellName = "HunterTrap"});
+  }
+  ASSERT_NE(laid, nullptr);
+  const std::uint32_t monsterId = monster->netIdentity()->netId();
+  const std::uint32_t trapId = laid->GetComponent<AreaTrap>()->netId();
+  ASSERT_TRUE(until([&] { return c.client().spawned().Find(monsterId) != nullptr && c.client().spawned().Find(trapId) != nullptr; }));
+  Entity* seenMonster = c.client().spawned().Find(monsterId)->gameObject().GetComponent<Entity>();
+  AreaTrap* seenTrap = c.client().spawned().Find(trapId)->gameObject().GetComponent<AreaTrap>();
+  const std::int32_t before = monster->health();
+  EXPECT_FALSE(seenTrap->triggered);
+  {
+    Game::Scope scope(server->game());
+    server->serverWorld().place(*monster, trapCell);  // the monster's next step
+    monster->movementManager->setNextPosition(trapCell.center());
+  }
+  ASSERT_TRUE(until([&] { return seenTrap->triggered; })) << "every client sees it spring" << logs();
+  ASSERT_TRUE(until([&] { return seenMonster->health() < before; })) << logs();
+  EXPECT_EQ(monster->health(), before - (before - seenMonster->health())) << "the client shows the server's health";
 }
 
 }  // namespace

@@ -130,6 +130,8 @@ TEST(PlayerReplication, TheOwnerStateHoldsSevenCollectionsThenItsFieldsInOrder) 
   EXPECT_EQ(r.ReadDouble(), 0.0);   // craftTimer
   EXPECT_EQ(r.ReadDouble(), 0.0);   // VIPTimer
   EXPECT_EQ(r.ReadLong(), 9);       // goldBank
+  EXPECT_EQ(r.ReadString(), "");    // guildInviteFrom
+  EXPECT_EQ(r.ReadString(), "");    // guildInviteFromName
   EXPECT_EQ(r.remaining(), 0u);
 }
 

@@ -1,0 +1,87 @@
+#include "world/WorldObjectTemplates.hpp"
+
+#include "engine/Animator.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SpriteRenderer.hpp"
+#include "netcode/Guid.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "world/AreaTrap.hpp"
+#include "world/NetworkName.hpp"
+#include "world/ObjectAreaHeal.hpp"
+#include "world/Rift.hpp"
+
+namespace tessera {
+
+namespace {
+
+constexpr const char* kTrapAsset = "776f726c-646f-4000-8000-000000000001";
+constexpr const char* kHealAreaAsset = "776f726c-646f-4000-8000-000000000002";
+constexpr const char* kRiftAsset = "776f726c-646f-4000-8000-000000000003";
+
+void identity(GameObject& o, const char* asset) {
+  o.AddComponent<NetworkIdentity>().setAssetId(*Guid::Parse(asset));
+  o.AddComponent<NetworkName>();
+}
+
+SpriteRenderer& groundSprite(GameObject& o, const char* sprite) {
+  auto& r = o.AddComponent<SpriteRenderer>();
+  r.sprite = sprite;
+  r.sortingOrder = WorldObjectTemplates::kGroundOrder;
+  return r;
+}
+
+void buildTrap(GameObject& o) {
+  identity(o, kTrapAsset);
+  AreaTrap& trap = o.AddComponent<AreaTrap>();
+  trap.sprite = groundSprite(o, "Objects/Trap");
+  Animator& a = o.AddComponent<Animator>();
+  a.AddParameter(AreaTrap::kTrigger, Animator::ParameterType::Trigger);
+  trap.animator = a;
+}
+
+void buildHealArea(GameObject& o) {
+  identity(o, kHealAreaAsset);
+  o.AddComponent<ObjectAreaHeal>();
+  groundSprite(o, "Objects/HealArea");
+}
+
+// The rift stands in its arena with a bar above it that shrinks as its monsters come out.
+void buildRift(GameObject& o) {
+  identity(o, kRiftAsset);
+  Rift& rift = o.AddComponent<Rift>();
+  auto& body = o.AddComponent<SpriteRenderer>();
+  body.sprite = "Objects/Rift";
+  GameObject& frame = o.scene().CreateObject("BarFrame", &o.transform());
+  frame.transform().setLocalPosition({-0.75f, 0.8f, 0.0f});
+  auto& back = frame.AddComponent<SpriteRenderer>();
+  back.sprite = "Ui/Bar";
+  back.color = Color{0.1f, 0.05f, 0.15f, 0.85f};
+  frame.transform().setLocalScale({1.5f, 1.5f, 1.0f});
+  GameObject& bar = o.scene().CreateObject("Bar", &frame.transform());
+  auto& fill = bar.AddComponent<SpriteRenderer>();
+  fill.sprite = "Ui/Bar";
+  fill.color = Color::FromBytes(190, 90, 250);
+  fill.sortingOrder = 1;
+  rift.scale = Ref<GameObject>(bar);
+  rift.imageBar = fill;
+}
+
+}  // namespace
+
+bool WorldObjectTemplates::Register(Scene& scene) {
+  TemplateRegistry& r = scene.templates();
+  const ObjectTemplate all[] = {
+      {kTrap, kTrapAsset, buildTrap},
+      {kHealArea, kHealAreaAsset, buildHealArea},
+      {kRift, kRiftAsset, buildRift},
+  };
+  bool ok = true;
+  for (const ObjectTemplate& t : all) {
+    if (r.FindByName(t.name) == nullptr) r.Register(t);
+    ok &= r.FindByName(t.name) != nullptr;
+  }
+  return ok;
+}
+
+}  // namespace tessera

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace tessera {
+
+class Scene;
+
+// The networked world objects' templates, registered on both sides with the world's others:
+// the trap and the healing area that skills leave, the rift and its progress bar.
+class WorldObjectTemplates {
+ public:
+  static constexpr const char* kTrap = "Trap";
+  static constexpr const char* kHealArea = "HealArea";
+  static constexpr const char* kRift = "Rift";
+  static constexpr int kGroundOrder = -400;  // over the floor, under whoever stands there
+
+  static bool Register(Scene& scene);
+};
+
+}  // namespace tessera
