@@ -25,6 +25,7 @@
 #include "server/TempDir.hpp"
 #include "server/WorldMap.hpp"
 #include "ui/ClientApp.hpp"
+#include "ui/UIPopupNew.hpp"
 #include "world/MovementManager.hpp"
 #include "world/ProjectileSkillEffect.hpp"
 
@@ -179,6 +180,11 @@ TEST_F(WindowCombatTest, AMagesBoltFliesAcrossTheScreenAndItsBlastGoesOffOnTheMo
   ASSERT_TRUE(frameUntil([&] { return me() != nullptr; })) << client_->lastError();
   asClient([](Player& p) { p.CmdSetClass(2); });
   ASSERT_TRUE(frameUntil([&] { return me()->currentClass.get() == 2; }));
+  // A new character is greeted by the one-time notice; the player closes it first.
+  ASSERT_TRUE(frameUntil([&] { return !client_->game().scene().FindObjectsOfType<UIPopupNew>().empty(); }, 60));
+  for (UIPopupNew* notice : client_->game().scene().FindObjectsOfType<UIPopupNew>()) {
+    if (notice->panel) notice->panel->SetActive(false);
+  }
 
   // A monster four cells east of the Mage, tough enough to take both spells.
   ServerPlayer* mage = serverMe();
