@@ -11,6 +11,7 @@
 #include "data/ContentPaths.hpp"
 #include "frontend/ClientView.hpp"
 #include "frontend/FrontendApp.hpp"
+#include "frontend/WindowPlayTest.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "net/UILogin.hpp"
 #include "ui/ClientApp.hpp"
@@ -37,6 +38,8 @@ struct Args {
   bool addressGiven = false;
   double timeLimit = 120.0;
   std::string screenshot;
+  std::string playTest;  // window: play the demo through the interface, artefacts into this folder
+  bool playFull = false;
   int width = 960, height = 540;
   std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
 };
@@ -119,9 +122,16 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   if (direct && !client.Connect()) std::fprintf(stderr, "error: %s\n", client.lastError().c_str());
   bool guestClicked = false;
   bool shot = false;
+  std::unique_ptr<tessera::WindowPlayTest> play;
+  if (!args.playTest.empty()) play = std::make_unique<tessera::WindowPlayTest>(client, app, args.playTest, Say, args.playFull);
   app.Run([&](tessera::FrameContext& frame) {
     if (stopRequested.load()) app.RequestQuit();
+    if (play) play->BeginFrame();
     view.Frame(frame);
+    if (play) {
+      play->Update(frame);
+      if (play->finished()) app.RequestQuit();
+    }
     if (args.guest && !direct && !guestClicked && client.login() != nullptr && client.login()->listDownloaded()) {
       tessera::Game::Scope scope(client.game());
       client.login()->GuestLogin();
@@ -134,7 +144,10 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     }
   }, [&](tessera::FrameContext&) { view.DrawInterface(); });
   client.Disconnect();
-  return 0;
+  if (!play) return 0;
+  if (play->succeeded()) return 0;
+  Say("play test failed: " + (play->failure().empty() ? std::string("stopped before it finished") : play->failure()));
+  return 1;
 }
 
 }  // namespace
@@ -161,6 +174,9 @@ int main(int argc, char** argv) {
   cli.add_option("--preferences", preferences, "stored preferences file");
   cli.add_option("--time-limit", args.timeLimit, "demo: seconds before it gives up")->check(CLI::Range(1.0, 3600.0));
   cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world");
+  cli.add_option("--play-test", args.playTest,
+                 "window: play a monster fight, the loot and a death through the interface; screenshots into this folder");
+  cli.add_flag("--play-full", args.playFull, "play test: go on to the kill, the loot, a death and the respawn");
   cli.add_option("--frames", args.frames, "window: stop after this many frames (the screenshot is taken by then)")
       ->check(CLI::Range(1, 100000000));
   cli.add_option("--width", args.width, "window width")->check(CLI::Range(160, 8192));

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <deque>
+#include <functional>
 
 #include "engine/ObjectTemplate.hpp"
 
@@ -15,6 +16,10 @@ class TemplateRegistry {
   // Refuses (returns false) an empty name, or a name or asset id already registered.
   bool Register(ObjectTemplate tmpl);
   const ObjectTemplate* FindByName(std::string_view name) const;
+  // Adds `after` to the end of a registered template's build: one side's own, unnetworked
+  // parts (a client's labels and bars) come after every networked component, so the
+  // networked indices stay the same on both sides. False for an unknown name.
+  bool Decorate(std::string_view name, std::function<void(GameObject&)> after);
   const ObjectTemplate* FindByAssetId(std::string_view assetId) const;
   std::size_t size() const { return templates_.size(); }
 

@@ -313,6 +313,70 @@ PixelImage wolfSprite() {
   return img;
 }
 
+PixelImage banditSprite() {
+  Outfit leather{rgb(60, 52, 48), rgb(112, 84, 56), rgb(84, 62, 42), rgb(50, 40, 34)};
+  PixelImage img = character(Down, outfitPalette(leather));
+  line(img, 5, 6, 10, 6, rgb(40, 40, 44));  // the mask over the eyes
+  img.set(6, 6, rgb(230, 230, 230));
+  img.set(9, 6, rgb(230, 230, 230));
+  drawSword(img, Down);
+  outline(img);
+  return img;
+}
+
+PixelImage lichSprite() {
+  Outfit robe{rgb(96, 40, 130), rgb(110, 52, 150), rgb(70, 30, 100), rgb(60, 24, 86)};
+  Palette pal = outfitPalette(robe, rgb(226, 222, 204)).with('e', rgb(120, 255, 160));
+  PixelImage img = character(Down, pal);
+  drawWizardHat(img, rgb(70, 30, 100));
+  drawStaff(img, Down);
+  img.set(13, 1, rgb(120, 255, 160));  // the staff's glow
+  outline(img);
+  return img;
+}
+
+PixelImage boarSprite() {
+  static const std::vector<std::string_view> rows = {
+      "................", "................", "................", "................",
+      "................", "....bb.b.b......", "..bbbbbbbbbbb...", ".tbbebBBBBBBbb..",
+      "snnbbbBBBBBBBbb.", "snnbbBBBBBBBBbb.", ".tbbbbbbbbbbbbb.", "...bbbbbbbbbb...",
+      "...dd.dd..dd.dd.", "...dd.dd..dd.dd.", "................", "................"};
+  PixelImage img(16, 16);
+  paint(img, rows,
+        Palette().with('b', rgb(124, 84, 60)).with('B', rgb(98, 64, 46)).with('e', kOutline).with('n', rgb(214, 150, 140))
+            .with('s', rgb(240, 236, 220)).with('t', rgb(240, 236, 220)).with('d', rgb(66, 44, 32)));
+  outline(img);
+  return img;
+}
+
+PixelImage ratSprite() {
+  static const std::vector<std::string_view> rows = {
+      "................", "................", "................", "................",
+      "................", "................", "................", "...ee...........",
+      "..gggg..........", ".nggegggggg.....", "ngggggGGGGGg....", "..ggggGGGGGgtt..",
+      "...g.g...g.g..tt", "...............t", "................", "................"};
+  PixelImage img(16, 16);
+  paint(img, rows,
+        Palette().with('g', rgb(150, 140, 132)).with('G', rgb(118, 110, 104)).with('e', rgb(220, 170, 170))
+            .with('n', rgb(240, 150, 160)).with('t', rgb(220, 150, 150)));
+  img.set(4, 9, kOutline);  // the eye
+  outline(img);
+  return img;
+}
+
+PixelImage spiderSprite() {
+  static const std::vector<std::string_view> rows = {
+      "................", "................", "................", "................",
+      "..l..........l..", "...l..bbbb..l...", "....l.bbbb.l....", "..lllbBBBBblll..",
+      ".l...bBBBBb...l.", "l..lllbbbblll..l", "..l..rbrrbr..l..", ".l....bbbb....l.",
+      "l....l....l....l", "................", "................", "................"};
+  PixelImage img(16, 16);
+  paint(img, rows,
+        Palette().with('b', rgb(58, 50, 66)).with('B', rgb(90, 40, 60)).with('l', rgb(44, 38, 50)).with('r', rgb(230, 40, 40)));
+  outline(img);
+  return img;
+}
+
 PixelImage golemSprite() {
   Tones stone{rgb(170, 166, 156), rgb(128, 124, 118), rgb(90, 88, 86)};
   PixelImage img(32, 32);
@@ -622,6 +686,11 @@ std::vector<GeneratedSprite> ArtGenerator::Monsters() {
   out.push_back(sprite("Monsters/Bat", batSprite()));
   out.push_back(sprite("Monsters/Skeleton", skeletonSprite()));
   out.push_back(sprite("Monsters/Wolf", wolfSprite()));
+  out.push_back(sprite("Monsters/Bandit", banditSprite()));
+  out.push_back(sprite("Monsters/Lich", lichSprite()));
+  out.push_back(sprite("Monsters/Boar", boarSprite()));
+  out.push_back(sprite("Monsters/Rat", ratSprite()));
+  out.push_back(sprite("Monsters/Spider", spiderSprite()));
   // Large monsters stand on their cell and tower over the ones behind.
   out.push_back(sprite("Monsters/Golem", golemSprite(), {0.5f, 0.25f}));
   out.push_back(sprite("Monsters/Dragon", dragonSprite(), {0.5f, 0.25f}));

@@ -13,14 +13,18 @@
 #include "frontend/Camera2D.hpp"
 #include "frontend/DrawList.hpp"
 #include "frontend/FrontendApp.hpp"
+#include "frontend/LabelSpacing.hpp"
+#include "net/NetworkAuthenticatorMMO.hpp"
 #include "net/NetworkManagerMMO.hpp"
 #include "net/UILogin.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "player/PixelDensityCamera.hpp"
 #include "player/Player.hpp"
+#include "player/UIInGameHealthBar.hpp"
+#include "player/HudCanvas.hpp"
 #include "ui/ClientApp.hpp"
+#include "ui/ClientServices.hpp"
 #include "world/Entity.hpp"
-#include "world/MovementManager.hpp"
 
 namespace tessera {
 
@@ -41,6 +45,7 @@ void ClientView::Frame(FrameContext& frame) {
   client_.Tick(frame.deltaSeconds);
   tapLeft_ = std::max(0.0, tapLeft_ - frame.deltaSeconds);
   SyncCamera(frame.camera);
+  LabelSpacing::Spread(client_.game().scene(), frame.camera);
   AddOverlays(frame.draw);
 }
 
@@ -77,28 +82,37 @@ void ClientView::SyncCamera(Camera2D& view) {
   }
   following_ = me != nullptr;
   view.position = cam.transform().position().xy();
+  KeepInsideMap(view);
+  // The game's camera sees what the view shows, or taps near the map's edge would miss.
+  cam.transform().setPosition({view.position.x, view.position.y, cam.transform().position().z});
   if (view.snapToGrid) view.SnapToPixels();
+}
+
+// Never shows the void past the map's edge: each axis keeps the view's half inside the floor's
+// cells, and a map narrower than the view sits in the middle.
+void ClientView::KeepInsideMap(Camera2D& view) {
+  const TileMap::CellBounds b = client_.mapBounds();
+  const float ppu = view.pixelsPerUnit();
+  if (b.empty() || !(ppu > 0.0f)) return;
+  const float halfW = static_cast<float>(view.viewportWidth()) * 0.5f / ppu;
+  const float halfH = static_cast<float>(view.viewportHeight()) * 0.5f / ppu;
+  auto clampAxis = [](float at, float lo, float hi, float half) {
+    if (hi - lo <= 2.0f * half) return (lo + hi) * 0.5f;
+    return std::clamp(at, lo + half, hi - half);
+  };
+  view.position.x = clampAxis(view.position.x, static_cast<float>(b.min.x), static_cast<float>(b.max.x), halfW);
+  view.position.y = clampAxis(view.position.y, static_cast<float>(b.min.y), static_cast<float>(b.max.y), halfH);
 }
 
 void ClientView::AddOverlays(DrawList& draw) {
   Game& game = client_.game();
-  for (Entity* e : game.scene().FindObjectsOfType<Entity>()) {
-    const std::int32_t max = e->healthMax();
-    if (e->isChest() || e->isNpc() || max <= 0 || e->health() <= 0) continue;
-    BarDraw bar;
-    bar.position = e->position2D() + Vector2{0.0f, kBarHeightAbove};
-    bar.fill = std::clamp(static_cast<float>(e->health()) / static_cast<float>(max), 0.0f, 1.0f);
-    if (e->isPlayer()) bar.fillColor = Color::FromBytes(64, 192, 88);
-    draw.bars.push_back(bar);
-  }
-  Player* me = client_.localPlayer();
-  if (me != nullptr) {
-    if (Entity* t = me->target(); t != nullptr && t->health() > 0) {
-      draw.sprites.push_back(marker("Markers/Target", t->position2D(), -1));
-    }
-    if (MovementManager* m = me->movementManager.get(); m != nullptr && m->IsMoving()) {
-      draw.sprites.push_back(marker("Markers/Destination", m->actualDestination(), -2));
-    }
+  for (UIInGameHealthBar* bar : game.scene().FindObjectsOfType<UIInGameHealthBar>()) {
+    if (!bar->gameObject().activeInHierarchy() || !bar->shown()) continue;
+    BarDraw b;
+    b.position = bar->transform().position().xy();
+    b.fill = std::clamp(bar->fill(), 0.0f, 1.0f);
+    b.fillColor = Color::FromBytes(bar->color.r, bar->color.g, bar->color.b, bar->color.a);
+    draw.bars.push_back(b);
   }
   if (tapLeft_ > 0.0) draw.sprites.push_back(marker("Markers/Tap", tapAt_, -2));
 }
@@ -130,6 +144,7 @@ void ClientView::DrawInterface() {
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove;
   if (ImGui::Begin("Tessera", nullptr, flags)) {
+    ImGui::SetWindowFontScale(client_.services().hud().scale());
     ImGui::TextUnformatted("Choose a server");
     std::string& selected = UILogin::serverSelected();
     int shown = 0;
@@ -139,11 +154,26 @@ void ClientView::DrawInterface() {
       const std::string label = server.name + "  (" + server.ip + ":" + server.port + ")";
       if (ImGui::RadioButton(label.c_str(), selected == server.ip)) selected = server.ip;
     }
-    if (!login->listDownloaded()) ImGui::TextDisabled("Fetching the server list...");
+    if (login->listFailed()) {
+      ImGui::TextColored({1.0f, 0.45f, 0.4f, 1.0f}, "The server list could not be downloaded.");
+      if (ImGui::Button("Retry")) login->RetryServerList();
+    } else if (!login->listDownloaded()) {
+      ImGui::TextDisabled("Fetching the server list...");
+    }
     if (login->listDownloaded() && shown == 0) ImGui::TextDisabled("No server is listed");
     const bool busy = NetworkClient::Of(client_.game()).active();
     if (busy) ImGui::BeginDisabled();
-    if (ImGui::Button("Play as guest")) {
+    // An account name of one's own; left empty, this computer's guest account plays.
+    char account[UILogin::kAccountMaxLength + 1] = {};
+    login->typedAccount.copy(account, UILogin::kAccountMaxLength);
+    ImGui::SetNextItemWidth(220.0f);
+    if (ImGui::InputTextWithHint("##account", "Account name (optional)", account, sizeof account)) {
+      login->typedAccount = account;
+    }
+    const bool typedOk = login->typedAccount.empty() ||
+                         NetworkAuthenticatorMMO::IsPlainName(login->typedAccount, UILogin::kAccountMaxLength);
+    if (!typedOk) ImGui::TextColored({1.0f, 0.45f, 0.4f, 1.0f}, "Letters, digits and _ only");
+    if (ImGui::Button(login->typedAccount.empty() ? "Play as guest" : "Play") && typedOk) {
       client_.ClearError();
       login->GuestLogin();
     }

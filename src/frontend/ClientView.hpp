@@ -19,7 +19,6 @@ struct FrameContext;
 // ring, the destination and the last tap. The mouse wheel and +/- zoom by whole steps.
 class ClientView {
  public:
-  static constexpr float kBarHeightAbove = 0.7f;  // world units over the entity's position
   static constexpr double kTapMarkerSeconds = 0.5;
 
   explicit ClientView(ClientApp& client) : client_(client) {}
@@ -39,6 +38,7 @@ class ClientView {
 
  private:
   void LayoutSignInTexts();
+  void KeepInsideMap(Camera2D& view);
 
   ClientApp& client_;
   bool signInLaidOut_ = false;

@@ -21,6 +21,7 @@
 #include "engine/Toggle.hpp"
 #include "engine/UIScale.hpp"
 #include "frontend/WorldRenderer.hpp"
+#include "player/SpellJoystick.hpp"
 
 namespace tessera {
 
@@ -151,10 +152,16 @@ void WidgetRenderer::drawWidgets(GameObject& object, Walk& walk) {
   box.size = {std::max(box.max.x - box.min.x, 1.0f), std::max(box.max.y - box.min.y, 1.0f)};
   bool framed = false;
   if (const Panel* p = object.GetComponent<Panel>(); p != nullptr && p->enabled()) framed = drawPanel(*p, box, walk);
-  if (const Image* i = object.GetComponent<Image>(); i != nullptr && i->enabled()) framed = drawImage(*i, box, walk) || framed;
+  Slider* slider = object.GetComponent<Slider>();
+  const bool bar = slider != nullptr && slider->enabled() && !slider->interactable;
+  if (const Image* i = object.GetComponent<Image>(); i != nullptr && i->enabled() && !bar) framed = drawImage(*i, box, walk) || framed;
   if (Button* b = object.GetComponent<Button>(); b != nullptr && b->enabled()) drawButton(*b, box, framed, walk);
   if (Toggle* t = object.GetComponent<Toggle>(); t != nullptr && t->enabled()) drawToggle(*t, box, walk);
-  if (Slider* s = object.GetComponent<Slider>(); s != nullptr && s->enabled()) drawSlider(*s, box, walk);
+  if (bar) {
+    drawBar(*slider, object.GetComponent<Image>(), box, walk);
+  } else if (slider != nullptr && slider->enabled()) {
+    drawSlider(*slider, box, walk);
+  }
   if (InputField* f = object.GetComponent<InputField>(); f != nullptr && f->enabled()) drawInputField(*f, box, walk);
   if (const Text* t = object.GetComponent<Text>(); t != nullptr && t->enabled()) drawText(*t, box, walk);
 }
@@ -173,7 +180,14 @@ bool WidgetRenderer::drawPanel(const Panel& panel, const Box& box, Walk& walk) {
 }
 
 bool WidgetRenderer::drawImage(const Image& image, const Box& box, Walk& walk) {
-  if (image.sprite.empty()) return false;
+  if (image.sprite.empty()) {
+    // A picture-less image is a flat colour, filled from the left like a picture.
+    if (image.color.a <= 0.0f || image.fillAmount() <= 0.0f) return false;
+    ImVec2 end{box.min.x + (box.max.x - box.min.x) * image.fillAmount(), box.max.y};
+    walk.draw->AddRectFilled(box.min, end, colour(image.color, walk.alpha));
+    ++stats_.widgets;
+    return false;
+  }
   WorldRenderer::TextureRegion t = sprites_.SpriteTexture(image.sprite, materialOf(image.sharedMaterial()));
   if (t.texture != nullptr) {
     float fill = image.fillAmount();  // fills from the left, like a cooldown or loading bar
@@ -198,8 +212,16 @@ void WidgetRenderer::drawButton(Button& button, const Box& box, bool framed, Wal
     const ImU32 shade = ImGui::IsItemActive() ? IM_COL32(0, 0, 0, 60) : IM_COL32(255, 255, 255, 36);
     walk.draw->AddRectFilled(box.min, box.max, shade, 4.0f * walk.scale / walk.density);
   }
+  const bool held = ImGui::IsItemActivated(), released = ImGui::IsItemDeactivated();
   ImGui::EndDisabled();
   if (pressed && usable) walk.actions.push_back([ref = Ref<Button>(&button)] { if (ref) ref->Click(); });
+  // A joystick on the button learns when the finger lands and lifts.
+  if (SpellJoystick* stick = button.gameObject().GetComponent<SpellJoystick>(); stick != nullptr && (held || released)) {
+    walk.actions.push_back([ref = Ref<SpellJoystick>(stick), held, released] {
+      if (ref && held) ref->PointerDown();
+      if (ref && released) ref->PointerUp();
+    });
+  }
   ++stats_.widgets;
 }
 
@@ -237,6 +259,18 @@ void WidgetRenderer::drawSlider(Slider& slider, const Box& box, Walk& walk) {
   }
   ImGui::EndDisabled();
   if (changed && usable) walk.actions.push_back([ref = Ref<Slider>(&slider), value] { if (ref) ref->setValue(value); });
+  ++stats_.widgets;
+}
+
+// A slider the player cannot move is a bar: a dark trough filled in its image's colour.
+void WidgetRenderer::drawBar(const Slider& slider, const Image* image, const Box& box, Walk& walk) {
+  const float fill = std::clamp(std::isfinite(slider.normalizedValue()) ? slider.normalizedValue() : 0.0f, 0.0f, 1.0f);
+  const Color tint = image != nullptr ? image->color : Color::FromBytes(90, 170, 90);
+  walk.draw->AddRectFilled(box.min, box.max, colour(Color::FromBytes(12, 12, 16, 220), walk.alpha), 2.0f);
+  if (fill > 0.0f) {
+    walk.draw->AddRectFilled(box.min, {box.min.x + (box.max.x - box.min.x) * fill, box.max.y}, colour(tint, walk.alpha), 2.0f);
+  }
+  walk.draw->AddRect(box.min, box.max, colour(Color::FromBytes(0, 0, 0, 200), walk.alpha), 2.0f);
   ++stats_.widgets;
 }
 

@@ -51,6 +51,7 @@ class WidgetRenderer {
   void drawButton(Button& button, const Box& box, bool framed, Walk& walk);
   void drawToggle(Toggle& toggle, const Box& box, Walk& walk);
   void drawSlider(Slider& slider, const Box& box, Walk& walk);
+  void drawBar(const Slider& slider, const Image* image, const Box& box, Walk& walk);
   void drawInputField(InputField& field, const Box& box, Walk& walk);
   void drawText(const Text& text, const Box& box, Walk& walk);
 

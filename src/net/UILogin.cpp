@@ -5,6 +5,7 @@
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Panel.hpp"
+#include "engine/Preferences.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "net/AppVersion.hpp"
@@ -149,6 +150,7 @@ void UILogin::ReadPreferences() {
   Preferences& prefs = game().preferences();
   UILoginShared& sh = game().service<UILoginShared>();
   sh.hasRateApp = prefs.GetInt("HasAlreadyRateApp", 0) == 1;
+  typedAccount = prefs.GetString(kTypedAccountKey);
   if (prefs.GetInt("Sound", 1) == 0) Audio::of(game()).setPaused(true);
   if (manager) auth().loginTokenId = manager->LoadSignInToken();
   sh.showMonsterName = prefs.GetInt("ShowMonsterName", 1) != 0;
@@ -170,6 +172,7 @@ void UILogin::DownloadServerList() {
 }
 
 void UILogin::ShowListError(const std::string& error) {
+  listFailed_ = true;
   if (errorText) errorText->text = "Error: " + error;
   if (fetchingServer) fetchingServer->SetActive(false);
   if (mainCanvas) mainCanvas->SetActive(false);
@@ -269,12 +272,42 @@ void UILogin::GuestLogin() {
   const ServerInfo* server = FindSelected();
   if (server == nullptr) return;
   SetServerName(server->name);
-  manager->networkAddress = std::string(kGuestAddress);
+  // The chosen server itself, not a fixed local address: a guest plays where it chose to.
+  manager->networkAddress = server->ip;
   manager->port = server->PortNumber();
-  auth().loginAccount = std::string(kGuestAccount);
+  Preferences& prefs = game().preferences();
+  if (PlatformServices* s = services()) prefs.SetString(s->settings().lastServerKey, server->ip);
+  const bool typed = NetworkAuthenticatorMMO::IsPlainName(typedAccount, kAccountMaxLength);
+  if (typed) prefs.SetString(kTypedAccountKey, typedAccount);
+  auth().loginAccount = typed ? typedAccount : GuestAccount();
   SetLogin("Connecting...");
   manager->StartClient();
   authInProgress = false;
+}
+
+std::string UILogin::GuestAccount() { return GuestAccount(game().preferences()); }
+
+std::string UILogin::GuestAccount(Preferences& prefs) {
+  std::string kept = prefs.GetString(kGuestAccountKey);
+  if (NetworkAuthenticatorMMO::IsPlainName(kept, kAccountMaxLength)) return kept;
+  static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = "guest";
+  // Rejection sampling keeps every character equally likely: 252 = 7 x 36.
+  while (name.size() < 15) {
+    for (std::uint8_t b : Crypto::RandomBytes(16)) {
+      if (b < 252 && name.size() < 15) name += kAlphabet[b % kAlphabet.size()];
+    }
+  }
+  prefs.SetString(kGuestAccountKey, name);
+  return name;
+}
+
+void UILogin::RetryServerList() {
+  if (listDownloaded_) return;
+  listFailed_ = false;
+  if (errorText) errorText->text.clear();
+  if (fetchingServer) fetchingServer->SetActive(true);
+  DownloadServerList();
 }
 
 // --- Account provider ----------------------------------------------------------------------------

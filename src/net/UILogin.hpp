@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 
 #include "engine/Component.hpp"
@@ -16,6 +18,7 @@ class IdentityProvider;
 class NetworkAuthenticatorMMO;
 class NetworkManagerMMO;
 class PlatformServices;
+class Preferences;
 class Text;
 struct HttpResponse;
 struct PlatformSettings;
@@ -27,8 +30,12 @@ struct PlatformSettings;
 // switching servers works.
 class UILogin : public Component {
  public:
-  static constexpr std::string_view kGuestAccount = "accounttest";
-  static constexpr std::string_view kGuestAddress = "127.0.0.1";
+  // This device's guest account, made once and kept in the preferences, so that every device
+  // plays its own character (one shared guest name would let only one player in).
+  static constexpr const char* kGuestAccountKey = "GuestAccount";
+  // The account name typed on the desktop sign-in screen, kept for the next start.
+  static constexpr const char* kTypedAccountKey = "AccountName";
+  static constexpr std::int32_t kAccountMaxLength = 16;
 
   Ref<NetworkManagerMMO> manager;
   Ref<GameObject> panel;
@@ -52,6 +59,14 @@ class UILogin : public Component {
   bool listDownloaded() const { return listDownloaded_; }
 
   void GuestLogin();
+  // Downloads the server list again after a failure (the retry button of the screen).
+  void RetryServerList();
+  bool listFailed() const { return listFailed_; }
+  // The guest account of this device: "guest" and ten letters or digits, made on first use.
+  std::string GuestAccount();
+  static std::string GuestAccount(Preferences& prefs);
+  // Desktop: an account name typed on the screen; empty or not a plain name uses the guest account.
+  std::string typedAccount;
   void GoogleLogin();
   void AppleLogin();
   void SignOut();
@@ -90,6 +105,7 @@ class UILogin : public Component {
   bool authFirebase_ = false;
   bool appleManager_ = false;
   bool listDownloaded_ = false;
+  bool listFailed_ = false;
   std::string tokenBeforeFlow_;  // secret
 };
 

@@ -27,6 +27,7 @@
 #include "player/CameraMMO2D.hpp"
 #include "player/PlayerPresentation.hpp"
 #include "player/PlayerRegistry.hpp"
+#include "world/MiniPet.hpp"
 #include "world/Chest.hpp"
 #include "data/PlayerStats.hpp"
 #include "engine/StableHash.hpp"
@@ -280,6 +281,7 @@ void Player::RefreshPet() {
   if (made == nullptr) return;
   made->setName(petName);
   if (auto* follow = made->GetComponent<FollowEntity>()) follow->entity = Ref<Entity>(this);
+  if (auto* mini = made->GetComponent<MiniPet>()) mini->owner = Ref<Entity>(this);
   currentMiniPet = Ref<GameObject>(made);
 }
 
@@ -892,7 +894,12 @@ void Player::SelectionHandling() {
     if (chest != nullptr && Vector2::Distance(chest->position2D(), position2D()) <= kChestReach) {
       CmdChestOpen(chest->GetComponent<NetworkIdentity>());
     } else if (lastLiving != nullptr) {
-      CmdSetTarget(lastLiving);
+      const bool clickOnTarget = lastLiving == target() && input.touchCount() == 0 && reg.castAtTarget;
+      if (clickOnTarget) {
+        reg.castAtTarget(*this);
+      } else {
+        CmdSetTarget(lastLiving);
+      }
     } else {
       CmdSetNewDestination(point);
     }

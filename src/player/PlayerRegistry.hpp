@@ -51,6 +51,10 @@ class PlayerRegistry {
   // The skill effect code fills in and spawns a projectile a player's volley created.
   std::function<void(GameObject& projectile, const ProjectileShot& shot, Player& caster)> onProjectileFired;
 
+  // A mouse click on the current target: the HUD attacks it instead of dropping it (true when
+  // a cast was sent). Empty: the click drops the target, as a tap does.
+  std::function<bool(Player& player)> castAtTarget;
+
   // The server's request for an app rating (the shell honours it once per device).
   std::function<void()> triggerRatePopup;
 

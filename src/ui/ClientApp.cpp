@@ -26,6 +26,7 @@
 #include "player/PlayerTemplate.hpp"
 #include "ui/ClientMapObjects.hpp"
 #include "ui/ClientMapTiles.hpp"
+#include "ui/ClientServices.hpp"
 #include "ui/EntityArt.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "world/WorldTemplates.hpp"
@@ -57,6 +58,7 @@ void ClientApp::BuildScene() {
   BuildManager();
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
   ShellCanvas::Build(scene, manager_);
+  services_ = std::make_unique<ClientServices>(*game_, *manager_);
   LoadMap();
 }
 
@@ -142,7 +144,7 @@ bool ClientApp::Connect() {
   ClearError();
   manager_->networkAddress = options_.address;
   manager_->port = options_.port;
-  const std::string account = options_.account.empty() ? std::string(UILogin::kGuestAccount) : options_.account;
+  const std::string account = options_.account.empty() ? UILogin::GuestAccount(game_->preferences()) : options_.account;
   manager_->authenticator().loginAccount = account;
   if (!manager_->StartClient()) {
     disconnectReason_ = "could not start connecting to " + options_.address + ":" + std::to_string(options_.port);
@@ -172,6 +174,10 @@ void ClientApp::Tick(double seconds) {
                                       : "no game server answered at " + manager_->networkAddress + ":" +
                                             std::to_string(manager_->port);
   }
+}
+
+TileMap::CellBounds ClientApp::mapBounds() const {
+  return floor_ != nullptr ? floor_->cellBounds() : TileMap::CellBounds{};
 }
 
 bool ClientApp::blocked(Cell cell) const {

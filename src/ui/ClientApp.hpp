@@ -8,12 +8,14 @@
 
 #include "engine/Game.hpp"
 #include "engine/Cell.hpp"
+#include "engine/TileMap.hpp"
 #include "ui/ClientMapTiles.hpp"
 #include "ui/ClientOptions.hpp"
 
 namespace tessera {
 
 class Camera;
+class ClientServices;
 class GameObject;
 class NetworkManagerMMO;
 class Player;
@@ -37,6 +39,7 @@ class ClientApp {
   NetworkManagerMMO& manager() { return *manager_; }
   UILogin* login() { return login_; }
   Camera& camera() { return *camera_; }
+  ClientServices& services() { return *services_; }
 
   // Downloads the server list and takes its first open server as the address to connect to.
   // Blocks for at most `timeoutSeconds` of wall time (start-up only, before any game runs);
@@ -62,6 +65,8 @@ class ClientApp {
   std::size_t mapTiles() const { return mapTiles_; }
   // Where the map says monsters live, for scripts looking for a fight.
   const std::vector<ClientMapTiles::Spawn>& monsterSpawns() const { return monsterSpawns_; }
+  // The cells the map's floor covers (empty without a map): the camera stays inside them.
+  TileMap::CellBounds mapBounds() const;
   // Whether the map draws an obstacle on the cell (water, trees, walls): where no one walks.
   bool blocked(Cell cell) const;
 
@@ -75,6 +80,7 @@ class ClientApp {
   std::unique_ptr<Game> game_;
   NetworkManagerMMO* manager_ = nullptr;
   UILogin* login_ = nullptr;
+  std::unique_ptr<ClientServices> services_;
   Camera* camera_ = nullptr;
   Text* popupText_ = nullptr;
   GameObject* popup_ = nullptr;

@@ -40,7 +40,23 @@ T* spawnedAs(ClientApp& client, std::uint32_t netId) {
 }  // namespace
 
 DemoScript::DemoScript(ClientApp& client, Transcript transcript, Limits limits)
-    : client_(client), transcript_(std::move(transcript)), limits_(limits) {}
+    : client_(client), transcript_(std::move(transcript)), limits_(limits) {
+  setActions({});
+}
+
+void DemoScript::setActions(Actions a) {
+  if (!a.walk) a.walk = [](Player& p, Vector2 at) { p.CmdSetNewDestination(at); };
+  if (!a.target) a.target = [](Player& p, Entity& e) { p.CmdSetTarget(&e); };
+  // The class's first skill.
+  if (!a.attack) a.attack = [](Player& p) { p.CmdUseSkill(static_cast<std::int32_t>(p.currentClassIndex()) * 3); };
+  if (!a.respawn) a.respawn = [](Player& p) { p.CmdRespawn(); };
+  if (!a.pickup) a.pickup = [](Player& p, ItemDrop& d) { p.CmdItemPickup(d.gameObject().GetComponent<NetworkIdentity>()); };
+  actions_ = std::move(a);
+}
+
+void DemoScript::Mark(const std::string& moment) {
+  if (moment_) moment_(moment);
+}
 
 const char* DemoScript::StepName(Step step) {
   switch (step) {
@@ -50,6 +66,7 @@ const char* DemoScript::StepName(Step step) {
     case Step::Fight: return "fight";
     case Step::Respawn: return "respawn";
     case Step::Loot: return "loot";
+    case Step::Die: return "die";
     case Step::Done: return "done";
     case Step::Failed: return "failed";
   }
@@ -71,6 +88,7 @@ void DemoScript::Go(Step next) {
   restTime_ = 0.0;
   approachTries_ = 0;
   approachAt_ = -1.0;
+  respawnedAt_ = -1.0;
   reportedAt_ = 0.0;
   sinceAttack_ = limits_.attackEvery;  // the first attack goes out at once
 }
@@ -105,7 +123,9 @@ void DemoScript::Update(double seconds) {
   }
   if (player->health() <= 0 && step_ != Step::Respawn) {
     Say("the player died at " + cellText(player->position2D()));
-    resumeAfterRespawn_ = step_ == Step::Loot ? Step::Loot : Step::Target;
+    diedOnPurpose_ = step_ == Step::Die;
+    if (diedOnPurpose_) Mark("dead");
+    resumeAfterRespawn_ = step_ == Step::Loot ? Step::Loot : diedOnPurpose_ ? Step::Done : Step::Target;
     respawnSent_ = false;
     return Go(Step::Respawn);
   }
@@ -115,6 +135,7 @@ void DemoScript::Update(double seconds) {
     case Step::Fight: return Fight(*player);
     case Step::Respawn: return Respawn(*player);
     case Step::Loot: return Loot(*player);
+    case Step::Die: return Die(*player);
     default: return;
   }
 }
@@ -143,7 +164,7 @@ void DemoScript::Walk(Player& player) {
     Vector2 to{std::round(walkFrom_.x + direction.x * limits_.walkCells - 0.5f) + 0.5f,
                std::round(walkFrom_.y + direction.y * limits_.walkCells - 0.5f) + 0.5f};
     Say("walking from " + cellText(walkFrom_) + " toward " + cellText(to));
-    player.CmdSetNewDestination(to);
+    actions_.walk(player, to);
     walkSent_ = true;
     return;
   }
@@ -176,18 +197,21 @@ void DemoScript::Target(Player& player) {
   // Asking for the target the player already has would clear it: the command toggles.
   if (player.target() == monster) {
     Say(targetSent_ ? "the server confirmed the target" : "already targeting " + monsterName_);
+    Mark("target");
+    damageSeen_ = false;
+    fightStartHealth_ = monster->health();
     return Go(Step::Fight);
   }
   if (!targetSent_) {
     Say("targeting " + monsterName_ + " (level " + std::to_string(monster->level()) + ", health " +
         std::to_string(monster->health()) + ") at " + cellText(monster->position2D()));
-    player.CmdSetTarget(monster);
+    actions_.target(player, *monster);
     targetSent_ = true;
     targetAt_ = stepTime_;
   } else if (stepTime_ - targetAt_ >= 1.5) {
     // The server may have held this monster as the target already (a respawned monster keeps
     // its id), and the command toggles: asking again sets it.
-    player.CmdSetTarget(monster);
+    actions_.target(player, *monster);
     targetAt_ = stepTime_;
   }
   if (stepTime_ >= limits_.target) {
@@ -237,7 +261,7 @@ void DemoScript::HeadForMonsters(Player& player) {
   ++huntTries_;
   const Cell target = OpenCellNear(Cell::Of(leg));
   if (!huntSent_) Say("no monster in sight; heading for the monsters' ground at " + cellText(best->position));
-  player.CmdSetNewDestination(target.center());
+  actions_.walk(player, target.center());
   huntSent_ = true;
   huntAt_ = stepTime_;
 }
@@ -268,6 +292,7 @@ void DemoScript::Fight(Player& player) {
   if (monster == nullptr || !Alive(*monster)) {
     if (monster != nullptr) monsterAt_ = monster->position2D();
     Say(monsterName_ + " is dead");
+    Mark("kill");
     goldBefore_ = player.gold();
     itemsBefore_ = ItemsHeld(player);
     return Go(Step::Loot);
@@ -282,7 +307,7 @@ void DemoScript::Fight(Player& player) {
     if (!player.IsMoving() && approachTries_ > 0) {
       for (int turn = 0; turn < approachTries_ % 4; ++turn) side = {-side.y, side.x};
     }
-    player.CmdSetNewDestination(monsterAt_ + side);
+    actions_.walk(player, monsterAt_ + side);
     approachAt_ = stepTime_;
     ++approachTries_;
   } else if (gap.magnitude() <= limits_.reach) {
@@ -297,9 +322,19 @@ void DemoScript::Fight(Player& player) {
       lastPlayerHealth_ = player.health();
     }
   }
+  if (!damageSeen_ && monster->health() < fightStartHealth_) {
+    damageSeen_ = true;
+    Say(monsterName_ + " took damage: health " + std::to_string(monster->health()) + " of " +
+        std::to_string(monster->healthMax()));
+    Mark("damage");
+    if (limits_.stopAfterDamage) {
+      Say("demo complete");
+      return Go(Step::Done);
+    }
+  }
   if (sinceAttack_ >= limits_.attackEvery) {
     sinceAttack_ = 0.0;
-    player.CmdUseSkill(static_cast<std::int32_t>(player.currentClassIndex()) * 3);  // the class's first skill
+    actions_.attack(player);
   }
   TimedOut(limits_.fight, "the monster did not die (health " + std::to_string(monster->health()) + " of " +
                               std::to_string(monster->healthMax()) + ")");
@@ -307,13 +342,24 @@ void DemoScript::Fight(Player& player) {
 
 void DemoScript::Respawn(Player& player) {
   if (player.health() > 0) {
-    Say("respawned at " + cellText(player.position2D()));
+    // The zone flags follow the position; they may arrive a moment after it.
+    if (respawnedAt_ < 0.0) respawnedAt_ = stepTime_;
+    if (diedOnPurpose_ && !player.inVillageArea() && stepTime_ - respawnedAt_ < 3.0) return;
+    std::string where;
+    if (diedOnPurpose_) where = player.inVillageArea() ? " in the village" : " outside the village";
+    Say("respawned at " + cellText(player.position2D()) + where);
+    if (diedOnPurpose_) {
+      Mark("respawn");
+      Say("demo complete");
+    }
     return Go(resumeAfterRespawn_);
   }
-  if (!respawnSent_) {
-    Say("asking to respawn");
-    player.CmdRespawn();
+  // The wait before the respawn is the server's; asking again now and then is harmless.
+  if (!respawnSent_ || stepTime_ - approachAt_ >= 2.0) {
+    if (!respawnSent_) Say("asking to respawn");
+    actions_.respawn(player);
     respawnSent_ = true;
+    approachAt_ = stepTime_;
   }
   TimedOut(limits_.respawn, "the server did not respawn the player");
 }
@@ -326,6 +372,8 @@ void DemoScript::Loot(Player& player) {
     if (!arrived && stepTime_ - pickedAt_ < 2.0) return;
     Say("picked up the loot: gold " + std::to_string(goldBefore_) + " -> " + std::to_string(player.gold()) +
         ", items held " + std::to_string(itemsBefore_) + " -> " + std::to_string(ItemsHeld(player)));
+    Mark("loot");
+    if (limits_.dieAfterLoot) return Go(Step::Die);
     Say("demo complete");
     return Go(Step::Done);
   }
@@ -341,7 +389,7 @@ void DemoScript::Loot(Player& player) {
   }
   if (!lootWalkSent_) {
     Say("walking to " + drop->gameObject().name() + " at " + cellText(drop->dropPosition()));
-    player.CmdSetNewDestination(drop->dropPosition());
+    actions_.walk(player, drop->dropPosition());
     lootWalkSent_ = true;
   }
   const bool inReach = Vector2::Distance(player.position2D(), drop->dropPosition()) <= player.pickupRange;
@@ -349,11 +397,63 @@ void DemoScript::Loot(Player& player) {
   const bool retry = pickupSent_ && stepTime_ - pickedAt_ >= 1.5;
   if ((!pickupSent_ || retry) && inReach && !player.IsMoving()) {
     if (!pickupSent_) Say("picking up " + drop->gameObject().name());
-    player.CmdItemPickup(drop->gameObject().GetComponent<NetworkIdentity>());
+    actions_.pickup(player, *drop);
     pickupSent_ = true;
     pickedAt_ = stepTime_;
   }
   TimedOut(limits_.loot, "the server did not hand over the loot");
+}
+
+// Goes looking for a fight it cannot win: the strongest monster in sight, or the ground where
+// the map keeps the strongest ones, and stays on it until the player falls.
+void DemoScript::Die(Player& player) {
+  if (stepTime_ < lastStep_ * 1.5) Say("looking for a monster too strong to beat");
+  Monster* monster = spawnedAs<Monster>(client_, monsterId_);
+  if (monster == nullptr || !Alive(*monster)) {
+    monster = StrongestMonster(player);
+    monsterId_ = monster != nullptr ? netIdOf(monster->gameObject()) : 0;
+    targetSent_ = false;
+    if (monster != nullptr) {
+      monsterName_ = monster->gameObject().name();
+      Say("going for " + monsterName_ + " (level " + std::to_string(monster->level()) + ")");
+    }
+  }
+  if (monster == nullptr) {
+    const auto& spawns = client_.monsterSpawns();
+    if (!spawns.empty() && (!huntSent_ || (!player.IsMoving() && stepTime_ - huntAt_ >= 3.0))) {
+      const ClientMapTiles::Spawn* best = &spawns.front();
+      for (const auto& sp : spawns) {
+        if (sp.level > best->level) best = &sp;
+      }
+      const Vector2 gap = best->position - player.position2D();
+      const Vector2 leg = gap.magnitude() > limits_.legCells ? player.position2D() + gap.normalized() * limits_.legCells : best->position;
+      actions_.walk(player, OpenCellNear(Cell::Of(leg)).center());
+      huntSent_ = true;
+      huntAt_ = stepTime_;
+    }
+  } else {
+    if (player.target() != monster && (!targetSent_ || stepTime_ - targetAt_ >= 1.5)) {
+      actions_.target(player, *monster);
+      targetSent_ = true;
+      targetAt_ = stepTime_;
+    }
+    const Vector2 gap = monster->position2D() - player.position2D();
+    if (gap.magnitude() > limits_.reach && stepTime_ - approachAt_ >= 1.0) {
+      actions_.walk(player, monster->position2D() - gap.normalized());
+      approachAt_ = stepTime_;
+    }
+  }
+  TimedOut(limits_.die, "the player did not fall");
+}
+
+// The highest-level living monster in sight, when it outclasses the player.
+Monster* DemoScript::StrongestMonster(const Player& player) const {
+  Monster* best = nullptr;
+  for (Monster* m : client_.game().scene().FindObjectsOfType<Monster>()) {
+    if (!Alive(*m) || m->level() <= player.level() + 2) continue;
+    if (best == nullptr || m->level() > best->level()) best = m;
+  }
+  return best;
 }
 
 // The weakest living monster in sight, the nearest of those: a short fight a new character wins.

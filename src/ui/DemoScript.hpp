@@ -22,7 +22,7 @@ class Player;
 // and names what did not happen, so a server without a rule fails with a reason, never hangs.
 class DemoScript {
  public:
-  enum class Step { Enter, Walk, Target, Fight, Respawn, Loot, Done, Failed };
+  enum class Step { Enter, Walk, Target, Fight, Respawn, Loot, Die, Done, Failed };
   using Transcript = std::function<void(const std::string& line)>;
   static constexpr std::size_t kMaxIgnored = 5;  // monsters the server would not let us target
 
@@ -39,10 +39,28 @@ class DemoScript {
     float reach = 1.5f;      // melee distance
     float legCells = 16.0f;  // the longest walk asked for at once
     double rest = 25.0;      // the longest wait for health before a fight
+    double die = 90.0;       // the longest walk to a strong monster and the fight lost there
+    bool dieAfterLoot = false;  // then seek a strong monster, fall, respawn and check the village
+    bool stopAfterDamage = false;  // done as soon as the first blow lands (a short check)
   };
+
+  // How the script acts. By default each is the command itself; the window's play test clicks
+  // the screen instead, so the same road runs through the interface.
+  struct Actions {
+    std::function<void(Player&, Vector2 point)> walk;
+    std::function<void(Player&, Entity& entity)> target;
+    std::function<void(Player&)> attack;
+    std::function<void(Player&)> respawn;
+    std::function<void(Player&, ItemDrop& drop)> pickup;
+  };
+  // Called at the moments worth a picture: "target", "damage", "kill", "loot", "dead", "respawn".
+  using Moment = std::function<void(const std::string& moment)>;
 
   DemoScript(ClientApp& client, Transcript transcript) : DemoScript(client, std::move(transcript), Limits{}) {}
   DemoScript(ClientApp& client, Transcript transcript, Limits limits);
+
+  void setActions(Actions actions);
+  void setMoment(Moment moment) { moment_ = std::move(moment); }
 
   // Advances the script by the client's frame time; call after each client tick.
   void Update(double seconds);
@@ -62,6 +80,8 @@ class DemoScript {
   void Fight(Player& player);
   void Respawn(Player& player);
   void Loot(Player& player);
+  void Die(Player& player);
+  void Mark(const std::string& moment);
   void Go(Step next);
   void Say(const std::string& line);
   bool TimedOut(double limit, const std::string& reason);
@@ -71,6 +91,7 @@ class DemoScript {
   bool Resting(Player& player);
   static std::size_t ItemsHeld(const Player& player);
   Monster* NearestMonster(const Player& player) const;
+  Monster* StrongestMonster(const Player& player) const;
   ItemDrop* NearestDrop(const Player& player) const;
 
   ClientApp& client_;
@@ -103,10 +124,16 @@ class DemoScript {
   bool resting_ = false;
   std::vector<std::uint32_t> ignored_;
   double approachAt_ = -1.0;
+  double respawnedAt_ = -1.0;
   double reportedAt_ = 0.0;
   double pickedAt_ = 0.0;
   std::int32_t lastMonsterHealth_ = -1, lastPlayerHealth_ = -1;
   std::string failure_;
+  Actions actions_;
+  Moment moment_;
+  bool damageSeen_ = false;
+  bool diedOnPurpose_ = false;
+  std::int32_t fightStartHealth_ = -1;
 };
 
 }  // namespace tessera

@@ -18,7 +18,8 @@ namespace tessera {
 namespace {
 
 constexpr std::array<std::string_view, 4> kFacingSuffix = {"_Down", "_Up", "_Left", "_Right"};
-constexpr std::array<std::string_view, 6> kMonsterKinds = {"Slime", "Bat", "Skeleton", "Wolf", "Golem", "Dragon"};
+constexpr std::array<std::string_view, 11> kMonsterKinds = {"Slime", "Bat",  "Skeleton", "Wolf",   "Golem", "Dragon",
+                                                            "Bandit", "Lich", "Boar",     "Spider", "Rat"};
 struct NpcLook {
   std::string_view word;
   std::string_view sprite;
@@ -37,13 +38,6 @@ SpriteRenderer* bodySprite(Entity& e) {
 std::uint32_t netIdOf(const Entity& e) {
   const NetworkIdentity* id = e.gameObject().GetComponent<NetworkIdentity>();
   return id != nullptr ? id->netId() : 0;
-}
-
-Transform* childNamed(Transform& parent, std::string_view name) {
-  for (Transform* c : parent.children()) {
-    if (c->gameObject().name() == name) return c;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -87,7 +81,6 @@ void EntityArt::LateUpdate() {
   if (!game().clientActive()) return;
   for (Entity* e : scene().FindObjectsOfType<Entity>()) {
     Dress(*e);
-    Label(*e);
   }
 }
 
@@ -103,24 +96,6 @@ void EntityArt::Dress(Entity& entity) {
   if (!name.empty()) sprite->sprite = std::move(name);
   // The dead stay where they fell, greyed, until the server removes or revives them.
   sprite->color = entity.health() > 0 ? Color::white() : Color{0.45f, 0.45f, 0.45f, 0.8f};
-}
-
-void EntityArt::Label(Entity& entity) {
-  if (entity.isChest()) return;
-  Transform* label = childNamed(entity.transform(), "Label");
-  if (label == nullptr) {
-    GameObject& o = scene().CreateObject("Label", &entity.transform());
-    o.AddComponent<Text>().fontSize = 11;
-    o.transform().setLocalPosition({0.0f, kLabelHeight, 0.0f});
-    label = &o.transform();
-  }
-  if (Text* t = label->gameObject().GetComponent<Text>()) {
-    const auto* p = dynamic_cast<const Player*>(&entity);
-    std::string text = p != nullptr && !p->nameShow.get().empty() ? p->nameShow.get() : entity.gameObject().name();
-    if (entity.isMonster() && entity.level() > 0) text += " Lv" + std::to_string(entity.level());
-    t->text = std::move(text);
-    t->color = entity.isMonster() ? Color::FromBytes(255, 196, 120) : Color::white();
-  }
 }
 
 }  // namespace tessera

@@ -14,12 +14,10 @@ class Entity;
 class SpriteRenderer;
 
 // Gives the client's entities their look: the sprite of their kind (the class of a player, the
-// species of a monster, the trade of an NPC), turned the way they walk, and a name label above.
+// species of a monster, the trade of an NPC), turned the way they walk, greyed while dead.
 // The server sends names and states only; which picture stands for them is the client's choice.
 class EntityArt : public Component {
  public:
-  static constexpr float kLabelHeight = 1.05f;  // world units above the entity's position
-
   // The sprite for an entity, facing 0 down, 1 up, 2 left, 3 right.
   static std::string SpriteFor(const Entity& entity, int facing);
   static std::string MonsterSprite(std::string_view name);
@@ -37,7 +35,6 @@ class EntityArt : public Component {
     bool known = false;  // the first sighting is not a step
   };
   void Dress(Entity& entity);
-  void Label(Entity& entity);
 
   std::unordered_map<std::uint32_t, Seen> seen_;  // by net id
 };

@@ -10,7 +10,9 @@
 #include "frontend/Screenshot.hpp"
 #include "frontend/WorldRenderer.hpp"
 #include "integration/LoopbackWorld.hpp"
+#include "player/HudCanvas.hpp"
 #include "ui/ClientApp.hpp"
+#include "ui/ClientServices.hpp"
 #include "ui/UIPopupNew.hpp"
 
 namespace tessera::test {
@@ -94,6 +96,8 @@ class WindowClientTest : public ::testing::Test {
 TEST_F(WindowClientTest, AfterEnteringTheWorldTheScreenShowsTheWorldThePlayerAndAMonster) {
   ASSERT_TRUE(client_->Connect());
   app_->ShowGame(&client_->game());
+  // The world is what this test reads: the interface over it stays away.
+  client_->services().hud().gameObject().SetActive(false);
   ClientView view(*client_);
   const std::filesystem::path path =
       std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / ("client_world_" + app_->window().videoDriver() + ".png");

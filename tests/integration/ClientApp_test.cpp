@@ -71,8 +71,8 @@ TEST(ClientAppTest, SignsInEntersTheWorldAndDressesWhatItSees) {
   EXPECT_EQ(SpriteOf(*monsters[0]), "Monsters/Slime");
   std::vector<std::string> labels;
   for (Text* t : OnClient<Text>(client)) labels.push_back(t->text);
-  EXPECT_NE(std::find(labels.begin(), labels.end(), "Hero"), labels.end());
-  EXPECT_NE(std::find(labels.begin(), labels.end(), "Slime Lv1"), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Hero Lv.1"), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Slime Lv.1"), labels.end());
   EXPECT_TRUE(client.lastError().empty()) << client.lastError();
 }
 
@@ -213,7 +213,8 @@ TEST(ClientMapTilesTest, TilesLandOnTheGameAxesAndBrokenFilesDrawNothing) {
 
 TEST(EntityArtTest, KindsAndFacings) {
   EXPECT_EQ(EntityArt::MonsterSprite("Wolf 2"), "Monsters/Wolf");
-  EXPECT_EQ(EntityArt::MonsterSprite("Rat"), "Monsters/Slime");
+  EXPECT_EQ(EntityArt::MonsterSprite("Rat 3"), "Monsters/Rat");
+  EXPECT_EQ(EntityArt::MonsterSprite("Mimic"), "Monsters/Slime") << "an unknown species still reads as a monster";
   EXPECT_EQ(EntityArt::NpcSprite("Blacksmith"), "Npcs/Smith");
   EXPECT_EQ(EntityArt::NpcSprite("Guide"), "Npcs/Guard");
   EXPECT_EQ(EntityArt::FacingOf({0, 0}, 3), 3);

@@ -80,6 +80,8 @@ SignInWorld::SignInWorld(Options options) {
   }
 
   client = std::make_unique<Game>(GameOptions{"client"});
+  // The test device's own guest account is the one the reference check admits.
+  client->preferences().SetString(UILogin::kGuestAccountKey, "accounttest");
   RegisterPlayerTemplate(*client);
   Game::Scope scope(*client);
   PlatformServices& services = PlatformServices::Install(*client, settings);

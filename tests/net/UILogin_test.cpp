@@ -5,6 +5,7 @@
 #include "engine/Button.hpp"
 #include "engine/Text.hpp"
 #include "net/ListServer.hpp"
+#include "net/NetworkAuthenticatorMMO.hpp"
 #include "net/SignInWorld.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkServer.hpp"
@@ -39,7 +40,7 @@ TEST_P(UILoginRoad, GuestSignInTokenWorldDropAndReconnectWithToken) {
   w.login->GuestLogin();
   ASSERT_TRUE(w.TickUntil([&] { return w.InWorld(); })) << w.Logs();
   ASSERT_EQ(w.loginsSeen.size(), 1u);
-  EXPECT_EQ(w.loginsSeen[0].account, "accounttest");
+  EXPECT_EQ(w.loginsSeen[0].account, "accounttest") << "this device's guest account";
   EXPECT_EQ(w.loginsSeen[0].idToken, "");
   EXPECT_EQ(w.loginsSeen[0].password, Crypto::PasswordProof("", "TesseraLocalSalt", "accounttest"));
   const std::optional<std::string> token = w.store->token();
@@ -265,7 +266,8 @@ TEST_F(UILoginDesktopTest, NoAutomaticSignInAndTheServerChoiceShows) {
   EXPECT_TRUE(w.store->token().has_value()) << "the desktop ignores the token, it does not delete it";
 }
 
-TEST_F(UILoginDesktopTest, GuestButtonSignsInAgainstTheLocalAddress) {
+// The guest plays on the server it chose, as this device's own guest; a typed name wins.
+TEST_F(UILoginDesktopTest, GuestButtonSignsInToTheChosenServerAsThisDevicesGuest) {
   Serve({Here("Alpha", "localhost")});
   StartAndDownload();
   {
@@ -274,8 +276,26 @@ TEST_F(UILoginDesktopTest, GuestButtonSignsInAgainstTheLocalAddress) {
     EXPECT_EQ(progress(), "Connecting...");
   }
   ASSERT_TRUE(w.TickUntil([&] { return w.InWorld(); }));
-  EXPECT_EQ(w.manager->networkAddress, "127.0.0.1");
-  EXPECT_EQ(w.loginsSeen.at(0).account, "accounttest");
+  EXPECT_EQ(w.manager->networkAddress, "localhost");
+  EXPECT_EQ(w.loginsSeen.at(0).account, "accounttest") << "this device's guest account";
+  {
+    Game::Scope scope(*w.client);
+    w.login->SignOut();
+    w.login->typedAccount = "Hilda";
+    w.login->GuestLogin();
+    EXPECT_EQ(w.manager->authenticator().loginAccount, "Hilda") << "a typed name signs in as itself";
+  }
+  EXPECT_EQ(w.client->preferences().GetString(UILogin::kTypedAccountKey), "Hilda") << "kept for the next start";
+}
+
+TEST(UILoginGuestAccount, EachDeviceMakesItsOwnAndKeepsIt) {
+  Game a(GameOptions{.name = "a"}), b(GameOptions{.name = "b"});
+  const std::string first = UILogin::GuestAccount(a.preferences());
+  EXPECT_TRUE(NetworkAuthenticatorMMO::IsPlainName(first, UILogin::kAccountMaxLength)) << first;
+  EXPECT_EQ(UILogin::GuestAccount(a.preferences()), first);
+  EXPECT_NE(UILogin::GuestAccount(b.preferences()), first) << "two devices, two characters";
+  a.preferences().SetString(UILogin::kGuestAccountKey, "no spaces allowed");
+  EXPECT_NE(UILogin::GuestAccount(a.preferences()), "no spaces allowed") << "a broken stored name is made anew";
 }
 
 class UILoginUnreachableTest : public ::testing::Test {
@@ -292,6 +312,14 @@ TEST_F(UILoginUnreachableTest, ShowsTheErrorAndKeepsTheDefaultEntry) {
   ASSERT_EQ(w.manager->serverList.size(), 1u);
   EXPECT_EQ(w.manager->serverList[0], ServerInfo::DefaultEntry());
   EXPECT_TRUE(w.client->log().contains("Server list download failed"));
+  EXPECT_TRUE(w.login->listFailed());
+  {
+    Game::Scope scope(*w.client);
+    w.login->RetryServerList();  // the screen's retry button
+  }
+  EXPECT_FALSE(w.login->listFailed());
+  EXPECT_TRUE(w.login->errorText->text.empty());
+  ASSERT_TRUE(w.TickUntil([&] { return w.login->listFailed(); }, 3000)) << "the retry fails again and says so";
 }
 
 class UILoginIOSTest : public UILoginTest {

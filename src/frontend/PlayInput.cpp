@@ -1,0 +1,71 @@
+#include "frontend/PlayInput.hpp"
+
+#include <SDL.h>
+
+#include "engine/GameObject.hpp"
+#include "engine/RectTransform.hpp"
+#include "frontend/FrontendApp.hpp"
+
+namespace tessera {
+
+void PlayInput::ClickScreen(Vector2 pixels) {
+  const float density = app_.window().pixelDensity() > 0.0f ? app_.window().pixelDensity() : 1.0f;
+  const Vector2 points{pixels.x / density, pixels.y / density};
+  // Behind whatever is still queued, so two clicks never merge into one.
+  const int after = queue_.empty() ? 0 : queue_.back().framesLeft;
+  queue_.push_back({after, SDL_MOUSEMOTION, points, 0});
+  queue_.push_back({after + 1, SDL_MOUSEBUTTONDOWN, points, 0});
+  queue_.push_back({after + 3, SDL_MOUSEBUTTONUP, points, 0});
+}
+
+void PlayInput::ClickWorld(Vector2 world) { ClickScreen(app_.camera().WorldToScreen(world)); }
+
+bool PlayInput::ClickWidget(const GameObject& widget) {
+  const RectTransform* rt = widget.GetComponent<RectTransform>();
+  if (rt == nullptr || !widget.activeInHierarchy()) return false;
+  const Rect r = rt->screenRect();
+  // Widget rectangles count from the lower-left corner.
+  ClickScreen({r.x + r.width * 0.5f, static_cast<float>(app_.window().pixelHeight()) - (r.y + r.height * 0.5f)});
+  return true;
+}
+
+void PlayInput::PressKey(std::int32_t sdlKeycode) {
+  const int after = queue_.empty() ? 0 : queue_.back().framesLeft;
+  queue_.push_back({after, SDL_KEYDOWN, {}, sdlKeycode});
+  queue_.push_back({after + 2, SDL_KEYUP, {}, sdlKeycode});
+}
+
+void PlayInput::BeginFrame() {
+  for (Pending& p : queue_) --p.framesLeft;
+  while (!queue_.empty() && queue_.front().framesLeft < 0) {
+    Push(queue_.front());
+    queue_.pop_front();
+  }
+}
+
+void PlayInput::Push(const Pending& p) {
+  SDL_Event e{};
+  e.type = p.type;
+  const Uint32 window = SDL_GetWindowID(app_.window().sdlWindow());
+  const int x = static_cast<int>(p.points.x), y = static_cast<int>(p.points.y);
+  if (p.type == SDL_MOUSEMOTION) {
+    e.motion.windowID = window;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else if (p.type == SDL_MOUSEBUTTONDOWN || p.type == SDL_MOUSEBUTTONUP) {
+    e.button.windowID = window;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = p.type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+  } else {
+    e.key.windowID = window;
+    e.key.state = p.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = p.key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(p.key);
+  }
+  SDL_PushEvent(&e);
+}
+
+}  // namespace tessera

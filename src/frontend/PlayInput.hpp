@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "engine/Vector2.hpp"
+
+union SDL_Event;
+
+namespace tessera {
+
+class FrontendApp;
+class GameObject;
+
+// Plays a person's hand on the window: clicks on world points and on interface widgets, key
+// presses, pushed into SDL's event queue as the window's own input would arrive. A press and
+// its release come in different frames, as fingers do, so the interface sees both.
+class PlayInput {
+ public:
+  explicit PlayInput(FrontendApp& app) : app_(app) {}
+
+  // Renderer pixels from the upper-left corner.
+  void ClickScreen(Vector2 pixels);
+  void ClickWorld(Vector2 world);
+  // The centre of a widget's rectangle; false when it is not shown.
+  bool ClickWidget(const GameObject& widget);
+  void PressKey(std::int32_t sdlKeycode);
+
+  // Pushes the events that are due; call once per frame before the frame pumps its events.
+  void BeginFrame();
+  bool idle() const { return queue_.empty(); }
+
+ private:
+  struct Pending {
+    int framesLeft;
+    std::uint32_t type;
+    Vector2 points;
+    std::int32_t key;
+  };
+  void Push(const Pending& p);
+
+  FrontendApp& app_;
+  std::deque<Pending> queue_;
+};
+
+}  // namespace tessera

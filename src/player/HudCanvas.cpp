@@ -1,0 +1,300 @@
+#include "player/HudCanvas.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/Button.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Color.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
+#include "engine/Panel.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Slider.hpp"
+#include "engine/Text.hpp"
+#include "player/SpellJoystick.hpp"
+#include "player/UICastInput.hpp"
+#include "player/UIClassList.hpp"
+#include "player/UIHealthMana.hpp"
+#include "player/UIInspect.hpp"
+#include "player/UIInteraction.hpp"
+#include "player/UILaunchSkill.hpp"
+#include "player/UIPvpButton.hpp"
+#include "player/UIRespawn.hpp"
+#include "player/UISetClass.hpp"
+#include "player/UISpellExtra.hpp"
+#include "player/UISprint.hpp"
+#include "player/UITarget.hpp"
+
+namespace tessera {
+
+namespace {
+
+const Color kPanel = Color::FromBytes(18, 22, 30, 210);
+const Color kLabel = Color::FromBytes(236, 236, 236);
+const Color kGold = Color::FromBytes(255, 214, 90);
+const Color kButton = Color::FromBytes(44, 54, 74, 230);
+
+// Makes widget objects under the HUD and registers each with the layout.
+class Builder {
+ public:
+  Builder(Scene& scene, HudCanvas& hud) : scene_(scene), hud_(hud) {}
+
+  GameObject& Root(const std::string& name, Vector2 anchor, Vector2 offset, Vector2 size, bool background,
+                   Vector2 portraitOffset = {-1e9f, -1e9f}) {
+    GameObject& o = scene_.CreateObject(name, &hud_.transform());
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.size = size;
+    if (background) o.AddComponent<Panel>().color = kPanel;
+    hud_.TrackRoot({Ref<RectTransform>(&rt), anchor, offset, size, portraitOffset});
+    return o;
+  }
+
+  GameObject& Box(GameObject& parent, const std::string& name, Rect r) {
+    GameObject& o = scene_.CreateObject(name, &parent.transform());
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchoredPosition = {r.x, r.y};
+    rt.size = {r.width, r.height};
+    hud_.Track({Ref<RectTransform>(&rt), r, {}, 0});
+    return o;
+  }
+
+  Text& Label(GameObject& parent, const std::string& name, Rect r, int font, Color color, bool centred = false) {
+    GameObject& o = scene_.CreateObject(name, &parent.transform());
+    auto& rt = o.AddComponent<RectTransform>();
+    Text& t = o.AddComponent<Text>();
+    t.fontSize = font;
+    t.color = color;
+    t.align = centred ? TextAlign::MiddleCenter : TextAlign::UpperLeft;
+    hud_.Track({Ref<RectTransform>(&rt), r, Ref<Text>(&t), font});
+    return t;
+  }
+
+  // A bar: a slider the player cannot drag, filled in its image's colour.
+  Slider& Bar(GameObject& parent, const std::string& name, Rect r, Color fill) {
+    GameObject& o = Box(parent, name, r);
+    Slider& s = o.AddComponent<Slider>();
+    s.interactable = false;
+    o.AddComponent<Image>().color = fill;
+    return s;
+  }
+
+  Button& Press(GameObject& parent, const std::string& name, Rect r, const std::string& label, std::function<void()> action,
+                int font = 15) {
+    GameObject& o = Box(parent, name, r);
+    o.AddComponent<Panel>().color = kButton;  // a picture set later draws over it
+    Button& b = o.AddComponent<Button>();
+    if (action) b.onClick.AddListener(std::move(action));
+    if (!label.empty()) Label(o, "Label", {0.0f, 0.0f, r.width, r.height}, font, kLabel, true).text = label;
+    return b;
+  }
+
+ private:
+  Scene& scene_;
+  HudCanvas& hud_;
+};
+
+template <class T>
+Ref<T> ref(T& t) {
+  return Ref<T>(&t);
+}
+
+void BuildBars(Builder& b, HudCanvas& hud) {
+  GameObject& root = b.Root("Bars", {0.0f, 1.0f}, {8.0f, -8.0f}, {250.0f, 98.0f}, true);
+  auto& w = hud.gameObject().AddComponent<UIHealthMana>();
+  w.panel = ref(root);
+  w.levelText = ref(b.Label(root, "Level", {8, 74, 70, 20}, 16, kLabel));
+  w.goldText = ref(b.Label(root, "Gold", {84, 74, 160, 20}, 15, kGold));
+  w.healthSlider = ref(b.Bar(root, "Health", {6, 50, 238, 20}, Color::FromBytes(196, 48, 48)));
+  w.healthStatus = ref(b.Label(root, "HealthStatus", {6, 51, 238, 18}, 13, kLabel, true));
+  w.manaSlider = ref(b.Bar(root, "Mana", {6, 32, 238, 14}, Color::FromBytes(60, 100, 230)));
+  w.xpSlider = ref(b.Bar(root, "Experience", {6, 20, 238, 8}, Color::FromBytes(217, 214, 26)));
+  Slider& stamina = b.Bar(root, "Stamina", {6, 5, 160, 11}, w.colorEnergy);
+  w.staminaSlider = ref(stamina);
+  w.colorStamina = ref(*stamina.gameObject().GetComponent<Image>());
+  w.staminaStatus = ref(b.Label(root, "StaminaStatus", {172, 2, 72, 16}, 12, kLabel));
+}
+
+void BuildTarget(Builder& b, HudCanvas& hud) {
+  // On a phone the own bars take the top's width: the target frame goes under them.
+  GameObject& root = b.Root("Target", {0.5f, 1.0f}, {0.0f, -8.0f}, {240.0f, 58.0f}, true, {0.0f, -114.0f});
+  auto& w = hud.gameObject().AddComponent<UITarget>();
+  w.panel = ref(root);
+  w.nameText = ref(b.Label(root, "Name", {8, 32, 168, 20}, 16, kLabel));
+  w.levelText = ref(b.Label(root, "Level", {180, 32, 54, 20}, 14, kLabel));
+  w.healthSlider = ref(b.Bar(root, "Health", {8, 8, 224, 18}, Color::FromBytes(196, 48, 48)));
+  w.tradeButton = ref(b.Press(root, "Trade", {8, -52, 108, 46}, "Trade", {}).gameObject());
+  w.partyInviteButton = ref(b.Press(root, "Party", {124, -52, 108, 46}, "Party", {}).gameObject());
+}
+
+void BuildRespawn(Builder& b, HudCanvas& hud) {
+  GameObject& root = b.Root("Respawn", {0.5f, 0.5f}, {0.0f, 40.0f}, {340.0f, 150.0f}, true);
+  root.GetComponent<Panel>()->color = Color::FromBytes(14, 16, 22, 242);
+  auto& w = hud.gameObject().AddComponent<UIRespawn>();
+  w.panel = ref(root);
+  b.Label(root, "Title", {0, 116, 340, 26}, 22, Color::FromBytes(232, 80, 64), true).text = "You are dead";
+  w.xpLoose = ref(b.Label(root, "XpLost", {0, 90, 340, 20}, 14, kLabel, true));
+  w.slider = ref(b.Bar(root, "Wait", {20, 68, 300, 12}, Color::FromBytes(220, 220, 220)));
+  UIRespawn* panel = &w;
+  w.respawnButton = ref(b.Press(root, "RespawnButton", {95, 10, 150, 46}, "Respawn", [panel] { panel->Respawn(); }, 18).gameObject());
+  root.SetActive(false);
+}
+
+void BuildSkills(Builder& b, HudCanvas& hud) {
+  GameObject& root = b.Root("Skills", {1.0f, 0.0f}, {-8.0f, 8.0f}, {300.0f, 160.0f}, false);
+  GameObject& owner = hud.gameObject();
+  auto& cast = owner.AddComponent<UICastInput>();
+  // The attack: a joystick that attacks the target when released.
+  Button& attack = b.Press(root, "Attack", {204, 0, 96, 96}, "", {});
+  auto& joystick = attack.gameObject().AddComponent<SpellJoystick>();
+  joystick.background = ref(b.Box(attack.gameObject(), "Held", {-6, -6, 108, 108}));
+  joystick.background->AddComponent<Panel>().color = Color::FromBytes(255, 255, 255, 60);
+  joystick.background->SetActive(false);
+  cast.attackImage = ref(attack.gameObject().AddComponent<Image>());
+  b.Label(attack.gameObject(), "Key", {4, 76, 20, 18}, 14, kLabel).text = "1";
+  cast.attackJoystick = ref(joystick);
+
+  auto launch = [&](const std::string& name, Rect r, bool second, const char* key) -> UILaunchSkill& {
+    Button& button = b.Press(root, name, r, "", {});
+    auto& l = owner.AddComponent<UILaunchSkill>();
+    l.spell2 = second;
+    l.button = ref(button);
+    l.image = ref(button.gameObject().AddComponent<Image>());
+    UILaunchSkill* self = &l;
+    button.onClick.AddListener([self] { self->Press(); });
+    b.Label(button.gameObject(), "Key", {4, r.height - 20, 20, 18}, 14, kLabel).text = key;
+    return l;
+  };
+  UILaunchSkill& spell = launch("Spell", {116, 0, 80, 80}, false, "2");
+  UILaunchSkill& extra = launch("SpellExtra", {116, 88, 72, 72}, true, "3");
+  cast.spell = ref(spell);
+  cast.spellExtra = ref(extra);
+  owner.AddComponent<UISpellExtra>().panel = ref(extra.button->gameObject());
+  // The Mage's hint: the next tap chooses where the spell lands.
+  GameObject& hint = b.Box(root, "ChoosePoint", {-60, 100, 170, 24});
+  b.Label(hint, "Text", {0, 0, 170, 24}, 15, kGold).text = "Tap where it lands";
+  spell.selectPosition = ref(hint);
+  extra.selectPosition = ref(hint);
+
+  auto& sprint = owner.AddComponent<UISprint>();
+  Button& sprintButton = b.Press(root, "Sprint", {40, 0, 68, 68}, "Sprint", {}, 14);
+  UISprint* s = &sprint;
+  sprintButton.onClick.AddListener([s] { s->Press(); });
+  sprint.button = ref(sprintButton);
+  GameObject& cooldown = b.Box(sprintButton.gameObject(), "Cooldown", {0, 0, 68, 68});
+  auto& cooldownImage = cooldown.AddComponent<Image>();
+  cooldownImage.color = Color::FromBytes(0, 0, 0, 120);
+  sprint.cooldownImage = ref(cooldownImage);
+
+  // The pick-up button, over the skills while a free item lies close.
+  auto& interaction = owner.AddComponent<UIInteraction>();
+  UIInteraction* i = &interaction;
+  Button& pick = b.Press(root, "PickUp", {204, 104, 96, 48}, "Pick up", [i] { i->Press(); }, 16);
+  interaction.Panel = ref(pick.gameObject());
+}
+
+void BuildClasses(Builder& b, HudCanvas& hud) {
+  // On a phone the class row sits above the skills, which take the bottom's width.
+  GameObject& root = b.Root("Classes", {0.0f, 0.0f}, {8.0f, 8.0f}, {232.0f, 110.0f}, false, {8.0f, 176.0f});
+  GameObject& owner = hud.gameObject();
+  auto& list = owner.AddComponent<UIClassList>();
+  static const char* kNames[] = {"Warrior", "Hunter", "Mage", "Priest"};
+  for (std::uint8_t c = 0; c < 4; ++c) {
+    Button& button = b.Press(root, kNames[c], {static_cast<float>(c) * 58.0f, 0, 54, 54}, "", {});
+    auto& image = button.gameObject().AddComponent<Image>();
+    image.sprite = std::string("Characters/") + kNames[c] + "_Down";
+    list.images.push_back(ref(image));
+    auto& set = owner.AddComponent<UISetClass>();
+    set.classId = c;
+    UISetClass* self = &set;
+    button.onClick.AddListener([self] { self->Press(); });
+  }
+  auto& pvp = owner.AddComponent<UIPvpButton>();
+  UIPvpButton* self = &pvp;
+  Button& pvpButton = b.Press(root, "Pvp", {0, 60, 110, 46}, "PvP", [self] { self->Press(); });
+  pvp.panel = ref(pvpButton.gameObject());
+  pvp.label = ref(*pvpButton.gameObject().transform().GetChild(0)->gameObject().GetComponent<Text>());
+}
+
+void BuildInspect(Builder& b, HudCanvas& hud) {
+  GameObject& root = b.Root("Inspect", {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 190.0f}, true);
+  auto& w = hud.gameObject().AddComponent<UIInspect>();
+  UIInspect* self = &w;
+  w.panel = ref(root);
+  w.m_Description = ref(b.Label(root, "Description", {12, 150, 276, 26}, 20, kLabel, true));
+  w.guildName = ref(b.Label(root, "Guild", {12, 124, 276, 22}, 15, kGold, true));
+  GameObject& other = b.Box(root, "Other", {0, 62, 300, 56});
+  w.panelOther = ref(other);
+  b.Press(other, "Walk", {12, 0, 130, 50}, "Walk there", [self] { self->Walk(); });
+  w.m_ButtonTrade = ref(b.Press(other, "Trade", {158, 0, 130, 50}, "Trade", {}).gameObject());
+  w.m_ButtonParty = ref(b.Press(other, "Party", {158, 0, 130, 50}, "Party", {}).gameObject());
+  w.m_ButtonMessage = ref(b.Press(other, "Message", {158, 0, 130, 50}, "Message", {}).gameObject());
+  GameObject& mine = b.Box(root, "Self", {0, 62, 300, 56});
+  w.panelSelf = ref(mine);
+  b.Label(mine, "Note", {12, 0, 276, 50}, 15, kLabel, true).text = "That is you";
+  b.Press(root, "Close", {85, 8, 130, 48}, "Close", [self] { self->uninspectPlayer(); });
+  root.SetActive(false);
+}
+
+}  // namespace
+
+HudCanvas& HudCanvas::Create(Scene& scene) {
+  for (HudCanvas* existing : scene.FindObjectsOfType<HudCanvas>()) return *existing;
+  GameObject& o = scene.CreateObject(kObjectName);
+  HudCanvas& hud = o.AddComponent<HudCanvas>();
+  Builder b(scene, hud);
+  BuildBars(b, hud);
+  BuildTarget(b, hud);
+  BuildSkills(b, hud);
+  BuildClasses(b, hud);
+  BuildInspect(b, hud);
+  BuildRespawn(b, hud);
+  hud.Layout(960.0f, 540.0f);
+  return hud;
+}
+
+float HudCanvas::ScaleFor(float width, float height) {
+  if (!(width > 0.0f) || !(height > 0.0f)) return 1.0f;
+  const float s = height > width ? width / 360.0f : height / 720.0f;
+  return std::clamp(s, 1.0f, 6.0f);
+}
+
+void HudCanvas::Layout(float width, float height) {
+  scale_ = ScaleFor(width, height);
+  laidOutWidth_ = width;
+  laidOutHeight_ = height;
+  const float s = scale_;
+  for (const Element& e : elements_) {
+    if (RectTransform* rt = e.rect.get()) {
+      rt->anchoredPosition = {e.design.x * s, e.design.y * s};
+      rt->size = {e.design.width * s, e.design.height * s};
+    }
+    if (Text* t = e.text.get()) t->fontSize = static_cast<std::int32_t>(static_cast<float>(e.fontSize) * s + 0.5f);
+  }
+  for (const Anchored& r : roots_) {
+    RectTransform* rt = r.rect.get();
+    if (rt == nullptr) continue;
+    const Vector2 size{r.size.x * s, r.size.y * s};
+    const bool portrait = height > width && r.portraitOffset.x > -1e8f;
+    const Vector2 offset = portrait ? r.portraitOffset : r.offset;
+    rt->size = size;
+    rt->anchoredPosition = {r.anchor.x * (width - size.x) + offset.x * s, r.anchor.y * (height - size.y) + offset.y * s};
+  }
+}
+
+GameObject* HudCanvas::Root(const std::string& name) const {
+  for (Transform* child : transform().children()) {
+    if (child->gameObject().name() == name) return &child->gameObject();
+  }
+  return nullptr;
+}
+
+void HudCanvas::Update() {
+  for (Camera* c : scene().FindObjectsOfType<Camera>()) {
+    if (c->pixelWidth != laidOutWidth_ || c->pixelHeight != laidOutHeight_) Layout(c->pixelWidth, c->pixelHeight);
+    break;
+  }
+}
+
+}  // namespace tessera

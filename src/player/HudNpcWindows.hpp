@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "player/NpcWindows.hpp"
+
+namespace tessera {
+
+class Game;
+
+// The windows an NPC opens, as the HUD knows them today: each kind opens the window registered
+// for it ("shop", "bank", "serverList", ...), and a kind that has no window yet tells the
+// player so in a soft popup instead of doing nothing.
+class HudNpcWindows : public NpcWindows {
+ public:
+  explicit HudNpcWindows(Game& game) : game_(game) {}
+
+  // The window of a kind; later windows plug in here.
+  void SetOpener(const std::string& kind, std::function<void()> open) { openers_[kind] = std::move(open); }
+  const std::string& lastOpened() const { return last_; }
+
+  void OpenShop(Entity& npc) override;
+  void OpenCraftManagement() override { Open("craftManagement", "The craft management"); }
+  void OpenBank() override { Open("bank", "The bank"); }
+  void OpenCraft() override { Open("craft", "The workshop"); }
+  void OpenServerList() override { Open("serverList", "The server list"); }
+  void OpenMerchantPlace(std::int32_t place) override;
+  void OpenRename() override { Open("rename", "Renaming"); }
+  void OpenNameColor(std::uint8_t grade) override;
+  void OpenPvp() override { Open("pvp", "The PvP office"); }
+  void OpenPatreon(const std::vector<std::string>& supporters) override;
+  void OpenGuild() override { Open("guild", "The guild office"); }
+  void OpenRecycle(std::int32_t levelMin, std::int32_t levelMax) override;
+  void OpenUpgrade(std::int32_t levelMin, std::int32_t levelMax) override;
+  void OpenDelivery() override { Open("delivery", "The delivery desk"); }
+  void OpenAuctionHouse() override { Open("auctionhouse", "The auction house"); }
+
+ private:
+  void Open(const std::string& kind, const std::string& what);
+
+  Game& game_;
+  std::unordered_map<std::string, std::function<void()>> openers_;
+  std::string last_;
+};
+
+}  // namespace tessera

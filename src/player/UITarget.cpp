@@ -1,0 +1,26 @@
+#include "player/UITarget.hpp"
+
+#include "engine/Slider.hpp"
+#include "engine/Text.hpp"
+#include "player/Player.hpp"
+
+namespace tessera {
+
+void UITarget::Refresh() {
+  Player* p = Player::localPlayer();
+  Entity* t = p != nullptr ? p->target() : nullptr;
+  const bool shown = t != nullptr && t != p;
+  if (GameObject* g = panel.get()) g->SetActive(shown);
+  if (!shown) return;
+  if (Slider* s = healthSlider.get()) s->SetValueWithoutNotify(t->HealthPercent());
+  if (Text* n = nameText.get()) {
+    const auto* other = dynamic_cast<const Player*>(t);
+    n->text = other != nullptr && !other->nameShow.get().empty() ? other->nameShow.get() : t->name();
+  }
+  if (Text* l = levelText.get()) l->text = "Lv." + std::to_string(t->level());
+  // No trade or party yet: the buttons wait for their commands.
+  if (GameObject* b = tradeButton.get()) b->SetActive(false);
+  if (GameObject* b = partyInviteButton.get()) b->SetActive(false);
+}
+
+}  // namespace tessera

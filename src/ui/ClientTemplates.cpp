@@ -1,0 +1,129 @@
+#include "ui/ClientTemplates.hpp"
+
+#include "engine/Animator.hpp"
+#include "engine/BoxCollider2D.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SpriteRenderer.hpp"
+#include "engine/Text.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerTemplate.hpp"
+#include "player/UIInGameHealthBar.hpp"
+#include "player/UIInGameName.hpp"
+#include "world/HealthIndicator.hpp"
+#include "world/HideOnDeath.hpp"
+#include "world/MiniPet.hpp"
+#include "world/SortByDepth.hpp"
+#include "world/WorldTemplates.hpp"
+
+namespace tessera {
+
+namespace {
+
+constexpr float kBarHeight = 0.72f;  // world units over the entity's position
+constexpr float kDepthBase = 5000.0f;  // higher than any map
+
+GameObject& child(GameObject& parent, const char* name) { return parent.scene().CreateObject(name, &parent.transform()); }
+
+// The label and the bar over a character, under one panel that hides while it is dead.
+void Overhead(GameObject& o, bool withBar, bool withMana) {
+  GameObject& holder = child(o, "Overhead");
+  GameObject& panel = child(holder, "Panel");
+  holder.AddComponent<HideOnDeath>().panel = Ref<GameObject>(&panel);
+  GameObject& name = child(panel, "Name");
+  Text& text = name.AddComponent<Text>();
+  text.fontSize = 11;
+  auto& label = name.AddComponent<UIInGameName>();
+  label.text = Ref<Text>(&text);
+  name.transform().setLocalPosition(label.positionNormal);
+  if (!withBar) return;
+  GameObject& bar = child(panel, "HealthBar");
+  bar.transform().setLocalPosition({0.0f, kBarHeight, 0.0f});
+  GameObject& fill = child(bar, "Fill");
+  auto& health = bar.AddComponent<UIInGameHealthBar>();
+  health.scale = Ref<GameObject>(&fill);
+  if (!withMana) return;
+  GameObject& mana = child(bar, "ManaFill");
+  auto& indicator = bar.AddComponent<HealthIndicator>();
+  indicator.m_FillBar = Ref<GameObject>(&fill);
+  indicator.m_FillBarMana = Ref<GameObject>(&mana);
+  indicator.m_Panel = Ref<GameObject>(&fill);
+}
+
+// Lower characters draw in front of higher ones.
+void SortSprite(GameObject& o) {
+  for (Transform* c : o.transform().children()) {
+    if (auto* sprite = c->gameObject().GetComponent<SpriteRenderer>()) {
+      auto& sort = c->gameObject().AddComponent<SortByDepth>();
+      sort.renderer = Ref<SpriteRenderer>(sprite);
+      // Orders stay positive: above the map's tile layers and the markers on the ground.
+      sort.precision = 10.0f;
+      sort.offset = -kDepthBase;
+      return;
+    }
+  }
+}
+
+// Positions are cell centres: the body a tap finds is centred on the drawn creature.
+void CentreBody(GameObject& o) {
+  if (auto* body = o.GetComponent<BoxCollider2D>()) body->offset = {0.0f, 0.0f};
+}
+
+void DecorateCreature(GameObject& o, bool withBar) {
+  CentreBody(o);
+  Overhead(o, withBar, false);
+  SortSprite(o);
+}
+
+void Marker(GameObject& o, const char* sprite, std::int32_t order) {
+  auto& r = o.AddComponent<SpriteRenderer>();
+  r.sprite = sprite;
+  r.sortingOrder = order;
+}
+
+void BuildMiniWolf(GameObject& o) {
+  GameObject& s = child(o, "Sprite");
+  auto& sprite = s.AddComponent<SpriteRenderer>();
+  sprite.sprite = "Monsters/Wolf";
+  s.transform().setLocalScale({0.6f, 0.6f, 1.0f});
+  auto& animator = s.AddComponent<Animator>();
+  animator.AddParameter("MOVING", Animator::ParameterType::Bool);
+  auto& pet = o.AddComponent<MiniPet>();
+  pet.firstSprite = Ref<SpriteRenderer>(&sprite);
+  pet.animator = Ref<Animator>(&animator);
+  GameObject& left = child(o, "AnchorLeft");
+  left.transform().setLocalPosition({-0.8f, -0.2f, 0.0f});
+  GameObject& right = child(o, "AnchorRight");
+  right.transform().setLocalPosition({0.8f, -0.2f, 0.0f});
+  pet.anchorLeft = Ref<GameObject>(&left);
+  pet.anchorRight = Ref<GameObject>(&right);
+  pet.speed = 3.0f;
+}
+
+}  // namespace
+
+void ClientTemplates::Register(Scene& scene) {
+  TemplateRegistry& r = scene.templates();
+  if (r.FindByName(kIndicatorPoint) != nullptr) return;
+  r.Register({kIndicatorPoint, "", [](GameObject& o) { Marker(o, "Markers/Destination", -2); }});
+  r.Register({kIndicatorEnemy, "", [](GameObject& o) { Marker(o, "Markers/Target", -1); }});
+  r.Register({kMiniWolf, "", BuildMiniWolf});
+  r.Decorate(WorldTemplates::kMonster, [](GameObject& o) { DecorateCreature(o, true); });
+  r.Decorate(WorldTemplates::kNpc, [](GameObject& o) { DecorateCreature(o, false); });
+  r.Decorate(WorldTemplates::kChest, [](GameObject& o) {
+    CentreBody(o);
+    SortSprite(o);
+  });
+  const ObjectTemplate* point = r.FindByName(kIndicatorPoint);
+  const ObjectTemplate* enemy = r.FindByName(kIndicatorEnemy);
+  r.Decorate(PlayerTemplate::kName, [point, enemy](GameObject& o) {
+    Overhead(o, true, true);
+    SortSprite(o);
+    if (auto* p = o.GetComponent<Player>()) {
+      p->indicatorPrefab = point;
+      p->indicatorEnemyPrefab = enemy;
+    }
+  });
+}
+
+}  // namespace tessera

@@ -1,0 +1,255 @@
+// A person's session in the real `tessera` window against a real `tessera-server`: every walk,
+// target, attack, pick-up and respawn is a click or a key pushed into the window. The client
+// leaves a screenshot and a note of where things were at each moment; this test reads both.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "frontend/ArtGenerator.hpp"
+#include "frontend/Screenshot.hpp"
+
+namespace tessera::test {
+namespace {
+
+const std::filesystem::path kApps = std::filesystem::path(TESSERA_BINARY_DIR) / "apps";
+const std::filesystem::path kArtefacts = std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / "play";
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int FreePort(int type) {
+  int sock = socket(AF_INET, type, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+  socklen_t len = sizeof(addr);
+  getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(sock);
+  return ntohs(addr.sin_port);
+}
+
+// A program with its output in a file; killed by its pid when the test is done with it.
+class Child {
+ public:
+  Child(std::vector<std::string> args, std::filesystem::path log) : log_(std::move(log)) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      int fd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~Child() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  std::string output() const { return ReadFile(log_); }
+  bool WaitFor(const std::string& text, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      if (output().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // The exit code, or -1 when it had to be killed past the limit.
+  int Wait(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < until) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+  void Stop() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      exited_ = true;
+    }
+  }
+
+ private:
+  std::filesystem::path log_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+nlohmann::json Note(const std::string& moment) {
+  for (const auto& e : std::filesystem::directory_iterator(kArtefacts)) {
+    const std::string name = e.path().filename().string();
+    if (e.path().extension() == ".json" && name.find("_" + moment + ".json") != std::string::npos) {
+      return nlohmann::json::parse(ReadFile(e.path()));
+    }
+  }
+  return nullptr;
+}
+
+PixelImage Shot(const nlohmann::json& note) { return Screenshot::LoadPng(note["screenshot"].get<std::string>()); }
+
+// Pixels of the box whose colour is one of `colours`.
+int CountColours(const PixelImage& img, int x0, int y0, int x1, int y1, const std::set<std::uint32_t>& colours) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y) {
+    for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x) {
+      const Color32 c = img.at(x, y);
+      n += colours.contains((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b) ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+std::set<std::uint32_t> ArtColours(const std::string& sprite) {
+  std::set<std::uint32_t> out;
+  auto art = ArtGenerator::Generate(sprite);
+  if (!art) return out;
+  for (int y = 0; y < art->image.height(); ++y) {
+    for (int x = 0; x < art->image.width(); ++x) {
+      const Color32 c = art->image.at(x, y);
+      if (c.a == 255) out.insert((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+    }
+  }
+  return out;
+}
+
+// The share of a bar's middle row drawn in the fill colour.
+double BarFill(const PixelImage& img, const nlohmann::json& rect, Color32 fill) {
+  const int y = static_cast<int>(rect["y"].get<float>() + rect["h"].get<float>() * 0.5f);
+  const int x0 = static_cast<int>(rect["x"].get<float>()) + 2, x1 = static_cast<int>(rect["x"].get<float>() + rect["w"].get<float>()) - 2;
+  int filled = 0;
+  for (int x = x0; x < x1; ++x) {
+    const Color32 c = img.at(x, y);
+    filled += std::abs(c.r - fill.r) < 8 && std::abs(c.g - fill.g) < 8 && std::abs(c.b - fill.b) < 8 ? 1 : 0;
+  }
+  return x1 > x0 ? static_cast<double>(filled) / (x1 - x0) : 0.0;
+}
+
+struct Session {
+  int exitCode = -1;
+  std::string transcript;
+  std::string server;
+};
+
+bool WindowPlayEnabled() {
+  const char* display = std::getenv("DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return std::getenv("TESSERA_WINDOW_TESTS") != nullptr && display != nullptr && *display != '\0' &&
+         (driver == nullptr || std::string(driver) != "offscreen");
+}
+
+// The real server on free loopback ports and the real client playing through its window.
+Session Play(bool full, double limitSeconds) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("play_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::remove_all(kArtefacts);
+  const int tcp = FreePort(SOCK_STREAM);
+  Child server({(kApps / "tessera-server").string(), "--content", std::string(TESSERA_SOURCE_DIR) + "/content", "--database",
+                (dir / "world.db").string(), "--secrets", (dir / "secrets.json").string(), "--tcp-port", std::to_string(tcp),
+                "--enet-port", std::to_string(FreePort(SOCK_DGRAM)), "--http-port", std::to_string(FreePort(SOCK_STREAM))},
+               dir / "server.txt");
+  Session s;
+  if (!server.WaitFor(" ready: ", 60.0)) {
+    s.server = server.output();
+    return s;
+  }
+  std::vector<std::string> args = {(kApps / "tessera").string(), "--address", "127.0.0.1", "--port", std::to_string(tcp),
+                                   "--account", "player1", "--preferences", (dir / "preferences.json").string(),
+                                   "--play-test", kArtefacts.string(), "--width", "960", "--height", "540"};
+  if (full) args.push_back("--play-full");
+  Child client(args, dir / "client.txt");
+  s.exitCode = client.Wait(limitSeconds);
+  s.transcript = client.output();
+  server.Stop();
+  s.server = server.output();
+  if (s.exitCode == 0) std::filesystem::remove_all(dir);
+  return s;
+}
+
+// The marker is drawn on the monster the player clicked; the target frame's bar is drawn
+// short of full, as the monster's health says.
+void CheckTargetAndDamage() {
+  const nlohmann::json target = Note("target");
+  ASSERT_TRUE(target.is_object() && target["target"].is_object()) << target.dump();
+  const PixelImage targetShot = Shot(target);
+  ASSERT_FALSE(targetShot.empty());
+  const std::set<std::uint32_t> marker = ArtColours("Markers/Target");
+  const int ppu = static_cast<int>(target["pixelsPerUnit"].get<float>());
+  const int tx = static_cast<int>(target["target"]["x"].get<float>()), ty = static_cast<int>(target["target"]["y"].get<float>());
+  EXPECT_GE(CountColours(targetShot, tx - ppu, ty - ppu, tx + ppu, ty + ppu, marker), 8) << "the enemy marker on the target";
+  const nlohmann::json damage = Note("damage");
+  ASSERT_TRUE(damage.is_object() && damage["targetHealth"].is_object()) << damage.dump();
+  const double fill = BarFill(Shot(damage), damage["targetHealth"], {196, 48, 48, 255});
+  EXPECT_LT(fill, 0.98) << "the target's bar dropped";
+  EXPECT_NEAR(fill, damage["targetFill"].get<double>(), 0.08) << "the bar shows the health share";
+}
+
+TEST(PlayWindow, SignInTapAMonsterAndHitItWithTheSpellButton) {
+  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_play CTest entry, under Xvfb";
+  const Session s = Play(false, 240.0);
+  ASSERT_EQ(s.exitCode, 0) << s.transcript << "\n--- server\n" << s.server;
+  for (const char* step : {"entered the world as", "the server confirmed the target", "took damage", "demo complete"}) {
+    EXPECT_NE(s.transcript.find(step), std::string::npos) << step << "\n" << s.transcript;
+  }
+  CheckTargetAndDamage();
+}
+
+// Minutes long, with the server's balance deciding how many deaths the first kill takes: run it
+// by hand with TESSERA_PLAY_FULL=1 (ctest -L soak).
+TEST(PlayWindow, FightLootDieAndRespawnThroughTheWindow) {
+  if (!WindowPlayEnabled() || std::getenv("TESSERA_PLAY_FULL") == nullptr) GTEST_SKIP() << "set TESSERA_PLAY_FULL=1";
+  const Session s = Play(true, 600.0);
+  ASSERT_EQ(s.exitCode, 0) << s.transcript << "\n--- server\n" << s.server;
+  for (const char* step : {"entered the world as", "the server confirmed the target", "took damage", "is dead",
+                           "picked up the loot", "the player died", "respawned at", "demo complete"}) {
+    EXPECT_NE(s.transcript.find(step), std::string::npos) << step << "\n" << s.transcript;
+  }
+  CheckTargetAndDamage();
+  // The death panel, with its title, over the world; after the respawn it is gone.
+  const nlohmann::json dead = Note("dead");
+  ASSERT_TRUE(dead.is_object() && dead["respawnPanel"].is_object()) << dead.dump();
+  const nlohmann::json& panel = dead["respawnPanel"];
+  EXPECT_GE(CountColours(Shot(dead), static_cast<int>(panel["x"].get<float>()), static_cast<int>(panel["y"].get<float>()),
+                         static_cast<int>(panel["x"].get<float>() + panel["w"].get<float>()),
+                         static_cast<int>(panel["y"].get<float>() + panel["h"].get<float>()), {0xE85040}),
+            20)
+      << "\"You are dead\" in its red";
+  EXPECT_EQ(dead["player"]["health"].get<int>(), 0);
+  const nlohmann::json respawn = Note("respawn");
+  ASSERT_TRUE(respawn.is_object()) << s.transcript;
+  EXPECT_GT(respawn["player"]["health"].get<int>(), 0);
+  EXPECT_TRUE(respawn["respawnPanel"].is_null()) << "the death panel hides once the player stands again";
+}
+
+}  // namespace
+}  // namespace tessera::test
