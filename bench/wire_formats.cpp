@@ -1,9 +1,18 @@
-// Encoding and decoding of ItemSlot records and of a player-sized spawn payload, each next to
-// a memcpy of the same bytes; the "x_memcpy" counter is the ratio of the two times.
+// Encoding and decoding of ItemSlot records and of a player-sized spawn payload, each timed in
+// the same loop as a memcpy of the same bytes and (for the records) as msgpack-cxx and cereal
+// writing and reading the same seven fields. The "x_<peer>" counters are the ratio of our time to
+// the peer's: below 1 means faster than the peer.
 #include <benchmark/benchmark.h>
+
+#define MSGPACK_NO_BOOST 1
+#include <cereal/archives/binary.hpp>
+#include <msgpack.hpp>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <streambuf>
+#include <utility>
 
 #include "engine/Game.hpp"
 #include "net/GameSerializers.hpp"
@@ -12,10 +21,57 @@
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
 
+namespace tessera {
+// cereal finds the record's fields through this free function.
+template <class Archive>
+void serialize(Archive& a, ItemSlot& s) {
+  a(s.item.hash, s.item.linked, s.item.level, s.item.classAttribution, s.item.rarety, s.item.sellPrice, s.amount);
+}
+}  // namespace tessera
+
+namespace msgpack {
+MSGPACK_API_VERSION_NAMESPACE(MSGPACK_DEFAULT_API_NS) {
+namespace adaptor {
+template <>
+struct pack<tessera::ItemSlot> {
+  template <class Stream>
+  packer<Stream>& operator()(packer<Stream>& o, const tessera::ItemSlot& s) const {
+    o.pack_array(7);
+    o.pack(s.item.hash);
+    o.pack(s.item.linked);
+    o.pack(s.item.level);
+    o.pack(s.item.classAttribution);
+    o.pack(s.item.rarety);
+    o.pack(s.item.sellPrice);
+    o.pack(s.amount);
+    return o;
+  }
+};
+template <>
+struct convert<tessera::ItemSlot> {
+  const msgpack::object& operator()(const msgpack::object& o, tessera::ItemSlot& s) const {
+    if (o.type != msgpack::type::ARRAY || o.via.array.size != 7) throw msgpack::type_error();
+    const msgpack::object* f = o.via.array.ptr;
+    s.item.hash = f[0].as<std::int32_t>();
+    s.item.linked = f[1].as<std::uint8_t>();
+    s.item.level = f[2].as<std::uint32_t>();
+    s.item.classAttribution = f[3].as<std::uint8_t>();
+    s.item.rarety = f[4].as<std::uint8_t>();
+    s.item.sellPrice = f[5].as<std::int64_t>();
+    s.amount = f[6].as<std::int32_t>();
+    return o;
+  }
+};
+}  // namespace adaptor
+}
+}  // namespace msgpack
+
 using namespace tessera;
 using WallClock = std::chrono::steady_clock;
 
 namespace {
+
+constexpr int kSlots = 1000;
 
 ItemSlot SampleSlot(int i) {
   ItemSlot slot;
@@ -27,47 +83,135 @@ ItemSlot SampleSlot(int i) {
   return slot;
 }
 
-template <class Encode>
-void ReportAgainstMemcpy(benchmark::State& state, std::size_t bytes, Encode&& work) {
+std::vector<ItemSlot> SampleSlots() {
+  std::vector<ItemSlot> slots;
+  for (int i = 0; i < kSlots; ++i) slots.push_back(SampleSlot(i));
+  return slots;
+}
+
+// A fixed memory area as a stream, so cereal pays for its archive and not for a growing string.
+class MemoryStreamBuf : public std::streambuf {
+ public:
+  explicit MemoryStreamBuf(std::vector<char>& area) : area_(area) { Rewind(); }
+  void Rewind() {
+    setp(area_.data(), area_.data() + area_.size());
+    setg(area_.data(), area_.data(), area_.data() + area_.size());
+  }
+
+ private:
+  std::vector<char>& area_;
+};
+
+struct Peer {
+  const char* name;
+  std::function<void()> work;
+};
+
+// Times `ours`, a memcpy of `bytes` bytes and each peer in the same loop, and reports the ratio
+// of our time to each of theirs as x_memcpy, x_<peer>.
+void ReportRatios(benchmark::State& state, std::size_t bytes, const std::function<void()>& ours,
+                  const std::vector<Peer>& peers = {}) {
   std::vector<std::uint8_t> source(bytes, 7), target(bytes);
-  double workSeconds = 0, copySeconds = 0;
+  double oursSeconds = 0, copySeconds = 0;
+  std::vector<double> peerSeconds(peers.size(), 0);
   for (auto _ : state) {
     auto t0 = WallClock::now();
-    work();
+    ours();
     auto t1 = WallClock::now();
     std::memcpy(target.data(), source.data(), bytes);
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
     auto t2 = WallClock::now();
-    workSeconds += std::chrono::duration<double>(t1 - t0).count();
+    oursSeconds += std::chrono::duration<double>(t1 - t0).count();
     copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.PauseTiming();
+    for (std::size_t i = 0; i < peers.size(); ++i) {
+      auto p0 = WallClock::now();
+      peers[i].work();
+      peerSeconds[i] += std::chrono::duration<double>(WallClock::now() - p0).count();
+    }
+    state.ResumeTiming();
   }
-  state.counters["x_memcpy"] = copySeconds > 0 ? workSeconds / copySeconds : 0;
+  state.counters["x_memcpy"] = copySeconds > 0 ? oursSeconds / copySeconds : 0;
+  for (std::size_t i = 0; i < peers.size(); ++i) {
+    state.counters[std::string("x_") + peers[i].name] = peerSeconds[i] > 0 ? oursSeconds / peerSeconds[i] : 0;
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
 void BM_ItemSlotEncode(benchmark::State& state) {
   GameSerializers::Register();
-  std::vector<ItemSlot> slots;
-  for (int i = 0; i < 100; ++i) slots.push_back(SampleSlot(i));
+  std::vector<ItemSlot> slots = SampleSlots();
   NetworkWriter w;
-  ReportAgainstMemcpy(state, 100 * 23, [&] {
-    w.Reset();
-    for (const ItemSlot& s : slots) w.Write(s);
-    benchmark::DoNotOptimize(w.data().data());
-  });
+  msgpack::sbuffer packed(64 * kSlots);
+  std::vector<char> area(64 * kSlots);
+  MemoryStreamBuf streamBuf(area);
+  ReportRatios(
+      state, 4 + kSlots * 23,
+      [&] {
+        w.Reset();
+        w.WriteArray(slots);
+        benchmark::DoNotOptimize(w.data().data());
+      },
+      {{"msgpack",
+        [&] {
+          packed.clear();
+          msgpack::packer<msgpack::sbuffer> packer(packed);
+          for (const ItemSlot& s : slots) packer.pack(s);
+          benchmark::DoNotOptimize(packed.data());
+        }},
+       {"cereal", [&] {
+          streamBuf.Rewind();
+          std::ostream out(&streamBuf);
+          cereal::BinaryOutputArchive archive(out);
+          for (ItemSlot& s : slots) archive(s);
+          benchmark::DoNotOptimize(area.data());
+        }}});
 }
 BENCHMARK(BM_ItemSlotEncode);
 
 void BM_ItemSlotDecode(benchmark::State& state) {
   GameSerializers::Register();
+  std::vector<ItemSlot> slots = SampleSlots();
   NetworkWriter w;
-  for (int i = 0; i < 100; ++i) w.Write(SampleSlot(i));
+  w.WriteArray(slots);
   std::vector<std::uint8_t> bytes = w.ToVector();
-  ReportAgainstMemcpy(state, bytes.size(), [&] {
-    NetworkReader r(bytes);
-    for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(r.Read<ItemSlot>());
-  });
+  msgpack::sbuffer packed;
+  {
+    msgpack::packer<msgpack::sbuffer> packer(packed);
+    for (const ItemSlot& s : slots) packer.pack(s);
+  }
+  std::vector<char> area(64 * kSlots);
+  MemoryStreamBuf streamBuf(area);
+  {
+    std::ostream out(&streamBuf);
+    cereal::BinaryOutputArchive archive(out);
+    for (ItemSlot& s : slots) archive(s);
+  }
+  std::vector<ItemSlot> into(kSlots);
+  ReportRatios(
+      state, bytes.size(),
+      [&] {
+        NetworkReader r(bytes);
+        r.ReadArrayInto(into);
+        benchmark::DoNotOptimize(into.data());
+      },
+      {{"msgpack",
+        [&] {
+          std::size_t offset = 0;
+          for (ItemSlot& s : into) {
+            msgpack::object_handle h = msgpack::unpack(packed.data(), packed.size(), offset);
+            h.get().convert(s);
+          }
+          benchmark::DoNotOptimize(into.data());
+        }},
+       {"cereal", [&] {
+          streamBuf.Rewind();
+          std::istream in(&streamBuf);
+          cereal::BinaryInputArchive archive(in);
+          for (ItemSlot& s : into) archive(s);
+          benchmark::DoNotOptimize(into.data());
+        }}});
 }
 BENCHMARK(BM_ItemSlotDecode);
 
@@ -129,7 +273,7 @@ void BM_PlayerSpawnPayloadEncode(benchmark::State& state) {
   NetworkWriter owner, observers;
   f.server->GetComponent<NetworkIdentity>()->SerializeAll(owner, observers);
   std::size_t size = owner.position();
-  ReportAgainstMemcpy(state, size, [&] {
+  ReportRatios(state, size, [&] {
     owner.Reset();
     observers.Reset();
     f.server->GetComponent<NetworkIdentity>()->SerializeAll(owner, observers);
@@ -144,7 +288,7 @@ void BM_PlayerSpawnPayloadDecode(benchmark::State& state) {
   NetworkWriter owner, observers;
   f.server->GetComponent<NetworkIdentity>()->SerializeAll(owner, observers);
   std::vector<std::uint8_t> bytes = owner.ToVector();
-  ReportAgainstMemcpy(state, bytes.size(), [&] {
+  ReportRatios(state, bytes.size(), [&] {
     NetworkReader r(bytes);
     f.client->GetComponent<NetworkIdentity>()->Deserialize(r, true, f.game.log());
   });

@@ -2,33 +2,53 @@
 
 namespace tessera {
 
-void GameSerializers::WriteItem(NetworkWriter& w, const Item& v) {
-  w.WriteInt(v.hash);
-  w.WriteByte(v.linked);
-  w.WriteUInt(v.level);
-  w.WriteByte(v.classAttribution);
-  w.WriteByte(v.rarety);
-  w.WriteLong(v.sellPrice);
+namespace {
+
+// Records of fixed size take all their bytes at once and store or load their fields through a
+// pointer; each helper returns the byte after the record.
+constexpr std::size_t kItemBytes = 19;
+constexpr std::size_t kItemSlotBytes = kItemBytes + 4;
+
+std::uint8_t* StoreItem(std::uint8_t* at, const Item& v) {
+  at = NetworkWriter::Store(at, v.hash);
+  at = NetworkWriter::Store(at, v.linked);
+  at = NetworkWriter::Store(at, v.level);
+  at = NetworkWriter::Store(at, v.classAttribution);
+  at = NetworkWriter::Store(at, v.rarety);
+  return NetworkWriter::Store(at, v.sellPrice);
 }
+const std::uint8_t* LoadItem(const std::uint8_t* at, Item& v) {
+  v.hash = NetworkReader::Load<std::int32_t>(at);
+  v.linked = at[4];
+  v.level = NetworkReader::Load<std::uint32_t>(at + 5);
+  v.classAttribution = at[9];
+  v.rarety = at[10];
+  v.sellPrice = NetworkReader::Load<std::int64_t>(at + 11);
+  return at + kItemBytes;
+}
+
+std::uint8_t* StoreItemSlot(std::uint8_t* at, const ItemSlot& v) {
+  return NetworkWriter::Store(StoreItem(at, v.item), v.amount);
+}
+const std::uint8_t* LoadItemSlot(const std::uint8_t* at, ItemSlot& v) {
+  at = LoadItem(at, v.item);
+  v.amount = NetworkReader::Load<std::int32_t>(at);
+  return at + 4;
+}
+
+}  // namespace
+
+void GameSerializers::WriteItem(NetworkWriter& w, const Item& v) { StoreItem(w.Append(kItemBytes), v); }
 Item GameSerializers::ReadItem(NetworkReader& r) {
   Item v;
-  v.hash = r.ReadInt();
-  v.linked = r.ReadByte();
-  v.level = r.ReadUInt();
-  v.classAttribution = r.ReadByte();
-  v.rarety = r.ReadByte();
-  v.sellPrice = r.ReadLong();
+  LoadItem(r.Take(kItemBytes), v);
   return v;
 }
 
-void GameSerializers::WriteItemSlot(NetworkWriter& w, const ItemSlot& v) {
-  WriteItem(w, v.item);
-  w.WriteInt(v.amount);
-}
+void GameSerializers::WriteItemSlot(NetworkWriter& w, const ItemSlot& v) { StoreItemSlot(w.Append(kItemSlotBytes), v); }
 ItemSlot GameSerializers::ReadItemSlot(NetworkReader& r) {
   ItemSlot v;
-  v.item = ReadItem(r);
-  v.amount = r.ReadInt();
+  LoadItemSlot(r.Take(kItemSlotBytes), v);
   return v;
 }
 
@@ -40,93 +60,88 @@ ItemVisual GameSerializers::ReadItemVisual(NetworkReader& r) {
 }
 
 void GameSerializers::WriteItemMerchant(NetworkWriter& w, const ItemMerchant& v) {
-  WriteItem(w, v.item);
-  w.WriteInt(v.amount);
-  w.WriteLong(v.gold);
-  w.WriteLong(v.coins);
+  std::uint8_t* at = StoreItem(w.Append(kItemBytes + 20), v.item);
+  at = NetworkWriter::Store(at, v.amount);
+  at = NetworkWriter::Store(at, v.gold);
+  NetworkWriter::Store(at, v.coins);
 }
 ItemMerchant GameSerializers::ReadItemMerchant(NetworkReader& r) {
   ItemMerchant v;
-  v.item = ReadItem(r);
-  v.amount = r.ReadInt();
-  v.gold = r.ReadLong();
-  v.coins = r.ReadLong();
+  const std::uint8_t* at = LoadItem(r.Take(kItemBytes + 20), v.item);
+  v.amount = NetworkReader::Load<std::int32_t>(at);
+  v.gold = NetworkReader::Load<std::int64_t>(at + 4);
+  v.coins = NetworkReader::Load<std::int64_t>(at + 12);
   return v;
 }
 
 void GameSerializers::WriteItemDelivery(NetworkWriter& w, const ItemDelivery& v) {
-  WriteItemSlot(w, v.itemSlot);
-  w.WriteInt(v.gold);
+  NetworkWriter::Store(StoreItemSlot(w.Append(kItemSlotBytes + 4), v.itemSlot), v.gold);
 }
 ItemDelivery GameSerializers::ReadItemDelivery(NetworkReader& r) {
   ItemDelivery v;
-  v.itemSlot = ReadItemSlot(r);
-  v.gold = r.ReadInt();
+  v.gold = NetworkReader::Load<std::int32_t>(LoadItemSlot(r.Take(kItemSlotBytes + 4), v.itemSlot));
   return v;
 }
 
 void GameSerializers::WriteItemAuctionHouse(NetworkWriter& w, const ItemAuctionHouse& v) {
-  w.WriteUInt(v.id);
-  WriteItemSlot(w, v.itemSlot);
-  w.WriteUInt(v.price);
+  NetworkWriter::Store(StoreItemSlot(NetworkWriter::Store(w.Append(4 + kItemSlotBytes + 4), v.id), v.itemSlot), v.price);
   w.WriteString(v.owner);
   w.WriteUInt(v.secondEnd);
 }
 ItemAuctionHouse GameSerializers::ReadItemAuctionHouse(NetworkReader& r) {
   ItemAuctionHouse v;
-  v.id = r.ReadUInt();
-  v.itemSlot = ReadItemSlot(r);
-  v.price = r.ReadUInt();
+  const std::uint8_t* at = r.Take(4 + kItemSlotBytes + 4);
+  v.id = NetworkReader::Load<std::uint32_t>(at);
+  v.price = NetworkReader::Load<std::uint32_t>(LoadItemSlot(at + 4, v.itemSlot));
   v.owner = r.ReadString();
   v.secondEnd = r.ReadUInt();
   return v;
 }
 
 void GameSerializers::WriteItemTrade(NetworkWriter& w, const ItemTrade& v) {
-  w.WriteInt(v.index);
-  w.WriteInt(v.amount);
+  NetworkWriter::Store(NetworkWriter::Store(w.Append(8), v.index), v.amount);
 }
 ItemTrade GameSerializers::ReadItemTrade(NetworkReader& r) {
+  const std::uint8_t* at = r.Take(8);
   ItemTrade v;
-  v.index = r.ReadInt();
-  v.amount = r.ReadInt();
+  v.index = NetworkReader::Load<std::int32_t>(at);
+  v.amount = NetworkReader::Load<std::int32_t>(at + 4);
   return v;
 }
 
 void GameSerializers::WriteSkill(NetworkWriter& w, const Skill& v) {
-  w.WriteInt(v.hash);
-  w.WriteDouble(v.cooldownEnd);
+  NetworkWriter::Store(NetworkWriter::Store(w.Append(12), v.hash), v.cooldownEnd);
 }
 Skill GameSerializers::ReadSkill(NetworkReader& r) {
+  const std::uint8_t* at = r.Take(12);
   Skill v;
-  v.hash = r.ReadInt();
-  v.cooldownEnd = r.ReadDouble();
+  v.hash = NetworkReader::Load<std::int32_t>(at);
+  v.cooldownEnd = NetworkReader::Load<double>(at + 4);
   return v;
 }
 
 void GameSerializers::WriteBuff(NetworkWriter& w, const Buff& v) {
-  w.WriteInt(v.hash);
-  w.WriteInt(v.level);
-  w.WriteDouble(v.buffTimeEnd);
-  w.WriteUInt(v.giverEntity);
+  std::uint8_t* at = NetworkWriter::Store(NetworkWriter::Store(w.Append(20), v.hash), v.level);
+  NetworkWriter::Store(NetworkWriter::Store(at, v.buffTimeEnd), v.giverEntity);
 }
 Buff GameSerializers::ReadBuff(NetworkReader& r) {
+  const std::uint8_t* at = r.Take(20);
   Buff v;
-  v.hash = r.ReadInt();
-  v.level = r.ReadInt();
-  v.buffTimeEnd = r.ReadDouble();
-  v.giverEntity = r.ReadUInt();
+  v.hash = NetworkReader::Load<std::int32_t>(at);
+  v.level = NetworkReader::Load<std::int32_t>(at + 4);
+  v.buffTimeEnd = NetworkReader::Load<double>(at + 8);
+  v.giverEntity = NetworkReader::Load<std::uint32_t>(at + 16);
   return v;
 }
 
 void GameSerializers::WriteExperience(NetworkWriter& w, const Experience& v) {
-  w.WriteUInt(v.level);
-  w.WriteLong(v.experience);
+  NetworkWriter::Store(NetworkWriter::Store(w.Append(12), v.level), v.experience);
 }
 Experience GameSerializers::ReadExperience(NetworkReader& r) {
+  const std::uint8_t* at = r.Take(12);
   Experience v;
-  v.level = r.ReadUInt();
-  v.experience = r.ReadLong();
+  v.level = NetworkReader::Load<std::uint32_t>(at);
+  v.experience = NetworkReader::Load<std::int64_t>(at + 4);
   return v;
 }
 
@@ -208,8 +223,8 @@ GuildMember GameSerializers::ReadGuildMember(NetworkReader& r) {
 }
 
 void GameSerializers::Register() {
-  RegisterNetworkType<Item>(&WriteItem, &ReadItem);
-  RegisterNetworkType<ItemSlot>(&WriteItemSlot, &ReadItemSlot);
+  RegisterFixedNetworkType<Item>(&WriteItem, &ReadItem, kItemBytes, &StoreItem, &LoadItem);
+  RegisterFixedNetworkType<ItemSlot>(&WriteItemSlot, &ReadItemSlot, kItemSlotBytes, &StoreItemSlot, &LoadItemSlot);
   RegisterNetworkType<ItemVisual>(&WriteItemVisual, &ReadItemVisual);
   RegisterNetworkType<ItemMerchant>(&WriteItemMerchant, &ReadItemMerchant);
   RegisterNetworkType<ItemDelivery>(&WriteItemDelivery, &ReadItemDelivery);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,10 @@ struct EntityStateMessage {
   std::uint32_t netId{};
   std::vector<std::uint8_t> payload{};
 
-  void Write(NetworkWriter& w) const {
+  void Write(NetworkWriter& w) const { WriteFields(w, netId, payload); }
+  // The fields from a payload held elsewhere: the server encodes one change state per object and
+  // tick this way and shares the bytes among its observers.
+  static void WriteFields(NetworkWriter& w, std::uint32_t netId, std::span<const std::uint8_t> payload) {
     w.WriteUInt(netId);
     w.WriteBytesAndSize(payload);
   }

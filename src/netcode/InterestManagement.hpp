@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace tessera {
 
@@ -17,9 +18,10 @@ class InterestManagement {
   virtual ~InterestManagement() = default;
   // Whether a connection that just became ready (or just spawned `identity`) sees it.
   virtual bool OnCheckObserver(const NetworkIdentity& identity, const NetworkConnection& connection) = 0;
-  // Fills the observers `identity` should have now, from the ready connections.
-  virtual void OnRebuildObservers(const NetworkIdentity& identity, const std::set<NetworkConnection*>& ready,
-                                  std::set<NetworkConnection*>& observers) = 0;
+  // Appends the observers `identity` should have now, from the ready connections (in
+  // connection id order); the server sorts them and drops repeats.
+  virtual void OnRebuildObservers(const NetworkIdentity& identity, const std::vector<NetworkConnection*>& ready,
+                                  std::vector<NetworkConnection*>& observers) = 0;
   // Called every server tick; rebuilds observers as objects move.
   virtual void Update(NetworkServer& server) { (void)server; }
 };

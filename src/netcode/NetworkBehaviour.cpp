@@ -227,8 +227,17 @@ bool NetworkBehaviour::SendCommandInternal(const RemoteCallRegistry::Entry& call
 bool NetworkBehaviour::SendClientRpcInternal(const RemoteCallRegistry::Entry& call, const NetworkWriter& args) {
   if (!ServerCanSend("RPC", call)) return false;
   const RpcMessage message = CallMessage<RpcMessage>(call, args);
+  // Encoded once; every observer gets the same bytes.
+  auto bytes = NetworkWriterPool::Get();
+  try {
+    bytes->WriteUShort(NetworkMessageId<RpcMessage>());
+    message.Write(*bytes);
+  } catch (const NetworkError& e) {
+    game().log().error("RPC " + call.callName + " on " + gameObject().name() + " not sent: " + e.what());
+    return false;
+  }
   for (auto& [id, connection] : netIdentity()->observers()) {
-    if (connection->isReady()) connection->Send(message);
+    if (connection->isReady()) connection->SendRaw(bytes->data());
   }
   return true;
 }

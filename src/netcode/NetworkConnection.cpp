@@ -27,10 +27,9 @@ bool NetworkConnection::TakePong(double now, double burst, double perSecond) {
 }
 
 void NetworkConnection::Flush(double localTime) {
-  std::vector<std::uint8_t> batch;
-  while (batcher_.GetBatch(localTime, batch)) {
+  batcher_.Flush(localTime, [this](std::span<const std::uint8_t> batch) {
     if (send_) send_(batch);
-  }
+  });
 }
 
 void NetworkConnection::Disconnect(double localTime) {

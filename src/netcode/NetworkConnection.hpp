@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "netcode/Batcher.hpp"
+#include "netcode/FlatSet.hpp"
 #include "netcode/MessageId.hpp"
 #include "netcode/NetworkWriterPool.hpp"
 
@@ -39,8 +40,8 @@ class NetworkConnection {
   NetworkIdentity* identity() const { return identity_; }
   void setIdentity(NetworkIdentity* identity) { identity_ = identity; }
   // Objects this connection observes (server) and objects it owns.
-  std::set<NetworkIdentity*>& observing() { return observing_; }
-  std::set<NetworkIdentity*>& owned() { return owned_; }
+  FlatSet<NetworkIdentity*>& observing() { return observing_; }
+  FlatSet<NetworkIdentity*>& owned() { return owned_; }
 
   // Local time the connection was made (server: to expire peers that never authenticate).
   double connectedAt() const { return connectedAt_; }
@@ -62,15 +63,19 @@ class NetworkConnection {
   // of it is queued.
   template <class M>
   bool Send(const M& message) {
-    auto w = NetworkWriterPool::Get();
+    NetworkWriter& w = batcher_.Begin();
     try {
-      w->WriteUShort(NetworkMessageId<M>());
-      message.Write(*w);
+      w.WriteUShort(NetworkMessageId<M>());
+      message.Write(w);
     } catch (const NetworkError& e) {
+      batcher_.Abort();
       ReportSendFailure(M::kFullName, e);
       return false;
+    } catch (...) {
+      batcher_.Abort();
+      throw;
     }
-    SendRaw(w->data());
+    batcher_.Commit();
     return true;
   }
   // Where failures to write a message are logged (nowhere when unset).
@@ -94,8 +99,8 @@ class NetworkConnection {
   bool isReady_ = false;
   bool isClosing_ = false;
   NetworkIdentity* identity_ = nullptr;
-  std::set<NetworkIdentity*> observing_;
-  std::set<NetworkIdentity*> owned_;
+  FlatSet<NetworkIdentity*> observing_;
+  FlatSet<NetworkIdentity*> owned_;
   double remoteTimeStamp_ = 0.0;
   double connectedAt_ = 0.0;
   double lastReceivedAt_ = 0.0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.hpp"
+#include "netcode/FlatMap.hpp"
 #include "netcode/Guid.hpp"
 #include "netcode/NetworkReader.hpp"
 #include "netcode/NetworkWriter.hpp"
@@ -42,7 +43,7 @@ class NetworkIdentity : public Component {
   NetworkVisibility visibility = NetworkVisibility::Default;
 
   // Server: the connections that observe this object, by connection id.
-  const std::map<int, NetworkConnection*>& observers() const { return observers_; }
+  const FlatMap<int, NetworkConnection*>& observers() const { return observers_; }
 
   // The networked components, in component order (at most kMaxComponents).
   const std::vector<NetworkBehaviour*>& behaviours() const;
@@ -76,7 +77,7 @@ class NetworkIdentity : public Component {
   bool isLocalPlayer_ = false;
   bool isOwned_ = false;
   NetworkConnection* connectionToClient_ = nullptr;
-  std::map<int, NetworkConnection*> observers_;
+  FlatMap<int, NetworkConnection*> observers_;
   mutable std::vector<NetworkBehaviour*> behaviours_;
   mutable bool behavioursCollected_ = false;
 };

@@ -35,31 +35,48 @@ bool IsValidUtf8(std::span<const std::uint8_t> s) {
   return true;
 }
 
+// How many leading bytes are plain ASCII, eight at a time; only the rest needs the full check.
+std::size_t AsciiPrefix(const std::uint8_t* s, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
-void NetworkReader::Require(std::size_t count) const {
-  if (count > remaining()) {
-    throw NetworkError("Read past the end of the data: " + std::to_string(count) + " bytes needed at position " +
-                       std::to_string(position_) + " of " + std::to_string(data_.size()));
+void NetworkReader::FailPastEnd(std::size_t count) const {
+  throw NetworkError("Read past the end of the data: " + std::to_string(count) + " bytes needed at position " +
+                     std::to_string(position_) + " of " + std::to_string(size_));
+}
+
+std::string NetworkReader::ReadStringBytes(std::size_t length) {
+  if (length >= NetworkWriter::kMaxStringLength) {
+    throw NetworkError("ReadString too long: " + std::to_string(length) + ". Limit is: " +
+                       std::to_string(NetworkWriter::kMaxStringLength));
   }
+  const std::uint8_t* bytes = Take(length);
+  std::size_t ascii = AsciiPrefix(bytes, length);
+  if (ascii < length && !IsValidUtf8(std::span(bytes + ascii, length - ascii))) {
+    throw NetworkError("ReadString malformed UTF-8 at position " + std::to_string(position_ - length));
+  }
+  return std::string(reinterpret_cast<const char*>(bytes), length);
 }
 
 std::optional<std::string> NetworkReader::ReadNullableString() {
   std::uint16_t prefix = ReadUShort();
   if (prefix == 0) return std::nullopt;
-  std::size_t length = prefix - 1u;
-  if (length >= NetworkWriter::kMaxStringLength) {
-    throw NetworkError("ReadString too long: " + std::to_string(length) + ". Limit is: " +
-                       std::to_string(NetworkWriter::kMaxStringLength));
-  }
-  std::span<const std::uint8_t> bytes = ReadBytes(length);
-  if (!IsValidUtf8(bytes)) throw NetworkError("ReadString malformed UTF-8 at position " + std::to_string(position_ - length));
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return ReadStringBytes(prefix - 1u);
 }
 
 std::string NetworkReader::ReadString() {
-  std::optional<std::string> s = ReadNullableString();
-  return s ? std::move(*s) : std::string();
+  std::uint16_t prefix = ReadUShort();
+  if (prefix == 0) return {};
+  return ReadStringBytes(prefix - 1u);
 }
 
 std::optional<std::span<const std::uint8_t>> NetworkReader::ReadBytesAndSize() {
@@ -68,34 +85,28 @@ std::optional<std::span<const std::uint8_t>> NetworkReader::ReadBytesAndSize() {
   return ReadBytes(prefix - 1u);
 }
 
-std::span<const std::uint8_t> NetworkReader::ReadBytes(std::size_t count) {
-  Require(count);
-  auto out = data_.subspan(position_, count);
-  position_ += count;
-  return out;
-}
-
 Vector3 NetworkReader::ReadVector3() {
+  const std::uint8_t* at = Take(12);
   Vector3 v;
-  v.x = ReadFloat();
-  v.y = ReadFloat();
-  v.z = ReadFloat();
+  v.x = Load<float>(at);
+  v.y = Load<float>(at + 4);
+  v.z = Load<float>(at + 8);
   return v;
 }
 
 Quaternion NetworkReader::ReadQuaternion() {
+  const std::uint8_t* at = Take(16);
   Quaternion q;
-  q.x = ReadFloat();
-  q.y = ReadFloat();
-  q.z = ReadFloat();
-  q.w = ReadFloat();
+  q.x = Load<float>(at);
+  q.y = Load<float>(at + 4);
+  q.z = Load<float>(at + 8);
+  q.w = Load<float>(at + 12);
   return q;
 }
 
 Guid NetworkReader::ReadGuid() {
   Guid g;
-  auto bytes = ReadBytes(16);
-  std::copy(bytes.begin(), bytes.end(), g.bytes.begin());
+  std::memcpy(g.bytes.data(), Take(16), 16);
   return g;
 }
 

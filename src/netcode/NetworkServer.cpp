@@ -1,5 +1,7 @@
 #include "netcode/NetworkServer.hpp"
 
+#include <algorithm>
+
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "netcode/AddPlayerMessage.hpp"
@@ -106,6 +108,7 @@ void NetworkServer::Shutdown() {
   transport_->Stop();
   transport_.reset();
   connections_.clear();
+  ConnectionsChanged();
   game_->RemoveStage(receiveStage_);
   game_->RemoveStage(sendStage_);
   active_ = false;
@@ -185,6 +188,7 @@ void NetworkServer::OnTransportDisconnected(int connectionId) {
   // Last, so that the game's own teardown of the connection can still ask who it was.
   authenticator_->OnServerDisconnect(*this, c);
   connections_.erase(it);
+  ConnectionsChanged();
 }
 
 void NetworkServer::AcceptAuthentication(NetworkConnection& connection) {
@@ -201,12 +205,14 @@ void NetworkServer::RejectAuthentication(NetworkConnection& connection) {
 void NetworkServer::SetClientReady(NetworkConnection& connection) {
   if (connection.isReady()) return;
   connection.setReady(true);
+  ConnectionsChanged();
   SpawnObserversFor(connection);
 }
 
 void NetworkServer::SetClientNotReady(NetworkConnection& connection) {
   if (!connection.isReady()) return;
   connection.setReady(false);
+  ConnectionsChanged();
   std::vector<NetworkIdentity*> observing(connection.observing().begin(), connection.observing().end());
   for (NetworkIdentity* identity : observing) RemoveObserver(*identity, connection, false);
   connection.Send(NotReadyMessage{});
@@ -222,12 +228,20 @@ bool NetworkServer::Visible(NetworkIdentity& identity, NetworkConnection& connec
   return interest_ == nullptr || interest_->OnCheckObserver(identity, connection);
 }
 
-std::set<NetworkConnection*> NetworkServer::ReadyConnections() const {
-  std::set<NetworkConnection*> ready;
-  for (auto& [id, c] : connections_) {
-    if (c->isReady() && !c->isClosing()) ready.insert(c.get());
+const std::vector<NetworkConnection*>& NetworkServer::ReadyConnections() {
+  if (readyStale_) {
+    ready_.clear();
+    for (auto& [id, c] : connections_) {
+      if (c->isReady()) ready_.push_back(c.get());
+    }
+    readyStale_ = false;
   }
-  return ready;
+  return ready_;
+}
+
+void NetworkServer::ConnectionsChanged() {
+  readyStale_ = true;
+  ++connectionsGeneration_;
 }
 
 void NetworkServer::SpawnObserversFor(NetworkConnection& connection) {
@@ -294,8 +308,7 @@ void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn
 }
 
 void NetworkServer::AddObserver(NetworkIdentity& identity, NetworkConnection& connection) {
-  if (identity.observers_.count(connection.connectionId()) != 0) return;
-  identity.observers_[connection.connectionId()] = &connection;
+  if (!identity.observers_.insert(connection.connectionId(), &connection)) return;
   connection.observing().insert(&identity);
   SendSpawn(identity, connection);
 }
@@ -308,22 +321,31 @@ void NetworkServer::RemoveObserver(NetworkIdentity& identity, NetworkConnection&
 
 void NetworkServer::RebuildObservers(NetworkIdentity& identity) {
   if (!identity.isServer_) return;
-  std::set<NetworkConnection*> ready = ReadyConnections();
-  std::set<NetworkConnection*> next;
+  const std::vector<NetworkConnection*>& ready = ReadyConnections();
+  std::vector<NetworkConnection*>& next = nextObservers_;
+  next.clear();
   if (identity.visibility == NetworkVisibility::ForceShown || (identity.visibility == NetworkVisibility::Default && !interest_)) {
     next = ready;
   } else if (identity.visibility == NetworkVisibility::Default) {
     interest_->OnRebuildObservers(identity, ready, next);
   }
-  if (identity.connectionToClient_ != nullptr && ready.count(identity.connectionToClient_) != 0) {
-    next.insert(identity.connectionToClient_);
-  }
-  std::vector<NetworkConnection*> gone;
+  if (NetworkConnection* owner = identity.connectionToClient_; owner != nullptr && owner->isReady()) next.push_back(owner);
+  std::erase_if(next, [](NetworkConnection* c) { return !c->isReady() || c->isClosing(); });
+  auto byId = [](const NetworkConnection* a, const NetworkConnection* b) { return a->connectionId() < b->connectionId(); };
+  std::sort(next.begin(), next.end(), byId);
+  next.erase(std::unique(next.begin(), next.end()), next.end());
+  // Both sides are in connection id order: one walk finds who left and who came.
+  std::vector<NetworkConnection*>& gone = goneObservers_;
+  gone.clear();
+  auto n = next.begin();
   for (auto& [id, c] : identity.observers_) {
-    if (next.count(c) == 0) gone.push_back(c);
+    while (n != next.end() && (*n)->connectionId() < id) ++n;
+    if (n == next.end() || (*n)->connectionId() != id) gone.push_back(c);
   }
   for (NetworkConnection* c : gone) RemoveObserver(identity, *c, true);
-  for (NetworkConnection* c : next) AddObserver(identity, *c);
+  for (NetworkConnection* c : next) {
+    if (identity.observers_.count(c->connectionId()) == 0) AddObserver(identity, *c);
+  }
 }
 
 void NetworkServer::Forget(NetworkIdentity& identity) {
@@ -410,23 +432,34 @@ void NetworkServer::OnPing(NetworkConnection& from, const NetworkPingMessage& m)
   from.Send(NetworkPongMessage{m.clientTime, time()});
 }
 
+bool NetworkServer::WriteEntityStates(NetworkIdentity& identity, double now, NetworkWriter& ownerMessage,
+                                      NetworkWriter& observersMessage) {
+  ownerMessage.Reset();
+  observersMessage.Reset();
+  auto ownerPayload = NetworkWriterPool::Get();
+  auto observersPayload = NetworkWriterPool::Get();
+  if (!identity.SerializeDirty(now, *ownerPayload, *observersPayload)) return false;
+  auto frame = [&identity](NetworkWriter& out, const NetworkWriter& payload) {
+    if (payload.position() == 0) return;
+    out.WriteUShort(NetworkMessageId<EntityStateMessage>());
+    EntityStateMessage::WriteFields(out, identity.netId_, payload.data());
+  };
+  frame(ownerMessage, *ownerPayload);
+  frame(observersMessage, *observersPayload);
+  return true;
+}
+
 void NetworkServer::ReplicateDirtyState() {
   double now = time();
-  auto ownerWriter = NetworkWriterPool::Get();
-  auto observersWriter = NetworkWriterPool::Get();
+  auto ownerMessage = NetworkWriterPool::Get();
+  auto observersMessage = NetworkWriterPool::Get();
   for (auto& [netId, identity] : spawned().all()) {
     if (!identity->isServer_) continue;
-    ownerWriter->Reset();
-    observersWriter->Reset();
-    if (!identity->SerializeDirty(now, *ownerWriter, *observersWriter)) continue;
+    if (!WriteEntityStates(*identity, now, *ownerMessage, *observersMessage)) continue;
     for (auto& [id, c] : identity->observers_) {
       if (!c->isReady()) continue;
-      const NetworkWriter& payload = identity->connectionToClient_ == c ? *ownerWriter : *observersWriter;
-      if (payload.position() == 0) continue;
-      EntityStateMessage m;
-      m.netId = netId;
-      m.payload = payload.ToVector();
-      c->Send(m);
+      const NetworkWriter& message = identity->connectionToClient_ == c ? *ownerMessage : *observersMessage;
+      if (message.position() != 0) c->SendRaw(message.data());
     }
   }
 }

@@ -80,6 +80,12 @@ class NetworkServer {
   void UnSpawn(GameObject& object);
   void RebuildObservers(NetworkIdentity& identity);
   NetworkObjects& spawned();
+  // The ready connections in connection id order (kept between calls; may hold one that is
+  // closing). Changes whenever connectionsGeneration() does.
+  const std::vector<NetworkConnection*>& ReadyConnections();
+  // Moves on whenever a connection becomes ready or not ready, or goes away: a table of
+  // connection pointers built at an older generation may hold one that is gone.
+  std::uint64_t connectionsGeneration() const { return connectionsGeneration_; }
 
   // A connection that has not authenticated this many seconds after connecting is dropped.
   double authenticationTimeout = 15.0;
@@ -107,6 +113,13 @@ class NetworkServer {
   void ReceiveStage();
   void SendStage();
 
+  // The change state of `identity` since the last call as whole EntityStateMessage bytes (id
+  // and fields), one for its owner and one for every other observer, each empty when it has
+  // nothing for them; false when nothing changed. Written once per object and tick, and the
+  // bytes are shared by all its observers.
+  static bool WriteEntityStates(NetworkIdentity& identity, double now, NetworkWriter& ownerMessage,
+                                NetworkWriter& observersMessage);
+
   // The identity's object is being destroyed: forget it (and tell its observers).
   void OnIdentityDestroyed(NetworkIdentity& identity);
 
@@ -127,7 +140,7 @@ class NetworkServer {
   void DropIdle();
   void DestroyOwnedObjects(NetworkConnection& connection);
   void Forget(NetworkIdentity& identity);  // sends destroy to observers, leaves every table
-  std::set<NetworkConnection*> ReadyConnections() const;
+  void ConnectionsChanged();
   bool Visible(NetworkIdentity& identity, NetworkConnection& connection) const;
 
   Game* game_;
@@ -139,6 +152,11 @@ class NetworkServer {
   MessageRegistry handlers_;
   std::map<int, std::unique_ptr<NetworkConnection>> connections_;
   std::uint32_t nextNetId_ = 1;
+  std::vector<NetworkConnection*> ready_;
+  bool readyStale_ = true;
+  std::uint64_t connectionsGeneration_ = 0;
+  std::vector<NetworkConnection*> nextObservers_;  // scratch of RebuildObservers
+  std::vector<NetworkConnection*> goneObservers_;
   Game::StageId receiveStage_ = 0;
   Game::StageId sendStage_ = 0;
 };

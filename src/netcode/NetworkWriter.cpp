@@ -1,24 +1,20 @@
 #include "netcode/NetworkWriter.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace tessera {
 
-void NetworkWriter::WriteString(std::string_view v) {
-  if (v.size() >= kMaxStringLength) {
-    throw NetworkError("NetworkWriter.Write(string) too long: " + std::to_string(v.size()) +
-                       ". Limit: " + std::to_string(kMaxStringLength));
-  }
-  WriteUShort(static_cast<std::uint16_t>(v.size() + 1));
-  WriteBytes(std::span(reinterpret_cast<const std::uint8_t*>(v.data()), v.size()));
+void NetworkWriter::Grow(std::size_t count) {
+  std::size_t needed = size_ + count;
+  if (needed < count) throw NetworkError("NetworkWriter buffer too large");
+  std::size_t capacity = std::max<std::size_t>({needed, storage_.size() * 2, 256});
+  storage_.resize(capacity);
 }
 
-void NetworkWriter::WriteNullableString(const std::optional<std::string>& v) {
-  if (v) {
-    WriteString(*v);
-  } else {
-    WriteNullString();
-  }
+void NetworkWriter::FailStringTooLong(std::size_t length) {
+  throw NetworkError("NetworkWriter.Write(string) too long: " + std::to_string(length) +
+                     ". Limit: " + std::to_string(kMaxStringLength));
 }
 
 void NetworkWriter::WriteBytesAndSize(std::span<const std::uint8_t> bytes) {
@@ -28,9 +24,8 @@ void NetworkWriter::WriteBytesAndSize(std::span<const std::uint8_t> bytes) {
 }
 
 void NetworkWriter::PatchInt(std::size_t at, std::int32_t v) {
-  if (at + 4 > buffer_.size()) throw NetworkError("PatchInt outside the written bytes");
-  auto u = static_cast<std::uint32_t>(v);
-  for (std::size_t i = 0; i < 4; ++i) buffer_[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
+  if (at + 4 > size_) throw NetworkError("PatchInt outside the written bytes");
+  Store(storage_.data() + at, v);
 }
 
 }  // namespace tessera

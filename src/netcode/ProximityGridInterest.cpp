@@ -1,5 +1,6 @@
 #include "netcode/ProximityGridInterest.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/GameObject.hpp"
@@ -16,7 +17,14 @@ ProximityGridInterest::CellKey ProximityGridInterest::CellOf(const NetworkIdenti
   return {Mathf::FloorToInt(p.x / cellSize_), Mathf::FloorToInt(p.y / cellSize_)};
 }
 
+ProximityGridInterest::CellKey ProximityGridInterest::BucketOf(CellKey cell) const {
+  auto floorDiv = [](std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); };
+  std::int64_t width = radiusCells_ + 1;
+  return {floorDiv(cell.first, width), floorDiv(cell.second, width)};
+}
+
 bool ProximityGridInterest::Near(CellKey a, CellKey b) const {
+  // In 64 bits a saturated cell minus another cannot overflow: FloorToInt stays within 32 bits.
   return std::llabs(a.first - b.first) <= radiusCells_ && std::llabs(a.second - b.second) <= radiusCells_;
 }
 
@@ -25,51 +33,71 @@ bool ProximityGridInterest::OnCheckObserver(const NetworkIdentity& identity, con
   return player != nullptr && Near(CellOf(identity), CellOf(*player));
 }
 
-void ProximityGridInterest::BuildGrid(const std::set<NetworkConnection*>& ready) {
-  grid_.clear();
+void ProximityGridInterest::BuildGrid(const std::vector<NetworkConnection*>& ready) {
+  for (auto& [bucket, placed] : grid_) placed.clear();  // keeps the buckets' storage
   for (NetworkConnection* c : ready) {
-    if (c->identity() != nullptr) grid_[CellOf(*c->identity())].push_back(c);
+    if (c->identity() == nullptr) continue;
+    CellKey cell = CellOf(*c->identity());
+    grid_[BucketOf(cell)].push_back({c, cell});
   }
   gridBuilt_ = true;
 }
 
+void ProximityGridInterest::EnsureGrid(const std::vector<NetworkConnection*>& ready) {
+  // A connection came, went or changed readiness since the grid was built: it may point at one
+  // that is gone.
+  std::uint64_t generation = server_ != nullptr ? server_->connectionsGeneration() : 0;
+  if (gridBuilt_ && server_ != nullptr && generation == gridGeneration_) return;
+  BuildGrid(ready);
+  gridGeneration_ = generation;
+}
+
 void ProximityGridInterest::OnRebuildObservers(const NetworkIdentity& identity,
-                                               const std::set<NetworkConnection*>& ready,
-                                               std::set<NetworkConnection*>& observers) {
+                                               const std::vector<NetworkConnection*>& ready,
+                                               std::vector<NetworkConnection*>& observers) {
+  EnsureGrid(ready);
   CellKey cell = CellOf(identity);
-  bool useGrid = gridBuilt_ && static_cast<std::size_t>((2 * radiusCells_ + 1) * (2 * radiusCells_ + 1)) < grid_.size() * 4;
-  if (!useGrid) {
-    for (NetworkConnection* c : ready) {
-      if (c->identity() != nullptr && Near(cell, CellOf(*c->identity()))) observers.insert(c);
-    }
-    return;
-  }
-  for (std::int64_t dx = -radiusCells_; dx <= radiusCells_; ++dx) {
-    for (std::int64_t dy = -radiusCells_; dy <= radiusCells_; ++dy) {
-      auto it = grid_.find({cell.first + dx, cell.second + dy});
+  CellKey bucket = BucketOf(cell);
+  for (std::int64_t dx = -1; dx <= 1; ++dx) {
+    for (std::int64_t dy = -1; dy <= 1; ++dy) {
+      auto it = grid_.find({bucket.first + dx, bucket.second + dy});
       if (it == grid_.end()) continue;
-      for (NetworkConnection* c : it->second) {
-        if (ready.count(c) != 0) observers.insert(c);
+      for (const Placed& p : it->second) {
+        if (Near(cell, p.cell)) observers.push_back(p.connection);
       }
     }
   }
 }
 
-void ProximityGridInterest::Update(NetworkServer& server) {
-  double now = server.time();
-  if (now - lastRebuild_ < rebuildInterval_) return;
-  lastRebuild_ = now;
-  std::set<NetworkConnection*> ready;
-  for (auto& [id, c] : server.connections()) {
-    if (c->isReady()) ready.insert(c.get());
-  }
-  BuildGrid(ready);
-  std::vector<NetworkIdentity*> identities;
+void ProximityGridInterest::StartPass(NetworkServer& server, double now) {
+  passStart_ = now;
+  passNext_ = 0;
+  passObjects_.clear();
   for (auto& [netId, identity] : server.spawned().all()) {
-    if (identity->isServer()) identities.push_back(identity);
+    if (identity->isServer()) passObjects_.push_back(netId);
   }
-  for (NetworkIdentity* identity : identities) server.RebuildObservers(*identity);
-  gridBuilt_ = false;
+  // The players' cells are taken once per pass.
+  BuildGrid(server.ReadyConnections());
+  gridGeneration_ = server.connectionsGeneration();
+}
+
+void ProximityGridInterest::RebuildUntil(NetworkServer& server, std::size_t until) {
+  for (; passNext_ < until; ++passNext_) {
+    if (NetworkIdentity* identity = server.spawned().Find(passObjects_[passNext_])) server.RebuildObservers(*identity);
+  }
+}
+
+void ProximityGridInterest::Update(NetworkServer& server) {
+  server_ = &server;
+  double now = server.time();
+  if (now - passStart_ >= rebuildInterval_) {
+    RebuildUntil(server, passObjects_.size());  // a pass running late (a slow tick) ends first
+    StartPass(server, now);
+  }
+  // The share of the pass due by now, a little ahead, so that it ends within the interval.
+  double due = rebuildInterval_ > 0 ? std::min(1.0, (now - passStart_) / rebuildInterval_ + 1.0 / 8) : 1.0;
+  auto until = static_cast<std::size_t>(std::ceil(due * static_cast<double>(passObjects_.size())));
+  RebuildUntil(server, std::min(until, passObjects_.size()));
 }
 
 }  // namespace tessera

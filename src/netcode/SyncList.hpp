@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -74,7 +75,7 @@ class SyncList : public SyncObject {
 
   void WriteFull(NetworkWriter& w) const override {
     w.WriteUInt(static_cast<std::uint32_t>(items_.size()));
-    for (const T& item : items_) w.Write(item);
+    w.WriteElements(std::span<const T>(items_));
     // The receiver skips this many of the operations that follow: they are already in here.
     w.WriteUInt(static_cast<std::uint32_t>(changes_.size()));
   }
@@ -89,11 +90,14 @@ class SyncList : public SyncObject {
   void ReadFull(NetworkReader& r) override {
     std::uint32_t count = r.ReadUInt();
     if (count > r.remaining()) throw NetworkError("Received list that is too large: " + std::to_string(count));
-    std::vector<T> items;
-    items.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) items.push_back(r.Read<T>());
-    items_ = std::move(items);
-    changesAhead_ = r.ReadUInt();
+    // Read aside so a failure leaves the list as it was; the two vectors trade places, so a
+    // list read in full again and again reuses both allocations.
+    spare_.clear();
+    r.ReadElementsInto(spare_, count);
+    std::uint32_t ahead = r.ReadUInt();
+    items_.swap(spare_);
+    spare_.clear();
+    changesAhead_ = ahead;
   }
   void ReadDelta(NetworkReader& r) override {
     std::uint32_t count = r.ReadUInt();
@@ -179,6 +183,7 @@ class SyncList : public SyncObject {
   }
 
   std::vector<T> items_;
+  std::vector<T> spare_;
   std::vector<Change> changes_;
   std::uint32_t changesAhead_ = 0;
 };

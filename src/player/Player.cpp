@@ -25,10 +25,14 @@
 #include "net/GameSerializers.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "player/CameraMMO2D.hpp"
+#include "data/UsableItem.hpp"
+#include "player/PlayerInventory.hpp"
+#include "player/PlayerItemUser.hpp"
 #include "player/PlayerPresentation.hpp"
 #include "player/PlayerRegistry.hpp"
 #include "world/MiniPet.hpp"
 #include "world/Chest.hpp"
+#include "data/BuffStats.hpp"
 #include "data/PlayerStats.hpp"
 #include "engine/StableHash.hpp"
 #include "player/PlayerSyncToOwner.hpp"
@@ -544,6 +548,25 @@ bool Player::RegisterRemoteCalls() {
   ok &= R::RegisterCommand("Player", "CmdRevive", &Player::HandleCmdRevive);
   ok &= R::RegisterCommand("Player", "CmdRespawn", &Player::HandleCmdRespawn);
   ok &= R::RegisterCommand("Player", "CmdReceiptFromTransaction", &Player::HandleCmdReceiptFromTransaction);
+  ok &= R::RegisterCommand("Player", "CmdUseInventoryItem", &Player::HandleCmdUseInventoryItem);
+  ok &= R::RegisterCommand("Player", "CmdUseInventoryItemByName", &Player::HandleCmdUseInventoryItemByName);
+  ok &= R::RegisterCommand("Player", "CmdUnequip", &Player::HandleCmdUnequip);
+  ok &= R::RegisterCommand("Player", "CmdSwapInventoryInventory", &Player::HandleCmdSwapInventoryInventory);
+  ok &= R::RegisterCommand("Player", "CmdInventorySplit", &Player::HandleCmdInventorySplit);
+  ok &= R::RegisterCommand("Player", "CmdInventoryMerge", &Player::HandleCmdInventoryMerge);
+  ok &= R::RegisterCommand("Player", "CmdSwapInventoryEquip", &Player::HandleCmdSwapInventoryEquip);
+  ok &= R::RegisterCommand("Player", "CmdMergeInventoryEquip", &Player::HandleCmdMergeInventoryEquip);
+  ok &= R::RegisterCommand("Player", "CmdMergeEquipInventory", &Player::HandleCmdMergeEquipInventory);
+  ok &= R::RegisterCommand("Player", "CmdTakeLootItem", &Player::HandleCmdTakeLootItem);
+  ok &= R::RegisterCommand("Player", "CmdSortInventory", &Player::HandleCmdSortInventory);
+  ok &= R::RegisterCommand("Player", "CmdDropItemFromInventory", &Player::HandleCmdDropItemFromInventory);
+  ok &= R::RegisterCommand("Player", "CmdDropItemFromEquipment", &Player::HandleCmdDropItemFromEquipment);
+  ok &= R::RegisterCommand("Player", "CmdUnlockItem", &Player::HandleCmdUnlockItem);
+  ok &= R::RegisterCommand("Player", "CmdMsgDeleteItems", &Player::HandleCmdMsgDeleteItems);
+  ok &= R::RegisterCommand("Player", "CmdUpdateColor", &Player::HandleCmdUpdateColor);
+  ok &= R::RegisterCommand("Player", "CmdUpdateHue", &Player::HandleCmdUpdateHue);
+  ok &= R::RegisterCommand("Player", "CmdEquipOfBuyVisual", &Player::HandleCmdEquipOfBuyVisual);
+  ok &= R::RegisterClientRpc("Player", "RpcUsedItem", &Player::HandleRpcUsedItem);
   ok &= R::RegisterTargetRpc("Player", "TargetSetIndicator", &Player::HandleTargetSetIndicator);
   ok &= R::RegisterTargetRpc("Player", "TargetSetIndicatorViaPosition", &Player::HandleTargetSetIndicatorViaPosition);
   ok &= R::RegisterTargetRpc("Player", "TargetPvpTimer", &Player::HandleTargetPvpTimer);
@@ -582,6 +605,100 @@ void Player::CmdRevive() { SendCommand("Player", "CmdRevive"); }
 void Player::CmdRespawn() { SendCommand("Player", "CmdRespawn"); }
 void Player::CmdReceiptFromTransaction(const std::string& receipt) {
   SendCommand("Player", "CmdReceiptFromTransaction", receipt);
+}
+
+std::int32_t Player::attack() const {
+  std::span<const ItemSlot> worn(equipment.items());
+  const std::int32_t armed = PlayerStats::Attack(currentClass.get(), worn);
+  return BuffStats::Apply(armed > 0 ? armed : kUnarmedAttack, 0, BuffStats::Total(buffs, networkTime()).attackPctBonus);
+}
+
+std::int32_t Player::armor() const {
+  std::span<const ItemSlot> worn(equipment.items());
+  std::span<const Experience> tracks;
+  if (const PlayerSyncToOwner* owner = syncToOwner()) tracks = std::span<const Experience>(owner->experienceSkillList.items());
+  const BuffBonuses b = BuffStats::Total(buffs, networkTime());
+  return BuffStats::Apply(PlayerStats::Armor(currentClass.get(), tracks, worn), b.defenseBonus, b.defensePctBonus);
+}
+
+void Player::CmdUseInventoryItem(std::int32_t index) { SendCommand("Player", "CmdUseInventoryItem", index); }
+void Player::CmdUseInventoryItemByName(const std::string& name) {
+  SendCommand("Player", "CmdUseInventoryItemByName", name);
+}
+void Player::CmdUnequip(std::int32_t equipmentIndex) { SendCommand("Player", "CmdUnequip", equipmentIndex); }
+void Player::CmdSwapInventoryInventory(std::int32_t from, std::int32_t to) {
+  SendCommand("Player", "CmdSwapInventoryInventory", from, to);
+}
+void Player::CmdInventorySplit(std::int32_t from, std::int32_t to, std::int32_t number) {
+  SendCommand("Player", "CmdInventorySplit", from, to, number);
+}
+void Player::CmdInventoryMerge(std::int32_t from, std::int32_t to) { SendCommand("Player", "CmdInventoryMerge", from, to); }
+void Player::CmdSwapInventoryEquip(std::int32_t inventoryIndex, std::int32_t equipmentIndex) {
+  SendCommand("Player", "CmdSwapInventoryEquip", inventoryIndex, equipmentIndex);
+}
+void Player::CmdMergeInventoryEquip(std::int32_t inventoryIndex, std::int32_t equipmentIndex) {
+  SendCommand("Player", "CmdMergeInventoryEquip", inventoryIndex, equipmentIndex);
+}
+void Player::CmdMergeEquipInventory(std::int32_t equipmentIndex, std::int32_t inventoryIndex) {
+  SendCommand("Player", "CmdMergeEquipInventory", equipmentIndex, inventoryIndex);
+}
+void Player::CmdTakeLootItem(std::int32_t lootIndex) { SendCommand("Player", "CmdTakeLootItem", lootIndex); }
+void Player::CmdSortInventory() { SendCommand("Player", "CmdSortInventory"); }
+void Player::CmdDropItemFromInventory(std::int32_t index, std::int32_t amount) {
+  SendCommand("Player", "CmdDropItemFromInventory", index, amount);
+}
+void Player::CmdDropItemFromEquipment(std::int32_t equipmentIndex) {
+  SendCommand("Player", "CmdDropItemFromEquipment", equipmentIndex);
+}
+void Player::CmdUnlockItem(std::int32_t index) { SendCommand("Player", "CmdUnlockItem", index); }
+void Player::CmdMsgDeleteItems() { SendCommand("Player", "CmdMsgDeleteItems"); }
+void Player::CmdUpdateColor(std::uint8_t which, std::uint8_t paletteIndex) {
+  SendCommand("Player", "CmdUpdateColor", which, paletteIndex);
+}
+void Player::CmdUpdateHue(const std::string& category, std::int32_t value) {
+  SendCommand("Player", "CmdUpdateHue", category, value);
+}
+void Player::CmdEquipOfBuyVisual(const std::string& name) { SendCommand("Player", "CmdEquipOfBuyVisual", name); }
+void Player::RpcUsedItem(const Item& item) { SendClientRpc("Player", "RpcUsedItem", item); }
+
+void Player::HandleCmdUseInventoryItem(std::int32_t index) {
+  if (PlayerInventory(*this).UseItem(index)) InventoryChanged();
+}
+void Player::HandleCmdUseInventoryItemByName(std::string name) {
+  if (PlayerInventory(*this).UseItemByName(name)) InventoryChanged();
+}
+void Player::HandleCmdUnequip(std::int32_t equipmentIndex) {
+  if (PlayerInventory(*this).Unequip(equipmentIndex)) InventoryChanged();
+}
+void Player::HandleCmdSwapInventoryInventory(std::int32_t from, std::int32_t to) {
+  if (PlayerInventory(*this).Swap(from, to)) InventoryChanged();
+}
+void Player::HandleCmdInventorySplit(std::int32_t from, std::int32_t to, std::int32_t number) {
+  if (PlayerInventory(*this).Split(from, to, number)) InventoryChanged();
+}
+void Player::HandleCmdInventoryMerge(std::int32_t from, std::int32_t to) {
+  if (PlayerInventory(*this).Merge(from, to)) InventoryChanged();
+}
+void Player::HandleCmdSwapInventoryEquip(std::int32_t inventoryIndex, std::int32_t equipmentIndex) {
+  if (PlayerInventory(*this).SwapInventoryEquip(inventoryIndex, equipmentIndex)) InventoryChanged();
+}
+void Player::HandleCmdMergeInventoryEquip(std::int32_t inventoryIndex, std::int32_t equipmentIndex) {
+  if (PlayerInventory(*this).MergeInventoryEquip(inventoryIndex, equipmentIndex)) InventoryChanged();
+}
+void Player::HandleCmdMergeEquipInventory(std::int32_t equipmentIndex, std::int32_t inventoryIndex) {
+  if (PlayerInventory(*this).MergeEquipInventory(equipmentIndex, inventoryIndex)) InventoryChanged();
+}
+void Player::HandleCmdTakeLootItem(std::int32_t lootIndex) {
+  if (PlayerInventory(*this).TakeLoot(lootIndex)) InventoryChanged();
+}
+void Player::HandleCmdSortInventory() {
+  if (PlayerInventory(*this).Sort()) InventoryChanged();
+}
+void Player::HandleRpcUsedItem(Item item) {
+  const auto* usable = dynamic_cast<const UsableItem*>(ScriptableItem::Find(item.hash));
+  if (usable == nullptr) return;
+  PlayerItemUser user(*this);
+  usable->OnUsed(user);
 }
 
 void Player::TargetSetIndicator(Vector2 indicatorPoint) {

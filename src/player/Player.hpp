@@ -12,6 +12,7 @@
 #include "data/ItemVisual.hpp"
 #include "data/Skill.hpp"
 #include "data/ZoneFlags.hpp"
+#include "player/EquipmentLayout.hpp"
 #include "engine/Color.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/KeyCode.hpp"
@@ -138,6 +139,12 @@ class Player : public Entity {
   // The skill at a slot of the current class (offset 0..2), or nullptr.
   const Skill* ClassSkill(std::int32_t offset) const;
 
+  // What the player fights with, from what it wears (and its buffs): the server's stats, and on
+  // the owner's client the same numbers from the replicated equipment and the owner's tracks.
+  static constexpr std::int32_t kUnarmedAttack = 10;  // a fist: weaker than the practice weapon
+  std::int32_t attack() const override;
+  std::int32_t armor() const override;
+
   // The player as the skill rules' caster: its class level, its ammunition, its volleys.
   std::int32_t actualClassStat() const override;
   std::int32_t InventoryCount(const std::string& itemName) const override;
@@ -176,6 +183,28 @@ class Player : public Entity {
   void CmdRevive();
   void CmdRespawn();
   void CmdReceiptFromTransaction(const std::string& receipt);
+  // Inventory, equipment and appearance (client -> server). The inventory rules are
+  // PlayerInventory's; dropping, unlocking, colours and outfits are the game server's.
+  void CmdUseInventoryItem(std::int32_t index);
+  void CmdUseInventoryItemByName(const std::string& name);
+  void CmdUnequip(std::int32_t equipmentIndex);
+  void CmdSwapInventoryInventory(std::int32_t from, std::int32_t to);
+  void CmdInventorySplit(std::int32_t from, std::int32_t to, std::int32_t number);
+  void CmdInventoryMerge(std::int32_t from, std::int32_t to);
+  void CmdSwapInventoryEquip(std::int32_t inventoryIndex, std::int32_t equipmentIndex);
+  void CmdMergeInventoryEquip(std::int32_t inventoryIndex, std::int32_t equipmentIndex);
+  void CmdMergeEquipInventory(std::int32_t equipmentIndex, std::int32_t inventoryIndex);
+  void CmdTakeLootItem(std::int32_t lootIndex);
+  void CmdSortInventory();
+  void CmdDropItemFromInventory(std::int32_t index, std::int32_t amount);
+  void CmdDropItemFromEquipment(std::int32_t equipmentIndex);
+  void CmdUnlockItem(std::int32_t index);
+  void CmdMsgDeleteItems();
+  void CmdUpdateColor(std::uint8_t which, std::uint8_t paletteIndex);
+  void CmdUpdateHue(const std::string& category, std::int32_t value);
+  void CmdEquipOfBuyVisual(const std::string& name);
+  // Server -> every observer: an item was used.
+  void RpcUsedItem(const Item& item);
   // Server -> owner.
   void TargetSetIndicator(Vector2 indicatorPoint);
   void TargetSetIndicatorViaPosition(Vector2 pos);
@@ -208,6 +237,28 @@ class Player : public Entity {
   virtual void HandleCmdReceiptFromTransaction(std::string) {}
   virtual void HandleCmdRevive() { cmdEvents.insert("Revive"); }
   virtual void HandleCmdRespawn() { cmdEvents.insert("Respawn"); }
+  // The carried inventory rules; each change that happened goes to InventoryChanged.
+  void HandleCmdUseInventoryItem(std::int32_t index);
+  void HandleCmdUseInventoryItemByName(std::string name);
+  void HandleCmdUnequip(std::int32_t equipmentIndex);
+  void HandleCmdSwapInventoryInventory(std::int32_t from, std::int32_t to);
+  void HandleCmdInventorySplit(std::int32_t from, std::int32_t to, std::int32_t number);
+  void HandleCmdInventoryMerge(std::int32_t from, std::int32_t to);
+  void HandleCmdSwapInventoryEquip(std::int32_t inventoryIndex, std::int32_t equipmentIndex);
+  void HandleCmdMergeInventoryEquip(std::int32_t inventoryIndex, std::int32_t equipmentIndex);
+  void HandleCmdMergeEquipInventory(std::int32_t equipmentIndex, std::int32_t inventoryIndex);
+  void HandleCmdTakeLootItem(std::int32_t lootIndex);
+  void HandleCmdSortInventory();
+  virtual void HandleCmdDropItemFromInventory(std::int32_t, std::int32_t) {}
+  virtual void HandleCmdDropItemFromEquipment(std::int32_t) {}
+  virtual void HandleCmdUnlockItem(std::int32_t) {}
+  virtual void HandleCmdMsgDeleteItems() {}
+  virtual void HandleCmdUpdateColor(std::uint8_t, std::uint8_t) {}
+  virtual void HandleCmdUpdateHue(std::string, std::int32_t) {}
+  virtual void HandleCmdEquipOfBuyVisual(std::string) {}
+  // The server keeps what changed (the game server commits it at once); nothing here.
+  virtual void InventoryChanged() {}
+  void HandleRpcUsedItem(Item item);
   // Client bodies of the target calls.
   void HandleTargetSetIndicator(Vector2 indicatorPoint);
   void HandleTargetSetIndicatorViaPosition(Vector2 pos);
@@ -305,9 +356,7 @@ class Player : public Entity {
   float pickupRange = 4.0f;
   KeyCode pickupKey = KeyCode::F;
   std::vector<KeyCode> inventorySplitKeys{KeyCode::LeftShift, KeyCode::RightShift};
-  std::vector<EquipmentSlotInfo> equipmentInfo{{"Head", 0},    {"Chest", 0},   {"Legs", 0},
-                                               {"Hands", 0},   {"Boot", 0},    {"Weapon1", 0},
-                                               {"Weapon2", 0}, {"Weapon3", 0}, {"Bag", 0}};
+  std::vector<EquipmentSlotInfo> equipmentInfo = EquipmentLayout::Slots();
   std::vector<std::string> visualLocations{"Armor", "Pet"};
   std::string account;
   std::int32_t m_MaxFriendsNb = 32;

@@ -13,7 +13,9 @@
 #include "engine/SideGuard.hpp"
 #include "engine/StableHash.hpp"
 #include "netcode/NetworkServer.hpp"
+#include "player/InventoryRules.hpp"
 #include "player/Player.hpp"
+#include "player/PlayerInventory.hpp"
 #include "player/PlayerRegistry.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "world/MovementManager.hpp"
@@ -26,10 +28,6 @@ const EquipmentItem* equipmentTemplate(const Item& item) {
   return dynamic_cast<const EquipmentItem*>(data);
 }
 
-bool inventoryOperationsAllowed(const Player& p) {
-  const std::string& s = p.state();
-  return s == "IDLE" || s == "MOVING" || s == "CASTING";
-}
 
 }  // namespace
 
@@ -76,69 +74,26 @@ void PlayerItemUser::SetItemCooldown(const std::string& category, float seconds)
                             player_.game().clock().unscaledTime() + static_cast<double>(seconds));
 }
 
-std::int32_t PlayerItemUser::inventorySize() const {
-  std::int64_t size = 0;
-  for (const ItemSlot& slot : player_.equipment) {
-    if (slot.item.hash == 0 || slot.amount < 1) continue;
-    if (const EquipmentItem* e = equipmentTemplate(slot.item)) size += std::max(e->bagSize, 0);
-  }
-  return SaturatingMath::ToInt32(size);
-}
+std::int32_t PlayerItemUser::inventorySize() const { return PlayerInventory::InventorySize(player_); }
 
-std::int32_t PlayerItemUser::maxStackOf(const Item& item) {
-  const ScriptableItem* data = ScriptableItem::Find(item.hash);
-  return data == nullptr ? 0 : std::max(item.maxStack(), 0);
+// Slots beyond the size the bags give (after a smaller bag) take nothing.
+std::vector<ItemSlot> PlayerItemUser::usableSlots() const {
+  const auto n = std::min<std::size_t>(slots_.size(), static_cast<std::size_t>(std::max(inventorySize(), 0)));
+  return {slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(n)};
 }
 
 bool PlayerItemUser::InventoryCanAdd(const Item& item, std::int32_t amount) const {
-  const std::int64_t stack = maxStackOf(item);
-  if (stack <= 0) return false;
-  std::int64_t left = amount;
-  for (const ItemSlot& slot : slots_) {
-    if (slot.amount != 0 && slot.item == item) {
-      left -= stack - slot.amount;
-    } else if (slot.amount == 0) {
-      left -= stack;
-    }
-    if (left <= 0) return true;
-  }
-  return false;
+  return InventoryRules::CanAdd(usableSlots(), item, amount);
 }
 
 bool PlayerItemUser::InventoryAdd(const Item& item, std::int32_t amount) {
-  if (!InventoryCanAdd(item, amount)) return false;
-  std::int32_t left = amount;
-  for (ItemSlot& slot : slots_) {
-    if (left <= 0) break;
-    if (slot.amount != 0 && slot.item == item) left -= slot.IncreaseAmount(left);
-  }
-  const std::int32_t stack = maxStackOf(item);
-  for (ItemSlot& slot : slots_) {
-    if (left <= 0) break;
-    if (slot.amount != 0) continue;
-    const std::int32_t put = std::min(left, stack);
-    slot = ItemSlot(item, put);
-    left -= put;
-  }
-  if (left <= 0) return true;
-  player_.game().log().error("inventory add failed: " + item.name() + " " +
-                             std::to_string(left));
-  return false;
+  std::vector<ItemSlot> head = usableSlots();
+  if (!InventoryRules::Add(head, item, amount, &player_.game().log())) return false;
+  std::copy(head.begin(), head.end(), slots_.begin());
+  return true;
 }
 
-void PlayerItemUser::UpdateInventorySlots() {
-  // Each occupied slot behind an empty one moves into it; the slot it leaves keeps its item
-  // record with amount 0. Repeated until the occupied slots form one run at the front.
-  for (std::size_t i = 1; i < slots_.size();) {
-    if (slots_[i].amount > 0 && slots_[i - 1].amount <= 0) {
-      slots_[i - 1] = slots_[i];
-      slots_[i].amount = 0;
-      i = 1;
-    } else {
-      ++i;
-    }
-  }
-}
+void PlayerItemUser::UpdateInventorySlots() { InventoryRules::Compact(slots_); }
 
 int PlayerItemUser::equipmentCount() const {
   return static_cast<int>(std::min(player_.equipment.size(), player_.equipmentInfo.size()));
@@ -151,7 +106,7 @@ EquipmentSlotInfo PlayerItemUser::equipmentSlotInfo(int index) const {
 
 void PlayerItemUser::SwapInventoryEquip(int inventoryIndex, int equipmentIndex) {
   if (!RequireServer("System.Void Player::SwapInventoryEquip(System.Int32,System.Int32)")) return;
-  if (!inventoryOperationsAllowed(player_) || inventoryIndex < 0 || inventoryIndex >= inventoryCount() ||
+  if (!PlayerInventory::OperationsAllowed(player_) || inventoryIndex < 0 || inventoryIndex >= inventoryCount() ||
       equipmentIndex < 0 || equipmentIndex >= equipmentCount()) {
     return;
   }
@@ -161,6 +116,11 @@ void PlayerItemUser::SwapInventoryEquip(int inventoryIndex, int equipmentIndex) 
     if (e == nullptr || !e->CanEquip(*this, inventoryIndex, equipmentIndex)) return;
   }
   const auto eq = static_cast<std::size_t>(equipmentIndex);
+  // A bag comes off (or goes for a smaller one) only while nothing lies beyond the new size.
+  std::vector<ItemSlot> equipment = player_.equipment.items();
+  std::vector<ItemSlot> inventory = slots_;
+  std::swap(equipment[eq], inventory[static_cast<std::size_t>(inventoryIndex)]);
+  if (!PlayerInventory::FitsWith(player_, inventory, equipment)) return;
   ItemSlot equipped = player_.equipment[eq];
   player_.equipment.Set(eq, slot);
   slot = equipped;

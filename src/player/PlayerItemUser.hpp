@@ -65,7 +65,7 @@ class PlayerItemUser : public ItemUser {
   void ClearTarget() override;
 
  private:
-  static std::int32_t maxStackOf(const Item& item);
+  std::vector<ItemSlot> usableSlots() const;
   Player& player_;
   std::vector<ItemSlot> slots_;
 };

@@ -51,6 +51,12 @@ struct CharacterRecord {
   float positionX = 0.0f;
   float positionY = 0.0f;
   std::vector<StoredCooldown> cooldowns;
+  // Looks: the palette indexes of colours 1..3 per class, the preview hues (head, armour,
+  // skin), the outfit pieces worn (item hashes) and owned (entry names).
+  std::array<std::array<std::uint8_t, 3>, kClassCount> colors{};
+  std::array<std::int32_t, 3> hues{};
+  std::vector<std::int32_t> visualsWorn;
+  std::vector<std::string> visualsOwned;
   std::int64_t created = 0;
   std::int64_t saved = 0;
   bool operator==(const CharacterRecord&) const = default;

@@ -79,6 +79,11 @@ bool CharacterStore::withinLimits(const CharacterRecord& r) {
       if (s.amount < 0) return false;
     }
   }
+  if (r.visualsWorn.size() > kMaxVisuals || r.visualsOwned.size() > kMaxVisuals) return false;
+  std::set<std::string> owned;
+  for (const std::string& name : r.visualsOwned) {
+    if (name.empty() || name.size() > kMaxVisualNameLength || !owned.insert(name).second) return false;
+  }
   // One row per skill: a repeated skill would load back as one entry.
   std::set<std::int32_t> skills;
   for (const StoredCooldown& c : r.cooldowns) {
@@ -101,6 +106,7 @@ void CharacterStore::write(const CharacterRecord& record, std::int64_t now) {
   saveProgress(stamped);
   saveItems(stamped);
   saveCooldowns(stamped);
+  saveLooks(stamped);
 }
 
 bool CharacterStore::save(CharacterRecord& record, std::int64_t now) {
@@ -184,6 +190,7 @@ std::optional<CharacterRecord> CharacterStore::load(std::int64_t id) {
   loadProgress(record);
   loadItems(record);
   loadCooldowns(record);
+  loadLooks(record);
   return record;
 }
 
@@ -234,6 +241,59 @@ void CharacterStore::loadCooldowns(CharacterRecord& r) {
       "SELECT skill_hash, remaining FROM character_cooldowns WHERE character_id = ? ORDER BY rowid LIMIT ?");
   query.bind(1, r.id).bind(2, static_cast<std::int64_t>(kMaxCooldowns));
   while (query.step()) r.cooldowns.push_back({query.int32(0), query.real(1)});
+}
+
+void CharacterStore::saveLooks(const CharacterRecord& r) {
+  auto& colors = db_.cached(
+      "INSERT INTO character_colors (character_id, class_index, which, palette_index) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (character_id, class_index, which) DO UPDATE SET palette_index = excluded.palette_index");
+  for (int c = 0; c < kClassCount; ++c) {
+    for (int w = 0; w < 3; ++w) {
+      colors.bind(1, r.id).bind(2, c).bind(3, w + 1).bind(4, static_cast<std::int32_t>(r.colors[c][w]));
+      colors.run();
+    }
+  }
+  auto& hues = db_.cached(
+      "INSERT INTO character_hues (character_id, part, value) VALUES (?, ?, ?) "
+      "ON CONFLICT (character_id, part) DO UPDATE SET value = excluded.value");
+  for (int part = 0; part < 3; ++part) {
+    hues.bind(1, r.id).bind(2, part).bind(3, r.hues[part]);
+    hues.run();
+  }
+  db_.cached("DELETE FROM character_visuals WHERE character_id = ?").bind(1, r.id).run();
+  auto& worn = db_.cached("INSERT INTO character_visuals (character_id, slot, item_hash) VALUES (?, ?, ?)");
+  for (std::size_t i = 0; i < r.visualsWorn.size(); ++i) {
+    worn.bind(1, r.id).bind(2, static_cast<std::int64_t>(i)).bind(3, r.visualsWorn[i]);
+    worn.run();
+  }
+  db_.cached("DELETE FROM character_owned_visuals WHERE character_id = ?").bind(1, r.id).run();
+  auto& owned = db_.cached("INSERT INTO character_owned_visuals (character_id, name) VALUES (?, ?)");
+  for (const std::string& name : r.visualsOwned) {
+    owned.bind(1, r.id).bind(2, name);
+    owned.run();
+  }
+}
+
+void CharacterStore::loadLooks(CharacterRecord& r) {
+  auto colors = db_.prepare("SELECT class_index, which, palette_index FROM character_colors WHERE character_id = ?");
+  colors.bind(1, r.id);
+  while (colors.step()) {
+    const int c = colors.int32(0);
+    const int w = colors.int32(1);
+    if (IsValidClassIndex(c) && w >= 1 && w <= 3) r.colors[c][w - 1] = static_cast<std::uint8_t>(colors.int32(2));
+  }
+  auto hues = db_.prepare("SELECT part, value FROM character_hues WHERE character_id = ?");
+  hues.bind(1, r.id);
+  while (hues.step()) {
+    const int part = hues.int32(0);
+    if (part >= 0 && part < 3) r.hues[part] = hues.int32(1);
+  }
+  auto worn = db_.prepare("SELECT item_hash FROM character_visuals WHERE character_id = ? ORDER BY slot LIMIT ?");
+  worn.bind(1, r.id).bind(2, static_cast<std::int64_t>(kMaxVisuals));
+  while (worn.step()) r.visualsWorn.push_back(worn.int32(0));
+  auto owned = db_.prepare("SELECT name FROM character_owned_visuals WHERE character_id = ? ORDER BY rowid LIMIT ?");
+  owned.bind(1, r.id).bind(2, static_cast<std::int64_t>(kMaxVisuals));
+  while (owned.step()) r.visualsOwned.push_back(owned.text(0));
 }
 
 std::vector<std::int64_t> CharacterStore::listForAccount(std::int64_t accountId) {

@@ -19,6 +19,8 @@ class CharacterStore {
   static constexpr std::size_t kNameMaxLength = 16;
   static constexpr std::size_t kMaxSlots = 1024;
   static constexpr std::size_t kMaxCooldowns = 256;
+  static constexpr std::size_t kMaxVisuals = 256;
+  static constexpr std::size_t kMaxVisualNameLength = 64;
 
   explicit CharacterStore(Database& db) : db_(db) {}
 
@@ -47,9 +49,11 @@ class CharacterStore {
   void saveProgress(const CharacterRecord& record);
   void saveItems(const CharacterRecord& record);
   void saveCooldowns(const CharacterRecord& record);
+  void saveLooks(const CharacterRecord& record);
   void loadProgress(CharacterRecord& record);
   void loadItems(CharacterRecord& record);
   void loadCooldowns(CharacterRecord& record);
+  void loadLooks(CharacterRecord& record);
 
   Database& db_;
 };

@@ -102,6 +102,13 @@ void PlayerSessions::addPlayer(NetworkConnection& connection) {
   player->load(*record, startPosition());
   player->adminLevel.set(static_cast<std::uint8_t>(std::clamp(s.adminLevel, 0, 255)));
   s.player = Ref<ServerPlayer>(player);
+  player->commitNow = [this](ServerPlayer& p) {
+    try {
+      if (!saveOne(p, UnixNow())) game_.log().errorf("The character {} was not saved", p.nameShow.get());
+    } catch (const std::exception& e) {
+      game_.log().errorf("Saving the character {} failed: {}", p.nameShow.get(), e.what());
+    }
+  };
   NetworkServer::Of(game_).AddPlayerForConnection(connection, *object);
   if (onEnter) onEnter(*player);
   game_.log().infof("{} entered the world at {:.1f},{:.1f}", record->name, player->position2D().x,

@@ -17,6 +17,10 @@
 #include "player/PlayerItemUser.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "server/ServerCombat.hpp"
+#include "server/ServerInventory.hpp"
+#include "data/EquipmentItem.hpp"
+#include "data/PlayerClass.hpp"
+#include "engine/StableHash.hpp"
 #include "server/SkillEffects.hpp"
 #include "server/WorldMap.hpp"
 #include "world/ItemDrop.hpp"
@@ -68,7 +72,9 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
   for (const StoredItemSlot& s : record.inventory) inventory.Add(toSlot(s));
   equipment.Clear();
   for (const StoredItemSlot& s : record.equipment) equipment.Add(toSlot(s));
-  giveStarterKit(record.equipment.empty() && record.inventory.empty() && record.saved == 0);
+  const bool newCharacter = record.equipment.empty() && record.inventory.empty() && record.saved == 0;
+  giveStarterKit(newCharacter);
+  loadLooks(record, newCharacter);
   if (PlayerSyncToOwner* owner = syncToOwner()) {
     owner->experienceSkillList.Clear();
     for (const StoredExperience& e : record.experience) owner->experienceSkillList.Add(Experience{e.level, e.experience});
@@ -100,8 +106,95 @@ void ServerPlayer::giveStarterKit(bool newCharacter) {
   }
   PlayerItemUser user(*this);
   while (user.inventoryCount() < user.inventorySize()) user.AppendInventorySlot(ItemSlot{});
-  if (newCharacter) giveStarterWeapons(user);
+  if (newCharacter) {
+    giveStarterWeapons(user);
+    for (const auto& [name, amount] : StarterItems()) {
+      const ScriptableItem* data = ScriptableItem::Find(std::string_view(name));
+      if (data == nullptr) continue;
+      Item copy(*data);
+      // A weapon is made for the class that fights with it.
+      for (std::uint8_t c = 0; c < kClassCount; ++c) {
+        const auto* piece = dynamic_cast<const EquipmentItem*>(data);
+        if (piece != nullptr && piece->category == WeaponCategory(c)) copy.classAttribution = c;
+      }
+      user.InventoryAdd(copy, amount);
+    }
+  }
   user.Commit();
+}
+
+const std::vector<std::pair<const char*, std::int32_t>>& ServerPlayer::StarterItems() {
+  static const std::vector<std::pair<const char*, std::int32_t>> items = {
+      {"Sword1", 1}, {"Bow1", 1}, {"Wand1", 1}, {"Mace1", 1}, {"Potion1", 10}, {"PotionMana1", 5}};
+  return items;
+}
+
+void ServerPlayer::loadLooks(const CharacterRecord& record, bool newCharacter) {
+  SyncVar<std::uint8_t>* colours[3][kClassCount] = {
+      {&color1Warrior, &color1Hunter, &color1Mage, &color1Priest},
+      {&color2Warrior, &color2Hunter, &color2Mage, &color2Priest},
+      {&color3Warrior, &color3Hunter, &color3Mage, &color3Priest}};
+  for (int c = 0; c < kClassCount; ++c) {
+    for (int w = 0; w < 3; ++w) colours[w][c]->set(record.colors[static_cast<std::size_t>(c)][static_cast<std::size_t>(w)]);
+  }
+  visualEquipment.Clear();
+  std::vector<std::int32_t> worn = record.visualsWorn;
+  if (newCharacter) {
+    for (const char* name : {"HeadBody1", "Warrior1", "Hunter1", "Mage1", "Priest1"}) worn.push_back(GetStableHashCode(name));
+  }
+  for (std::int32_t hash : worn) {
+    if (const ScriptableItem* data = ScriptableItem::Find(hash)) visualEquipment.Add(ItemVisual{Item(*data)});
+  }
+  if (PlayerSyncToOwner* owner = syncToOwner()) {
+    owner->bankVisuals.Clear();
+    for (const std::string& name : record.visualsOwned) owner->bankVisuals.Add(name);
+  }
+}
+
+void ServerPlayer::storeLooks(CharacterRecord& r) const {
+  const SyncVar<std::uint8_t>* colours[3][kClassCount] = {
+      {&color1Warrior, &color1Hunter, &color1Mage, &color1Priest},
+      {&color2Warrior, &color2Hunter, &color2Mage, &color2Priest},
+      {&color3Warrior, &color3Hunter, &color3Mage, &color3Priest}};
+  for (int c = 0; c < kClassCount; ++c) {
+    for (int w = 0; w < 3; ++w) r.colors[static_cast<std::size_t>(c)][static_cast<std::size_t>(w)] = colours[w][c]->get();
+  }
+  r.visualsWorn.clear();
+  for (const ItemVisual& v : visualEquipment) r.visualsWorn.push_back(v.item.hash);
+  r.visualsOwned.clear();
+  if (PlayerSyncToOwner* owner = syncToOwner()) {
+    for (const std::string& name : owner->bankVisuals) r.visualsOwned.push_back(name);
+  }
+}
+
+bool ServerPlayer::SetHue(int part, std::int32_t value) {
+  if (part < 0 || part >= 3 || record_.hues[static_cast<std::size_t>(part)] == value) return false;
+  record_.hues[static_cast<std::size_t>(part)] = value;
+  return true;
+}
+
+void ServerPlayer::InventoryChanged() {
+  if (commitNow) commitNow(*this);
+}
+
+void ServerPlayer::HandleCmdDropItemFromInventory(std::int32_t index, std::int32_t amount) {
+  if (ServerInventory(*this).DropFromInventory(index, amount)) InventoryChanged();
+}
+void ServerPlayer::HandleCmdDropItemFromEquipment(std::int32_t equipmentIndex) {
+  if (ServerInventory(*this).DropFromEquipment(equipmentIndex)) InventoryChanged();
+}
+void ServerPlayer::HandleCmdUnlockItem(std::int32_t index) {
+  if (ServerInventory(*this).Unlock(index)) InventoryChanged();
+}
+void ServerPlayer::HandleCmdMsgDeleteItems() { ServerInventory(*this).DeleteGroundItems(); }
+void ServerPlayer::HandleCmdUpdateColor(std::uint8_t which, std::uint8_t paletteIndex) {
+  if (ServerInventory(*this).UpdateColor(which, paletteIndex)) InventoryChanged();
+}
+void ServerPlayer::HandleCmdUpdateHue(std::string category, std::int32_t value) {
+  if (ServerInventory(*this).UpdateHue(category, value)) InventoryChanged();
+}
+void ServerPlayer::HandleCmdEquipOfBuyVisual(std::string name) {
+  if (ServerInventory(*this).EquipOrBuyVisual(name)) InventoryChanged();
 }
 
 // A practice weapon for every class, worn where the layout has a place for it (else in the bag),
@@ -142,6 +235,7 @@ CharacterRecord ServerPlayer::record() {
   for (const ItemSlot& s : inventory) r.inventory.push_back(toStored(s));
   r.equipment.clear();
   for (const ItemSlot& s : equipment) r.equipment.push_back(toStored(s));
+  storeLooks(r);
   if (PlayerSyncToOwner* owner = syncToOwner()) {
     for (std::size_t i = 0; i < r.experience.size() && i < owner->experienceSkillList.size(); ++i) {
       const Experience& e = owner->experienceSkillList[i];
@@ -254,6 +348,7 @@ void ServerPlayer::HandleCmdItemPickup(NetworkIdentity* item) {
     copy.level = drop->level;
     copy.rarety = drop->rarety;
     copy.linked = drop->linked;
+    copy.classAttribution = drop->classAttribution();
     copy.UpdateSellPrice();
     PlayerItemUser user(*this);
     if (!user.InventoryAdd(copy, amount)) {
@@ -264,6 +359,7 @@ void ServerPlayer::HandleCmdItemPickup(NetworkIdentity* item) {
   }
   drop->alreadyLooted = true;
   NetworkServer::Of(game()).Destroy(drop->gameObject());
+  InventoryChanged();
 }
 
 void ServerPlayer::HandleCmdSetClass(std::uint8_t chooseClass) {
@@ -320,15 +416,6 @@ std::span<const ItemSlot> equipmentOf(const Player& p) {
 
 std::int32_t ServerPlayer::actualClassStat() const {
   return PlayerStats::ActualClassStat(currentClass.get(), tracksOf(*this));
-}
-std::int32_t ServerPlayer::attack() const {
-  std::int32_t armed = PlayerStats::Attack(currentClass.get(), equipmentOf(*this));
-  return BuffStats::Apply(armed > 0 ? armed : kUnarmedAttack, 0, BuffStats::Total(buffs, networkTime()).attackPctBonus);
-}
-std::int32_t ServerPlayer::armor() const {
-  const BuffBonuses b = BuffStats::Total(buffs, networkTime());
-  return BuffStats::Apply(PlayerStats::Armor(currentClass.get(), tracksOf(*this), equipmentOf(*this)), b.defenseBonus,
-                          b.defensePctBonus);
 }
 // The base chance is counted once, inside the equipment's sum.
 float ServerPlayer::crit() const {

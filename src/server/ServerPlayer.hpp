@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/ExperienceType.hpp"
@@ -25,8 +28,8 @@ class ServerPlayer : public Player {
   static constexpr double kSprintSeconds = 3.0;
   static constexpr float kSprintFactor = 1.5f;
   static constexpr const char* kStarterBag = "Bag1";
-  // What a fist hits with: weaker than the practice weapon every new character is given.
-  static constexpr std::int32_t kUnarmedAttack = 10;
+  // A new character carries its class weapons and a few potions, and wears the male body.
+  static const std::vector<std::pair<const char*, std::int32_t>>& StarterItems();
   static constexpr std::int32_t kStarterArrows = 200;
   // Death costs a share of the progress inside the current level, never a level.
   static constexpr float kDeathExperienceShare = 0.1f;
@@ -62,12 +65,24 @@ class ServerPlayer : public Player {
   void HandleCmdChangePvpState() override;
   void HandleCmdRevive() override;
   void HandleCmdRespawn() override;
+  void HandleCmdDropItemFromInventory(std::int32_t index, std::int32_t amount) override;
+  void HandleCmdDropItemFromEquipment(std::int32_t equipmentIndex) override;
+  void HandleCmdUnlockItem(std::int32_t index) override;
+  void HandleCmdMsgDeleteItems() override;
+  void HandleCmdUpdateColor(std::uint8_t which, std::uint8_t paletteIndex) override;
+  void HandleCmdUpdateHue(std::string category, std::int32_t value) override;
+  void HandleCmdEquipOfBuyVisual(std::string name) override;
+  // Every change of what the character owns or wears is committed when it happens.
+  void InventoryChanged() override;
+  std::function<void(ServerPlayer&)> commitNow;
+  // The preview hues (0 head, 1 armour, 2 skin); false when unchanged.
+  bool SetHue(int part, std::int32_t value);
+  std::int32_t hue(int part) const { return part >= 0 && part < 3 ? record_.hues[static_cast<std::size_t>(part)] : 0; }
 
-  // Stats from the experience tracks, the equipment and the active buffs. A player without a
-  // weapon of its class fights with its fists (kUnarmedAttack), see docs/server.md.
+  // Stats from the experience tracks, the equipment and the active buffs. Attack and armour
+  // are the player's own (Player::attack), so its window shows what the server fights with; a
+  // player without a weapon of its class fights with its fists (kUnarmedAttack), see docs/server.md.
   std::int32_t actualClassStat() const override;
-  std::int32_t attack() const override;
-  std::int32_t armor() const override;
   float crit() const override;
   std::int32_t regenManaBonus() const override;
   std::int32_t regenHealthBonus() const override;
@@ -92,6 +107,8 @@ class ServerPlayer : public Player {
  private:
   void ensureSkills();
   void giveStarterKit(bool newCharacter);
+  void loadLooks(const CharacterRecord& record, bool newCharacter);
+  void storeLooks(CharacterRecord& record) const;
   void giveStarterWeapons(PlayerItemUser& user);
   void regenerate(double now);
   void credit(ExperienceType type, std::int64_t amount);

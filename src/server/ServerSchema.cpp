@@ -72,6 +72,33 @@ CREATE TABLE character_cooldowns (
 );
 )sql";
 
+constexpr std::string_view kLooks = R"sql(
+CREATE TABLE character_colors (
+  character_id  INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  class_index   INTEGER NOT NULL CHECK (class_index BETWEEN 0 AND 3),
+  which         INTEGER NOT NULL CHECK (which BETWEEN 1 AND 3),
+  palette_index INTEGER NOT NULL CHECK (palette_index BETWEEN 0 AND 255),
+  PRIMARY KEY (character_id, class_index, which)
+);
+CREATE TABLE character_hues (
+  character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  part         INTEGER NOT NULL CHECK (part BETWEEN 0 AND 2),
+  value        INTEGER NOT NULL,
+  PRIMARY KEY (character_id, part)
+);
+CREATE TABLE character_visuals (
+  character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  slot         INTEGER NOT NULL CHECK (slot >= 0),
+  item_hash    INTEGER NOT NULL,
+  PRIMARY KEY (character_id, slot)
+);
+CREATE TABLE character_owned_visuals (
+  character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  name         TEXT NOT NULL,
+  PRIMARY KEY (character_id, name)
+);
+)sql";
+
 // Guild membership lives only here: a character's guild and rank are read from these rows, so
 // a guild and its members can never disagree.
 constexpr std::string_view kSocial = R"sql(
@@ -102,6 +129,7 @@ const std::vector<Migration>& ServerSchema::Migrations() {
       {1, kAccounts},
       {2, kCharacters},
       {3, kSocial},
+      {4, kLooks},
   };
   return migrations;
 }

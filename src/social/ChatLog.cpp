@@ -50,6 +50,7 @@ void ChatLog::SwitchChannel(ChatType channel) {
 }
 
 void ChatLog::SetWindowOpen(bool open) {
+  if (open == windowOpen_ && !(open && notif_)) return;
   windowOpen_ = open;
   if (open) notif_ = false;
   ++version_;

@@ -20,6 +20,7 @@
 #include "platform/PlatformServices.hpp"
 #include "platform/PlatformSettings.hpp"
 #include "player/CameraMMO2D.hpp"
+#include "player/InventoryWindows.hpp"
 #include "player/PixelDensityCamera.hpp"
 #include "player/UIZoom.hpp"
 #include "player/Player.hpp"
@@ -29,6 +30,7 @@
 #include "ui/ClientServices.hpp"
 #include "ui/EntityArt.hpp"
 #include "ui/ShellCanvas.hpp"
+#include "ui/SocialCanvas.hpp"
 #include "world/WorldTemplates.hpp"
 
 namespace tessera {
@@ -57,8 +59,10 @@ void ClientApp::BuildScene() {
   BuildCamera();
   BuildManager();
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
+  SocialCanvas::Build(scene);
   ShellCanvas::Build(scene, manager_);
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
+  InventoryWindows::Create(scene);
   LoadMap();
 }
 

@@ -237,6 +237,12 @@ TEST_F(ServerPlay, PickUpTakesOnlyNearDropsOfTheOwnerOrOfAnyoneIntoTheBag) {
     NetworkServer::Of(server->game()).Spawn(o);
     return o.GetComponent<NetworkIdentity>()->netId();
   };
+  auto swordsHeld = [&] {
+    int n = 0;
+    for (const ItemSlot& s : c.player()->inventory) n += s.amount > 0 && s.item.hash == GetStableHashCode("Sword1") ? s.amount : 0;
+    return n;
+  };
+  const int before = swordsHeld();  // the starter kit's
   std::uint32_t mine = drop("Sword1", sp->netIdentity()->netId(), here);
   std::uint32_t theirs = drop("Bow1", sp->netIdentity()->netId() + 1000, here);
   std::uint32_t far = drop("Wand1", 0, {here.x + 10, here.y});
@@ -251,9 +257,7 @@ TEST_F(ServerPlay, PickUpTakesOnlyNearDropsOfTheOwnerOrOfAnyoneIntoTheBag) {
   for (int i = 0; i < 10; ++i) frame();
   EXPECT_NE(c.client().spawned().Find(theirs), nullptr) << "reserved for another player";
   EXPECT_NE(c.client().spawned().Find(far), nullptr) << "out of reach";
-  int swords = 0;
-  for (const ItemSlot& s : c.player()->inventory) swords += s.amount > 0 && s.item.hash == GetStableHashCode("Sword1") ? s.amount : 0;
-  EXPECT_EQ(swords, 1);
+  EXPECT_EQ(swordsHeld(), before + 1);
 }
 
 }  // namespace

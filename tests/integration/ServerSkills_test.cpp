@@ -2,6 +2,8 @@
 // loopback TCP: what each kind of skill does, buffs, experience, death and coming back.
 #include <gtest/gtest.h>
 
+#include "data/WeaponItem.hpp"
+
 #include <set>
 
 #include "HeadlessClient.hpp"
@@ -359,7 +361,15 @@ TEST_F(ServerSkills, AMonsterKilledFarFromEveryoneRespawnsOnTime) {
 TEST_F(ServerSkills, StatsCountTheBaseCritOnceAndAWeaponOnlyForItsClass) {
   play(kWarrior, "stats");
   EXPECT_FLOAT_EQ(player->crit(), 0.03f);
-  EXPECT_EQ(player->attack(), ServerPlayer::kUnarmedAttack) << "the practice weapons wait in the bag";
+  EXPECT_EQ(player->attack(), 15) << "the practice sword is worn in the Warrior's weapon slot";
+  onServer([&] {
+    for (std::size_t i = 0; i < player->equipment.size(); ++i) {
+      if (dynamic_cast<const WeaponItem*>(ScriptableItem::Find(player->equipment[i].item.hash)) != nullptr) {
+        player->equipment.Set(i, ItemSlot());
+      }
+    }
+  });
+  EXPECT_EQ(player->attack(), ServerPlayer::kUnarmedAttack) << "no weapon: fists";
   onServer([&] {
     Item sword(*ScriptableItem::Find(std::string_view("SwordPractice")));
     player->equipment.Set(5, ItemSlot(sword, 1));

@@ -121,6 +121,26 @@ TEST_F(GameSerializersTest, ArraysOfRecordsAndEnumerationsUseTheirWireForms) {
   EXPECT_EQ(Bytes_(ChatType::partyChanel), (Bytes{4, 0, 0, 0}));
 }
 
+TEST_F(GameSerializersTest, ArrayOfFixedSizeRecordsIsTheRecordsBackToBack) {
+  std::vector<ItemSlot> slots;
+  for (int i = 0; i < 40; ++i) slots.push_back({SampleItem(), i});
+  NetworkWriter oneByOne;
+  oneByOne.WriteInt(40);
+  for (const ItemSlot& s : slots) oneByOne.Write(s);
+  EXPECT_EQ(Bytes_(slots), oneByOne.ToVector());
+
+  Bytes bytes = Bytes_(slots);
+  std::vector<ItemSlot> into(100, ItemSlot{SampleItem(), 9});  // stale contents are replaced
+  NetworkReader r(bytes);
+  r.ReadArrayInto(into);
+  EXPECT_EQ(into, slots);
+  EXPECT_EQ(r.remaining(), 0u);
+  for (std::size_t cut : {std::size_t{3}, std::size_t{4}, std::size_t{26}, bytes.size() - 1}) {
+    NetworkReader shortReader(std::span(bytes.data(), cut));
+    EXPECT_THROW(shortReader.Read<std::vector<ItemSlot>>(), NetworkError) << "cut at " << cut;
+  }
+}
+
 TEST_F(GameSerializersTest, RecordCutShortFailsCleanly) {
   Bytes bytes = Bytes_(ItemAuctionHouse{1, {SampleItem(), 1}, 5, "owner", 6});
   for (std::size_t cut = 0; cut < bytes.size(); ++cut) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace tessera {
 namespace {
@@ -110,6 +111,26 @@ TEST(NetworkReader, MalformedInputFailsCleanlyWithItsReason) {
       ADD_FAILURE() << c.name << ": read succeeded";
     } catch (const NetworkError& e) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
+// Plain ASCII is checked eight bytes at a time; what follows the first other byte still gets
+// the full check, wherever it falls against those eight-byte steps.
+TEST(NetworkReader, Utf8CheckHoldsAfterALongAsciiRun) {
+  const std::string ascii = "abcdefghijklmnopq";  // 17 bytes
+  for (std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{16}, std::size_t{17}}) {
+    for (auto [tail, valid] : {std::pair<const char*, bool>{"\xC3\xA9z", true}, {"\xE2\x82\xAC", true},
+                               {"\xC3(", false}, {"\xC0\x80", false}, {"\xED\xA0\x80", false}, {"\xF0\x9F", false}}) {
+      std::string text = ascii.substr(0, at) + tail;
+      NetworkWriter w;
+      w.WriteString(text);
+      NetworkReader r(w.data());
+      if (valid) {
+        EXPECT_EQ(r.ReadString(), text) << "at " << at;
+      } else {
+        EXPECT_THROW(r.ReadString(), NetworkError) << "at " << at << " tail " << tail;
+      }
     }
   }
 }

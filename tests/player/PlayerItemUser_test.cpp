@@ -34,6 +34,7 @@ std::vector<std::int32_t> Amounts(const Player& p) {
 TEST(PlayerItemUser, AddingTopsUpStacksThenFillsEmptySlotsOrChangesNothing) {
   SoloPlayer solo;
   Player& p = solo.player();
+  p.equipment.Add(ItemSlot(Item(*ScriptableItem::Find("Bag1")), 1));
   p.inventory.Add(ItemSlot(Stackable(), 3));
   p.inventory.Add(ItemSlot());
   p.inventory.Add(ItemSlot());
@@ -44,6 +45,8 @@ TEST(PlayerItemUser, AddingTopsUpStacksThenFillsEmptySlotsOrChangesNothing) {
     EXPECT_TRUE(user.InventoryAdd(Stackable(), 8));
   }
   EXPECT_EQ(Amounts(p), (std::vector<std::int32_t>{5, 5, 1})) << "written back to the replicated list";
+  p.equipment.Set(0, ItemSlot());
+  EXPECT_FALSE(PlayerItemUser(p).InventoryCanAdd(Stackable(), 1)) << "without a bag there is no room";
   Item unknown;
   unknown.hash = 999;
   PlayerItemUser user(p);

@@ -33,6 +33,10 @@ CharacterRecord Generation(CharacterRecord base, std::int32_t g, std::size_t slo
   base.positionX = static_cast<float>(g) + 0.5f;
   base.positionY = -static_cast<float>(g) - 0.25f;
   base.cooldowns = {{11, g * 0.5}, {-12, 1.25}};
+  for (int c = 0; c < kClassCount; ++c) base.colors[c] = {static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(c), 255};
+  base.hues = {g, -g, 360};
+  base.visualsWorn.assign(static_cast<std::size_t>(g % 5 + 1), g);
+  base.visualsOwned = {"Piece" + std::to_string(g), "Other"};
   return base;
 }
 
@@ -91,6 +95,9 @@ TEST_F(CharacterStoreTest, ARefusedOrFailedSaveLeavesThePreviousSave) {
   bad = Generation(r, 2, 10);
   bad.cooldowns.push_back(bad.cooldowns.front());
   EXPECT_FALSE(characters.save(bad, 3)) << "a skill twice";
+  bad = Generation(r, 2, 10);
+  bad.visualsOwned.push_back("Other");
+  EXPECT_FALSE(characters.save(bad, 3)) << "a piece owned twice";
   CharacterRecord missing = Generation(r, 2, 10);
   missing.id += 1000;
   EXPECT_FALSE(characters.save(missing, 3));

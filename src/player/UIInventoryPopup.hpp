@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/ItemSlot.hpp"
+#include "engine/Component.hpp"
+#include "engine/Ref.hpp"
+
+namespace tessera {
+
+class Button;
+class GameObject;
+class Panel;
+class Player;
+class Text;
+class UIInventoryPopupSplit;
+class UIPotionSlot;
+
+// The item card of a slot: its name, tooltip and, for a piece, whether it beats the one worn;
+// the buttons its kind offers (equip, use, assign to a quick slot, drop, unequip). It hides the
+// window it came from and brings it back on back or after an action that keeps it open.
+class UIInventoryPopup : public Component {
+ public:
+  enum class Source { Inventory, Equipment };
+
+  static UIInventoryPopup& Create(GameObject& canvas);
+
+  void Open(Source source, std::int32_t index, GameObject* from);
+  void Close(bool restore);
+  bool isOpen() const;
+  Source source() const { return source_; }
+  std::int32_t index() const { return index_; }
+
+  void Equip();
+  void Use();
+  void Select();
+  void Drop();
+  void Unequip();
+  void Unlock();
+
+  Ref<UIInventoryPopupSplit> chooser;
+  Ref<UIPotionSlot> healthSlot;
+  Ref<UIPotionSlot> manaSlot;
+  Ref<Text> title;
+  Ref<Text> tooltip;
+  Ref<Text> compare;
+  Ref<Button> equipButton;
+  Ref<Button> useButton;
+  Ref<Button> selectButton;
+  Ref<Button> dropButton;
+  Ref<Button> unequipButton;
+  Ref<Button> unlockButton;
+
+  // +1 when the piece beats the worn one of its category, -1 when worse, 0 equal or none worn.
+  static int Compare(const Player& player, std::int32_t inventoryIndex);
+
+ protected:
+  void Update() override;
+
+ private:
+  void Refresh(Player& player);
+  const ItemSlot* slotOf(const Player& player) const;
+  Source source_ = Source::Inventory;
+  std::int32_t index_ = -1;
+  Ref<GameObject> from_;
+  std::int32_t shownHash_ = 0;
+  std::int32_t shownAmount_ = -1;
+};
+
+}  // namespace tessera

@@ -1,0 +1,177 @@
+#include "server/ServerInventory.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "data/ScriptableItem.hpp"
+#include "data/UsableItem.hpp"
+#include "data/VisualEquipmentItem.hpp"
+#include "engine/Game.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Guid.hpp"
+#include "engine/Log.hpp"
+#include "engine/Scene.hpp"
+#include "netcode/NetworkServer.hpp"
+#include "player/ColorPalettes.hpp"
+#include "player/PlayerInventory.hpp"
+#include "player/PlayerItemUser.hpp"
+#include "player/PlayerSyncToOwner.hpp"
+#include "server/ServerPlayer.hpp"
+#include "server/ServerWorld.hpp"
+#include "world/AddonItemDrop.hpp"
+#include "world/ItemDrop.hpp"
+
+namespace tessera {
+
+namespace {
+
+constexpr std::array<std::string_view, 10> kEveryonesPieces = {"HeadBody1", "Hunter1", "Mage1", "Warrior1", "Priest1",
+                                                               "HeadBody2", "Hunter2", "Mage2", "Warrior2", "Priest2"};
+constexpr std::array<std::string_view, 4> kOutfitWeapons = {"Sword", "Bow", "Wand", "Mace"};
+
+SyncVar<std::uint8_t>* colorVar(Player& p, std::uint8_t which, std::uint8_t cls) {
+  SyncVar<std::uint8_t>* table[3][4] = {
+      {&p.color1Warrior, &p.color1Hunter, &p.color1Mage, &p.color1Priest},
+      {&p.color2Warrior, &p.color2Hunter, &p.color2Mage, &p.color2Priest},
+      {&p.color3Warrior, &p.color3Hunter, &p.color3Mage, &p.color3Priest},
+  };
+  if (which < 1 || which > 3 || cls > 3) return nullptr;
+  return table[which - 1][cls];
+}
+
+}  // namespace
+
+bool ServerInventory::OwnedByEveryone(std::string_view name) {
+  return std::find(kEveryonesPieces.begin(), kEveryonesPieces.end(), name) != kEveryonesPieces.end();
+}
+
+bool ServerInventory::TakesOff(const VisualEquipmentItem& piece) {
+  return std::find(kOutfitWeapons.begin(), kOutfitWeapons.end(), piece.category) != kOutfitWeapons.end();
+}
+
+bool ServerInventory::dropSlot(std::int32_t amount, bool fromEquipment, std::int32_t index) {
+  SyncList<ItemSlot>& list = fromEquipment ? player_.equipment : player_.inventory;
+  const ItemSlot slot = list[static_cast<std::size_t>(index)];
+  const ScriptableItem* data = ScriptableItem::Find(slot.item.hash);
+  if (slot.amount <= 0 || data == nullptr || slot.item.linked != 0 || !data->destroyable) return false;
+  const std::int32_t count = amount == -1 ? slot.amount : amount;
+  if (count < 1 || count > slot.amount) return false;
+  ItemSlot left = slot;
+  left.amount -= count;
+  if (fromEquipment) {
+    std::vector<ItemSlot> equipment = player_.equipment.items();
+    equipment[static_cast<std::size_t>(index)] = left;
+    if (!PlayerInventory::FitsWith(player_, player_.inventory.items(), equipment)) return false;
+  }
+  const ObjectTemplate* prefab = AddonItemDrop::ItemPrefab(player_.scene());
+  ServerWorld* world = ServerWorld::of(player_.game());
+  if (prefab == nullptr || world == nullptr || !player_.PassesRiskyThrottle()) return false;
+  list.Set(static_cast<std::size_t>(index), left);
+  const Vector2 at = world->randomWalkableNear(ServerWorld::cellOf(player_), 1).center();
+  GameObject& object = player_.scene().Instantiate(*prefab, Vector3(at.x, at.y, 0.0f), Quaternion::identity());
+  object.setName(data->name());
+  if (ItemDrop* drop = object.GetComponent<ItemDrop>()) {
+    drop->rarety = slot.item.rarety;
+    drop->level = slot.item.level;
+    drop->linked = slot.item.linked;
+    drop->uniqueId = NewGuid();
+    drop->setClassAttribution(slot.item.classAttribution);
+    drop->setAmount(count);
+    drop->decayActivated = true;
+  }
+  NetworkServer::Of(player_.game()).Spawn(object);
+  return true;
+}
+
+bool ServerInventory::DropFromInventory(std::int32_t index, std::int32_t amount) {
+  if (!PlayerInventory::OperationsAllowed(player_) || player_.health() <= 0) return false;
+  if (index < 0 || index >= PlayerInventory::UsableSlots(player_)) return false;
+  return dropSlot(amount, false, index);
+}
+
+bool ServerInventory::DropFromEquipment(std::int32_t equipmentIndex) {
+  if (!PlayerInventory::OperationsAllowed(player_) || player_.health() <= 0) return false;
+  if (equipmentIndex < 0 || static_cast<std::size_t>(equipmentIndex) >= player_.equipment.size()) return false;
+  return dropSlot(-1, true, equipmentIndex);
+}
+
+bool ServerInventory::Unlock(std::int32_t index) {
+  (void)index;
+  return false;
+}
+
+int ServerInventory::DeleteGroundItems() {
+  if (player_.adminLevel.get() < kStaffLevel) {
+    player_.game().log().warn("Ground items delete refused for " + player_.nameShow.get() + " (admin level " +
+                              std::to_string(player_.adminLevel.get()) + ")");
+    return 0;
+  }
+  NetworkServer& server = NetworkServer::Of(player_.game());
+  int deleted = 0;
+  for (ItemDrop* drop : player_.scene().FindObjectsOfType<ItemDrop>()) {
+    if (drop->gameObject().tag() != "Item" || drop->uniqueId.empty()) continue;
+    server.Destroy(drop->gameObject());
+    ++deleted;
+  }
+  player_.game().log().info(player_.nameShow.get() + " deleted every ground item (" + std::to_string(deleted) + ")");
+  PlayerItemUser(player_).ChatMessage("All items have been deleted from the database!", UsableItem::ChatColor());
+  return deleted;
+}
+
+bool ServerInventory::UpdateColor(std::uint8_t which, std::uint8_t paletteIndex) {
+  if (player_.health() <= 0 || !ColorPalettes::Accepts(which, player_.grade.get(), paletteIndex)) return false;
+  SyncVar<std::uint8_t>* colour = colorVar(player_, which, player_.currentClass.get());
+  if (colour == nullptr || colour->get() == paletteIndex) return false;
+  colour->set(paletteIndex);
+  return true;
+}
+
+bool ServerInventory::UpdateHue(const std::string& category, std::int32_t value) {
+  if (value < 0 || value > kHueMax) return false;
+  int which = category == "Head" ? 0 : category == "Armor" ? 1 : category == "Skin" ? 2 : -1;
+  if (which < 0) return false;
+  return player_.SetHue(which, value);
+}
+
+bool ServerInventory::owns(const std::string& name) const {
+  if (OwnedByEveryone(name)) return true;
+  PlayerSyncToOwner* owner = player_.syncToOwner();
+  if (owner == nullptr) return false;
+  return std::find(owner->bankVisuals.begin(), owner->bankVisuals.end(), name) != owner->bankVisuals.end();
+}
+
+// A piece replaces the worn one of its category for the same classes.
+void ServerInventory::wear(const VisualEquipmentItem& piece) {
+  for (std::size_t i = 0; i < player_.visualEquipment.size(); ++i) {
+    const auto* worn = dynamic_cast<const VisualEquipmentItem*>(ScriptableItem::Find(player_.visualEquipment[i].item.hash));
+    if (worn != nullptr && worn->category == piece.category && worn->classType == piece.classType) {
+      player_.visualEquipment.Set(i, ItemVisual{Item(piece)});
+      return;
+    }
+  }
+  player_.visualEquipment.Add(ItemVisual{Item(piece)});
+}
+
+bool ServerInventory::EquipOrBuyVisual(const std::string& name) {
+  const auto* piece = dynamic_cast<const VisualEquipmentItem*>(ScriptableItem::Find(std::string_view(name)));
+  PlayerSyncToOwner* owner = player_.syncToOwner();
+  if (piece == nullptr || owner == nullptr || player_.health() <= 0) return false;
+  const ItemVisual asWorn{Item(*piece)};
+  const auto worn = std::find(player_.visualEquipment.begin(), player_.visualEquipment.end(), asWorn);
+  if (worn != player_.visualEquipment.end()) {
+    if (!TakesOff(*piece)) return false;
+    player_.visualEquipment.RemoveAt(static_cast<std::size_t>(worn - player_.visualEquipment.begin()));
+    return true;
+  }
+  if (!owns(name)) {
+    // Only pieces on sale (priced 1 or more) are sold, for the price the catalogue says.
+    const std::int64_t price = piece->itemMallPrice;
+    if (price < 1 || player_.coins.get() < price || !player_.PassesRiskyThrottle()) return false;
+    player_.coins.set(player_.coins.get() - price);
+    owner->bankVisuals.Add(name);
+  }
+  wear(*piece);
+  return true;
+}
+
+}  // namespace tessera

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessera {
+
+class ServerPlayer;
+class VisualEquipmentItem;
+
+// The game server's own rules of items and looks, the ones the game code leaves to it:
+// dropping, unlocking, deleting every ground item, colours, hues and outfit pieces. Each checks
+// the whole command (state, throttle, indexes, amounts, prices computed here) before it changes
+// anything, and answers whether something changed so the caller commits it.
+class ServerInventory {
+ public:
+  explicit ServerInventory(ServerPlayer& player) : player_(player) {}
+
+  static constexpr int kStaffLevel = 2;     // moderators and administrators
+  static constexpr std::int32_t kHueMax = 360;
+
+  bool DropFromInventory(std::int32_t index, std::int32_t amount);
+  bool DropFromEquipment(std::int32_t equipmentIndex);
+  // No unlocking is sold on this server: the command is checked and refused.
+  bool Unlock(std::int32_t index);
+  // Staff only; returns how many ground items went.
+  int DeleteGroundItems();
+  bool UpdateColor(std::uint8_t which, std::uint8_t paletteIndex);
+  bool UpdateHue(const std::string& category, std::int32_t value);
+  bool EquipOrBuyVisual(const std::string& name);
+
+  // The body and outfit pieces every character owns: the gender buttons only wear them.
+  static bool OwnedByEveryone(std::string_view name);
+  // Whether a piece is worn in the way the outfit windows take off (weapons only).
+  static bool TakesOff(const VisualEquipmentItem& piece);
+
+ private:
+  bool dropSlot(std::int32_t amount, bool fromEquipment, std::int32_t index);
+  bool owns(const std::string& name) const;
+  void wear(const VisualEquipmentItem& piece);
+
+  ServerPlayer& player_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,183 @@
+// The inventory, equipment and looks of a character against the real GameServer over TCP:
+// what the client asks for is what the server's rules allow, the stats it fights with follow
+// what is worn, and each change is in the store the moment it happens and after a restart.
+#include <gtest/gtest.h>
+
+#include "HeadlessClient.hpp"
+#include "data/ScriptableItem.hpp"
+#include "engine/StableHash.hpp"
+#include "netcode/NetworkClient.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "netcode/NetworkServer.hpp"
+#include "player/EquipmentLayout.hpp"
+#include "player/PlayerInventory.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerSyncToOwner.hpp"
+#include "server/CharacterStore.hpp"
+#include "server/Database.hpp"
+#include "server/GameServer.hpp"
+#include "server/SkillEffects.hpp"
+#include "server/ServerPlayer.hpp"
+#include "server/ServerSchema.hpp"
+#include "server/TempDir.hpp"
+
+using namespace tessera;
+using tessera::test::Eventually;
+using tessera::test::HeadlessClient;
+
+namespace {
+
+constexpr int kWarriorWeapon = 7;
+
+class InventoryServer : public ::testing::Test {
+ protected:
+  InventoryServer() {
+    settings = ServerSettings::Defaults();
+    settings.httpPort = 0;
+    settings.tcpPort = 0;
+    settings.enetPort = 0;
+    settings.databasePath = dir.file("data/server.db");
+    settings.sharedSecretsFile = dir.file("config/shared-secrets.json");
+    settings.saveInterval = 3600.0;  // no periodic save during the test: every change commits itself
+    start();
+  }
+  void start() {
+    server = std::make_unique<GameServer>(settings);
+    server->start();
+  }
+  void restart() {
+    client.reset();
+    server.reset();
+    start();
+  }
+  HeadlessClient& enter() {
+    client = std::make_unique<HeadlessClient>(HeadlessClient::Options{.account = "keeper"});
+    EXPECT_TRUE(client->connect(server->tcpPort()));
+    EXPECT_TRUE(until([&] { return client->inWorld(); }));
+    return *client;
+  }
+  void frame() {
+    server->tick(0.05);
+    if (client) client->tick(0.05);
+  }
+  bool until(const std::function<bool()>& done) { return Eventually(done, [this] { frame(); }, 20.0); }
+  ServerPlayer& serverPlayer() {
+    NetworkIdentity* id = NetworkServer::Of(server->game()).spawned().Find(client->player()->netIdentity()->netId());
+    return *id->gameObject().GetComponent<ServerPlayer>();
+  }
+  template <class F>
+  void as(F fn) {
+    Game::Scope scope(client->game());
+    fn(*client->player());
+  }
+  int indexOf(const char* name) {
+    const auto& slots = client->player()->inventory;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      if (slots[i].amount > 0 && slots[i].item.hash == GetStableHashCode(name)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  std::int64_t held(const char* name) {
+    std::int64_t n = 0;
+    for (const ItemSlot& s : client->player()->inventory) n += s.amount > 0 && s.item.hash == GetStableHashCode(name) ? s.amount : 0;
+    return n;
+  }
+  // What the store holds right now, read through a connection of its own.
+  CharacterRecord stored() {
+    Database db(settings.databasePath, ServerSchema::Migrations());
+    CharacterStore store(db);
+    return *store.load(store.listForAccount(serverPlayer().accountId()).front());
+  }
+
+  TempDir dir;
+  ServerSettings settings;
+  std::unique_ptr<GameServer> server;
+  std::unique_ptr<HeadlessClient> client;
+};
+
+TEST_F(InventoryServer, WhatIsWornMovedAndUsedIsCommittedAndSurvivesARestart) {
+  enter();
+  ServerPlayer& sp = serverPlayer();
+  const int sword = indexOf("Sword1");
+  ASSERT_GE(sword, 0) << "the starter kit carries the class weapons";
+  ASSERT_GE(indexOf("Potion1"), 0);
+  const std::int32_t unarmed = sp.attack();
+  const std::int32_t unarmedHit = SkillEffects::Damage(sp, 1.0f);
+
+  as([&](Player& p) { p.CmdUseInventoryItem(sword); });
+  ASSERT_TRUE(until([&] { return client->player()->equipment[kWarriorWeapon].item.hash == GetStableHashCode("Sword1"); }));
+  EXPECT_GT(sp.attack(), unarmed) << "the server fights with what is worn, at once";
+  EXPECT_GT(SkillEffects::Damage(sp, 1.0f), unarmedHit);
+
+  const int potions = indexOf("Potion1");
+  as([&](Player& p) { p.CmdInventorySplit(potions, -1, 3); });
+  ASSERT_TRUE(until([&] { return client->player()->inventory[static_cast<std::size_t>(potions)].amount == 7; }));
+
+  {
+    Game::Scope scope(server->game());
+    sp.setHealth(5);
+  }
+  as([&](Player& p) { p.CmdUseInventoryItemByName("Potion1"); });
+  ASSERT_TRUE(until([&] { return held("Potion1") == 9; }));
+  EXPECT_GT(sp.health(), 5);
+
+  as([&](Player& p) {
+    p.CmdUpdateColor(2, 3);
+    p.CmdUpdateColor(1, 200);  // past every palette: refused
+    p.CmdEquipOfBuyVisual("HeadBody2");
+  });
+  ASSERT_TRUE(until([&] { return client->player()->color2Warrior.get() == 3; }));
+  ASSERT_TRUE(until([&] {
+    for (const ItemVisual& v : client->player()->visualEquipment)
+      if (v.item.hash == GetStableHashCode("HeadBody2")) return true;
+    return false;
+  }));
+  EXPECT_EQ(client->player()->color1Warrior.get(), 0);
+
+  // In the store before any save of the whole world.
+  CharacterRecord now = stored();
+  ASSERT_EQ(now.equipment.size(), static_cast<std::size_t>(EquipmentLayout::kSlotCount));
+  EXPECT_EQ(now.equipment[kWarriorWeapon].itemHash, GetStableHashCode("Sword1"));
+  EXPECT_EQ(now.colors[0][1], 3);
+
+  const std::vector<ItemSlot> inventory = client->player()->inventory.items();
+  restart();
+  enter();
+  Player& back = *client->player();
+  EXPECT_EQ(back.equipment[kWarriorWeapon].item.hash, GetStableHashCode("Sword1"));
+  EXPECT_EQ(back.inventory.items(), inventory) << "moved and used as it was";
+  EXPECT_EQ(held("Potion1"), 9);
+  EXPECT_EQ(back.color2Warrior.get(), 3);
+  bool female = false;
+  for (const ItemVisual& v : back.visualEquipment) female |= v.item.hash == GetStableHashCode("HeadBody2");
+  EXPECT_TRUE(female);
+  EXPECT_GT(serverPlayer().attack(), unarmed);
+}
+
+TEST_F(InventoryServer, TheServerRefusesWhatTheClientMayNotDo) {
+  enter();
+  ServerPlayer& sp = serverPlayer();
+  const std::vector<ItemSlot> before = sp.inventory.items();
+  const int potions = indexOf("Potion1");
+  as([&](Player& p) {
+    p.CmdInventorySplit(potions, -1, 10);      // the whole stack
+    p.CmdInventorySplit(potions, -1, -4);      // a negative amount
+    p.CmdDropItemFromInventory(potions, 11);   // more than held
+    p.CmdDropItemFromInventory(potions, 0);
+    p.CmdSwapInventoryInventory(0, 5000);
+    p.CmdUnequip(EquipmentLayout::kSharedFirst + 2);  // the only bag
+    p.CmdEquipOfBuyVisual("WarriorRobe");      // costs gems the character does not have
+    p.CmdMsgDeleteItems();                     // not staff
+  });
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(sp.inventory.items(), before);
+  EXPECT_EQ(PlayerInventory::InventorySize(sp), 24);
+  PlayerSyncToOwner* owner = sp.syncToOwner();
+  EXPECT_EQ(owner->bankVisuals.size(), 0u);
+
+  // Dropping part of a stack leaves the rest and puts the part on the ground.
+  as([&](Player& p) { p.CmdDropItemFromInventory(potions, 4); });
+  ASSERT_TRUE(until([&] { return held("Potion1") == 6; }));
+}
+
+}  // namespace
