@@ -11,6 +11,7 @@
 #include "data/ContentPaths.hpp"
 #include "frontend/ClientView.hpp"
 #include "frontend/FrontendApp.hpp"
+#include "frontend/SocialPlayTest.hpp"
 #include "frontend/WindowPlayTest.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "net/UILogin.hpp"
@@ -40,6 +41,7 @@ struct Args {
   std::string screenshot;
   std::string playTest;  // window: play the demo through the interface, artefacts into this folder
   bool playFull = false;
+  std::string socialTest;  // window: use the social windows through the interface, artefacts into this folder
   int width = 960, height = 540;
   std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
 };
@@ -124,10 +126,17 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   bool shot = false;
   std::unique_ptr<tessera::WindowPlayTest> play;
   if (!args.playTest.empty()) play = std::make_unique<tessera::WindowPlayTest>(client, app, args.playTest, Say, args.playFull);
+  std::unique_ptr<tessera::SocialPlayTest> social;
+  if (!args.socialTest.empty()) social = std::make_unique<tessera::SocialPlayTest>(client, app, args.socialTest, Say);
   app.Run([&](tessera::FrameContext& frame) {
     if (stopRequested.load()) app.RequestQuit();
     if (play) play->BeginFrame();
+    if (social) social->BeginFrame();
     view.Frame(frame);
+    if (social) {
+      social->Update(frame.deltaSeconds);
+      if (social->finished()) app.RequestQuit();
+    }
     if (play) {
       play->Update(frame);
       if (play->finished()) app.RequestQuit();
@@ -144,6 +153,11 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     }
   }, [&](tessera::FrameContext&) { view.DrawInterface(); });
   client.Disconnect();
+  if (social) {
+    if (social->succeeded()) return 0;
+    Say("social test failed: " + (social->failure().empty() ? std::string("stopped before it finished") : social->failure()));
+    return 1;
+  }
   if (!play) return 0;
   if (play->succeeded()) return 0;
   Say("play test failed: " + (play->failure().empty() ? std::string("stopped before it finished") : play->failure()));
@@ -176,6 +190,7 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world");
   cli.add_option("--play-test", args.playTest,
                  "window: play a monster fight, the loot and a death through the interface; screenshots into this folder");
+  cli.add_option("--social-test", args.socialTest, "window: use the chat, party, guild and friends windows, screenshots into this folder");
   cli.add_flag("--play-full", args.playFull, "play test: go on to the kill, the loot, a death and the respawn");
   cli.add_option("--frames", args.frames, "window: stop after this many frames (the screenshot is taken by then)")
       ->check(CLI::Range(1, 100000000));

@@ -35,6 +35,11 @@ void PlayInput::PressKey(std::int32_t sdlKeycode) {
   queue_.push_back({after + 2, SDL_KEYUP, {}, sdlKeycode});
 }
 
+void PlayInput::TypeText(const std::string& text) {
+  int after = queue_.empty() ? 0 : queue_.back().framesLeft;
+  for (char c : text) queue_.push_back({++after, SDL_TEXTINPUT, {}, 0, c});
+}
+
 void PlayInput::BeginFrame() {
   for (Pending& p : queue_) --p.framesLeft;
   while (!queue_.empty() && queue_.front().framesLeft < 0) {
@@ -59,6 +64,10 @@ void PlayInput::Push(const Pending& p) {
     e.button.clicks = 1;
     e.button.x = x;
     e.button.y = y;
+  } else if (p.type == SDL_TEXTINPUT) {
+    e.text.windowID = window;
+    e.text.text[0] = p.text;
+    e.text.text[1] = '\0';
   } else {
     e.key.windowID = window;
     e.key.state = p.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;

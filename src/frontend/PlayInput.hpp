@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "engine/Vector2.hpp"
 
@@ -25,6 +26,8 @@ class PlayInput {
   // The centre of a widget's rectangle; false when it is not shown.
   bool ClickWidget(const GameObject& widget);
   void PressKey(std::int32_t sdlKeycode);
+  // Text as the keyboard delivers it to a focused input field, one character a frame.
+  void TypeText(const std::string& text);
 
   // Pushes the events that are due; call once per frame before the frame pumps its events.
   void BeginFrame();
@@ -36,6 +39,7 @@ class PlayInput {
     std::uint32_t type;
     Vector2 points;
     std::int32_t key;
+    char text = 0;
   };
   void Push(const Pending& p);
 

@@ -149,6 +149,7 @@ void NetworkServer::OnTransportConnected(int connectionId, const std::string& ad
   auto connection = std::make_unique<NetworkConnection>(
       connectionId, address, transport_->batchSize(),
       [this, connectionId](std::span<const std::uint8_t> batch) {
+        bytesSent_ += batch.size();
         if (transport_) transport_->Send(connectionId, batch);
       },
       [this, connectionId] {
@@ -494,7 +495,11 @@ void NetworkServer::SendStage() {
   DropIdle();
   if (interest_) interest_->Update(*this);
   ReplicateDirtyState();
-  for (auto& [id, c] : connections_) c->Flush(time());
+  lastFlushBytes_ = 0;
+  for (auto& [id, c] : connections_) {
+    lastFlushBytes_ += c->batcher().queuedBytes();
+    c->Flush(time());
+  }
 }
 
 }  // namespace tessera

@@ -86,6 +86,11 @@ class NetworkServer {
   // Moves on whenever a connection becomes ready or not ready, or goes away: a table of
   // connection pointers built at an older generation may hold one that is gone.
   std::uint64_t connectionsGeneration() const { return connectionsGeneration_; }
+  // Traffic through the transport since Listen: batches received, batches handed to it.
+  std::uint64_t bytesReceived() const { return bytesReceived_; }
+  std::uint64_t bytesSent() const { return bytesSent_; }
+  // Bytes the connections had queued when the last send stage flushed them.
+  std::uint64_t lastFlushBytes() const { return lastFlushBytes_; }
 
   // A connection that has not authenticated this many seconds after connecting is dropped.
   double authenticationTimeout = 15.0;
@@ -155,6 +160,9 @@ class NetworkServer {
   std::vector<NetworkConnection*> ready_;
   bool readyStale_ = true;
   std::uint64_t connectionsGeneration_ = 0;
+  std::uint64_t bytesReceived_ = 0;
+  std::uint64_t bytesSent_ = 0;
+  std::uint64_t lastFlushBytes_ = 0;
   std::vector<NetworkConnection*> nextObservers_;  // scratch of RebuildObservers
   std::vector<NetworkConnection*> goneObservers_;
   Game::StageId receiveStage_ = 0;

@@ -28,9 +28,17 @@ void UIInspect::Refresh() {
   const bool self = inspected == local;
   if (GameObject* g = panelSelf.get()) g->SetActive(self);
   if (GameObject* g = panelOther.get()) g->SetActive(!self);
-  // Trade, party and private messages wait for their features.
-  for (const Ref<GameObject>& b : {m_ButtonTrade, m_ButtonParty, m_ButtonMessage}) {
-    if (GameObject* g = b.get()) g->SetActive(false);
+  // The trade waits for its feature; the others show once their actions are filled in.
+  if (GameObject* g = m_ButtonTrade.get()) g->SetActive(false);
+  const std::pair<const Ref<GameObject>*, bool> buttons[] = {
+      {&m_ButtonParty, static_cast<bool>(onParty)},
+      {&m_ButtonMessage, static_cast<bool>(onMessage)},
+      {&m_ButtonAddFriend, static_cast<bool>(onAddFriend)},
+      {&m_ButtonIgnore, static_cast<bool>(onIgnore)},
+      {&m_ButtonGuildInvite, onGuildInvite && canGuildInvite && canGuildInvite(*inspected)},
+  };
+  for (const auto& [button, on] : buttons) {
+    if (GameObject* g = button->get()) g->SetActive(on && !self);
   }
   const std::string& name = inspected->nameShow.get().empty() ? inspected->name() : inspected->nameShow.get();
   if (Text* t = m_Description.get()) t->text = Description(name, inspected->level());
@@ -42,6 +50,11 @@ void UIInspect::Walk() {
   Player* inspected = PlayerRegistry::of(game()).inspectedPlayer.get();
   if (local != nullptr && inspected != nullptr && inspected != local) local->CmdSetNewDestination(inspected->position2D());
   uninspectPlayer();
+}
+
+void UIInspect::Act(const std::function<void(Player&)>& action) {
+  Player* inspected = PlayerRegistry::of(game()).inspectedPlayer.get();
+  if (action && inspected != nullptr && inspected != Player::localPlayer()) action(*inspected);
 }
 
 void UIInspect::Close() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/Component.hpp"
@@ -9,11 +10,13 @@
 
 namespace tessera {
 
+class Player;
 class Text;
 
 // The window of the player chosen by a tap: name and level, guild and rank, and the actions
-// between two players. Walking there works today; the trade, party and message buttons call
-// their commands once those features exist and stay hidden until then.
+// between two players. A button whose feature lives above the player (party, whisper, friends,
+// guild) does what its action says once that feature fills it in, and stays hidden until then;
+// the trade button waits for the trade.
 class UIInspect : public Component {
  public:
   Ref<GameObject> panel;
@@ -22,6 +25,13 @@ class UIInspect : public Component {
   Ref<GameObject> m_ButtonTrade;
   Ref<GameObject> m_ButtonParty;
   Ref<GameObject> m_ButtonMessage;
+  Ref<GameObject> m_ButtonAddFriend;
+  Ref<GameObject> m_ButtonIgnore;
+  Ref<GameObject> m_ButtonGuildInvite;
+  // Filled by the social windows; each takes the inspected player. `canGuildInvite` says
+  // whether the guild button applies to that player.
+  std::function<void(Player&)> onParty, onMessage, onAddFriend, onIgnore, onGuildInvite;
+  std::function<bool(Player&)> canGuildInvite;
   Ref<Text> m_Description;
   Ref<Text> guildName;
 
@@ -33,6 +43,8 @@ class UIInspect : public Component {
   void Refresh();
   // Walks to the inspected player and ends the inspection.
   void Walk();
+  // Runs one of the filled-in actions on the inspected player.
+  void Act(const std::function<void(Player&)>& action);
   // Hides the window until the next frame: the inspection goes on.
   void Close();
   // Ends the inspection.

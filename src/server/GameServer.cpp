@@ -23,6 +23,7 @@
 #include "server/Database.hpp"
 #include "server/PathFinder.hpp"
 #include "server/ServerListService.hpp"
+#include "server/ServerMetrics.hpp"
 #include "server/ServerSchema.hpp"
 #include "server/SignInService.hpp"
 #include "server/TickLoop.hpp"
@@ -35,8 +36,13 @@
 namespace tessera {
 
 GameServer::GameServer(ServerSettings settings)
-    : settings_(std::move(settings)), game_(GameOptions{.name = "server"}) {
+    : settings_(std::move(settings)), game_(GameOptions{.name = "server"}), metrics_(std::make_unique<ServerMetrics>()) {
   game_.setFixedDeltaTime(1.0 / settings_.tickRate);
+  lastSaveWall_ = SteadySeconds();
+}
+
+double GameServer::SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 GameServer::~GameServer() {
@@ -104,6 +110,9 @@ void GameServer::loadWorld() {
 
 void GameServer::startServerList() {
   serverList_ = std::make_unique<ServerListService>(settings_);
+  serverList_->route("/metrics", [metrics = metrics_.get()] {
+    return HttpReply{200, ServerMetrics::kContentType, metrics->Render()};
+  });
   std::string error;
   if (!serverList_->start(error)) throw std::runtime_error(error);
 }
@@ -176,15 +185,36 @@ int GameServer::httpPort() const { return serverList_ ? serverList_->port() : 0;
 
 void GameServer::tick(double seconds) {
   Game::Scope scope(game_);
+  double start = SteadySeconds();
   game_.Frame(seconds);
   ++ticks_;
   returnMemory(seconds);
   sinceSave_ += seconds;
-  if (sinceSave_ >= settings_.saveInterval) {
+  // Under run() the interval is wall-clock time: ticks dropped under load must not make saves
+  // rare. A caller stepping ticks by hand steps the interval with them.
+  bool due = realTime_ ? start - lastSaveWall_ >= settings_.saveInterval : sinceSave_ >= settings_.saveInterval;
+  if (due) {
     sinceSave_ = 0.0;
-    saveAll();
+    lastSaveWall_ = start;
+    double saveStart = SteadySeconds();
+    int saved = saveAll();
     tokens_->purgeExpired(UnixNow());
+    metrics_->recordSave(SteadySeconds() - saveStart, saved);
   }
+  metrics_->recordTick(SteadySeconds() - start);
+  recordGauges();
+}
+
+void GameServer::recordGauges() {
+  NetworkServer& server = NetworkServer::Of(game_);
+  ServerMetrics::Gauges g;
+  g.players = sessions_ ? static_cast<std::int64_t>(sessions_->online()) : 0;
+  g.connections = static_cast<std::int64_t>(server.connections().size());
+  g.spawnedObjects = static_cast<std::int64_t>(server.spawned().all().size());
+  g.sendQueueBytes = static_cast<std::int64_t>(server.lastFlushBytes());
+  g.signInWaiting = sessions_ ? static_cast<std::int64_t>(sessions_->signInQueue().waiting()) : 0;
+  metrics_->setGauges(g);
+  metrics_->setTraffic(server.bytesReceived(), server.bytesSent());
 }
 
 // Connections that go free their buffers, but the allocator keeps the pages for later; after
@@ -204,7 +234,12 @@ void GameServer::returnMemory(double seconds) {
 
 void GameServer::run(const std::atomic<bool>& stop) {
   TickLoop loop = TickLoop::Steady(1.0 / settings_.tickRate);
-  loop.run(stop, [this](double period) { tick(period); });
+  realTime_ = true;
+  lastSaveWall_ = SteadySeconds();
+  loop.run(stop, [this, &loop](double period) {
+    tick(period);
+    metrics_->setDroppedTicks(loop.dropped());
+  });
   if (loop.dropped() > 0) game_.log().warnf("The tick fell behind: {} ticks dropped", loop.dropped());
 }
 

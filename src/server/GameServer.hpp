@@ -21,6 +21,7 @@ class DualServerTransport;
 class ServerListService;
 class ServerSocial;
 class SocialStore;
+class ServerMetrics;
 class SignInService;
 class TokenStore;
 class WorldMap;
@@ -69,6 +70,8 @@ class GameServer {
   PlayerSessions& sessions() { return *sessions_; }
   ServerWorld& serverWorld() { return *serverWorld_; }
   std::int64_t ticks() const { return ticks_; }
+  // What GET /metrics on the HTTP port reports.
+  ServerMetrics& metrics() { return *metrics_; }
 
   // Stored times (account creation, last login, token expiry) are calendar times, not game time.
   static std::int64_t UnixNow();
@@ -85,6 +88,8 @@ class GameServer {
   void populateWorld();
   void stopNetwork();
   void returnMemory(double seconds);
+  void recordGauges();
+  static double SteadySeconds();
 
   ServerSettings settings_;
   Game game_;
@@ -95,6 +100,7 @@ class GameServer {
   std::unique_ptr<SignInService> signIn_;
   std::unique_ptr<WorldMap> world_;
   std::unique_ptr<PathFinder> pathFinder_;
+  std::unique_ptr<ServerMetrics> metrics_;  // read by the HTTP thread: outlives serverList_
   std::unique_ptr<ServerListService> serverList_;
   std::unique_ptr<PlayerSessions> sessions_;
   std::unique_ptr<SocialStore> socialStore_;
@@ -107,6 +113,8 @@ class GameServer {
   double sinceTrim_ = 0.0;
   std::size_t lastConnections_ = 0;
   bool trimDue_ = false;
+  double lastSaveWall_ = 0.0;  // steady clock, used under run()
+  bool realTime_ = false;      // run() drives the ticks
   std::int64_t ticks_ = 0;
   bool started_ = false;
 };

@@ -59,9 +59,10 @@ void ClientApp::BuildScene() {
   BuildCamera();
   BuildManager();
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
-  SocialCanvas::Build(scene);
+  SocialCanvas& social = SocialCanvas::Build(scene);
   ShellCanvas::Build(scene, manager_);
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
+  social.FillInspect();  // the inspect window is the HUD's, built just above
   InventoryWindows::Create(scene);
   LoadMap();
 }

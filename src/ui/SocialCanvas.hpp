@@ -25,7 +25,15 @@ class SocialCanvas : public Component {
   Ref<UIPlayerOptions> playerOptions;
   Ref<GameObject> buttons;
 
+  enum class Window { Party = 0, Guild = 1, Friends = 2 };
+
   static SocialCanvas& Build(Scene& scene);
+  // Opens one of the middle windows (closing the others), or closes it when it is open.
+  void Open(Window which);
+  // Gives the inspect window its party, whisper, friend, ignore and guild actions.
+  void FillInspect();
+  // Whether a social window has the keyboard (its hot keys are then letters being typed).
+  bool Typing() const;
 
  protected:
   void Update() override;

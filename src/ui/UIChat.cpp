@@ -12,6 +12,7 @@
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
+#include "engine/UIScale.hpp"
 #include "player/Player.hpp"
 #include "social/ChatLog.hpp"
 #include "social/GuildCommands.hpp"
@@ -29,6 +30,7 @@ namespace {
 constexpr float kWidth = 480.0f;
 constexpr float kRowHeight = 22.0f;
 constexpr float kNameWidth = 120.0f;
+constexpr float kMiniChatMinScreenHeight = 400.0f;
 const char* const kTabLabels[] = {"General", "Server", "Whisper", "Guild", "Party"};
 const Color kUnread = Color::FromBytes(104, 207, 71);
 
@@ -57,7 +59,7 @@ UIChat& UIChat::Create(Scene& scene) {
   GameObject& w = skin.Window(scene, "UIChat", {0, 0, kWidth, height}, "Chat");
   UIAnchor& anchor = w.AddComponent<UIAnchor>();
   anchor.pivot = {0.0f, 0.0f};
-  anchor.offset = {10.0f, 150.0f};
+  anchor.offset = {10.0f, 70.0f};  // above the class buttons, below the own bars
   UIWindow::Add(scene, w, UIWindow::CloseOption::DeactivateWindow);
   // The chat itself stays active while its window and the mini chat open and close.
   UIChat& chat = scene.CreateObject("Chat").AddComponent<UIChat>();
@@ -82,6 +84,8 @@ UIChat& UIChat::Create(Scene& scene) {
     float rowY = UISkin::kButtonHeight + 2 * UISkin::kPadding + 2.0f + static_cast<float>(i) * kRowHeight;
     GameObject& nameRow = rectObject(scene, &w.transform(), "Name" + std::to_string(i),
                                      {UISkin::kPadding + 4.0f, rowY, kNameWidth, kRowHeight});
+    // A clear panel keeps the name looking like text while it can be pressed.
+    nameRow.AddComponent<Panel>().color = Color{0.0f, 0.0f, 0.0f, 0.0f};
     Button& press = nameRow.AddComponent<Button>();
     Text& name = nameRow.AddComponent<Text>();
     name.fontSize = UISkin::kFontSmall;
@@ -120,7 +124,7 @@ UIChat& UIChat::Create(Scene& scene) {
   shade.rounding = UISkin::kRounding;
   UIAnchor& miniAnchor = mini.AddComponent<UIAnchor>();
   miniAnchor.pivot = {0.0f, 0.0f};
-  miniAnchor.offset = {10.0f, 150.0f};
+  miniAnchor.offset = {10.0f, 70.0f};
   for (std::size_t i = 0; i < kMiniRows; ++i) {
     Text& t = skin.Label(scene, mini.transform(), "Mini" + std::to_string(i),
                          {6.0f, 4.0f + static_cast<float>(i) * 20.0f, 410.0f, 20.0f}, "",
@@ -251,7 +255,9 @@ void UIChat::Redraw() {
 
 void UIChat::Update() {
   Player* me = Player::localPlayer();
-  if (GameObject* m = miniChat.get()) m->SetActive(me != nullptr && !isOpen());
+  // On a screen too small for it the mini chat would sit on the player: the chat stays a tap away.
+  const bool roomy = UIScale::of(game()).screen.y >= kMiniChatMinScreenHeight;
+  if (GameObject* m = miniChat.get()) m->SetActive(me != nullptr && !isOpen() && roomy);
   if (me == nullptr) {
     if (isOpen()) Close();
     return;

@@ -25,7 +25,7 @@ class Text;
 // the input has the keyboard the server is told the player is writing.
 class UIChat : public Component {
  public:
-  static constexpr std::size_t kRows = 10;
+  static constexpr std::size_t kRows = 8;
   static constexpr std::size_t kMiniRows = 5;
 
   static UIChat& Create(Scene& scene);

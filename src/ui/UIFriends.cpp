@@ -26,7 +26,7 @@ struct FriendsRefs {
 };
 
 constexpr float kWidth = 440.0f;
-constexpr float kRow = 34.0f;
+constexpr float kRow = 30.0f;
 
 }  // namespace
 
@@ -158,8 +158,6 @@ void UIFriends::Update() {
     if (w != nullptr) w->SetActive(false);
     return;
   }
-  UIChat* chat = UIChat::singleton(game());
-  if (Input::of(game()).GetKeyDown(KeyCode::O) && (chat == nullptr || !chat->typing())) Toggle();
   if (w != nullptr && w->activeSelf()) Draw(*me);
 }
 

@@ -29,7 +29,7 @@ struct GuildRefs {
 };
 
 constexpr float kWidth = 520.0f;
-constexpr float kRow = 32.0f;
+constexpr float kRow = 30.0f;
 enum Action { Promote, Demote, Kick, HandOver };
 
 const char* rankName(GuildRank r) {
@@ -226,11 +226,6 @@ void UIGuild::Update() {
   if (me == nullptr) {
     if (w != nullptr) w->SetActive(false);
     return;
-  }
-  UIChat* chat = UIChat::singleton(game());
-  if (Input::of(game()).GetKeyDown(KeyCode::G) && (chat == nullptr || !chat->typing()) &&
-      (nameField.get() == nullptr || !nameField.get()->isFocused())) {
-    Toggle();
   }
   if (w == nullptr || !w->activeSelf()) return;
   const bool inGuild = GuildCommands::InGuild(*me);

@@ -23,7 +23,7 @@ class Text;
 // shows while an invitation waits.
 class UIGuild : public Component {
  public:
-  static constexpr std::size_t kRows = 10;
+  static constexpr std::size_t kRows = 8;
   static constexpr std::int64_t kCreationGems = 900;
 
   static UIGuild& Create(Scene& scene);

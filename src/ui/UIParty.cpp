@@ -31,7 +31,7 @@ struct PartyRefs {
 };
 
 constexpr float kWidth = 420.0f;
-constexpr float kRow = 30.0f;
+constexpr float kRow = 24.0f;
 
 const std::vector<std::uint32_t>& membersOf(const Party& p) {
   static const std::vector<std::uint32_t> none;
@@ -80,6 +80,9 @@ UIParty& UIParty::Create(Scene& scene) {
   gold.onValueChanged.AddListener([&ui](bool v) {
     if (Player* me = Player::localPlayer(); me != nullptr && !ui.updatingToggles_) PartyCommands::CmdPartySetGoldShare(*me, v);
   });
+  ui.emptyHint = Ref<Text>(&skin.Label(scene, w.transform(), "Hint", {UISkin::kPadding, y - 60, kWidth - 2 * UISkin::kPadding, 50},
+                                       "You are in no party. Tap a player and choose\n\"Invite to party\" in the window that opens.",
+                                       UISkin::kFontBody));
   ui.shareExperience = Ref<::tessera::Toggle>(&xp);
   ui.shareGold = Ref<::tessera::Toggle>(&gold);
   for (std::size_t i = 0; i < kSlots; ++i) {
@@ -167,6 +170,7 @@ void UIParty::SlotAction(std::size_t slot) {
 
 void UIParty::DrawWindow(const Party& party, std::uint32_t me) {
   const auto& m = membersOf(party);
+  if (Text* t = emptyHint.get()) t->gameObject().SetActive(m.empty());
   if (Text* t = countText.get()) t->text = std::to_string(m.size()) + " / " + std::to_string(PartySystem::Capacity);
   const bool master = !m.empty() && m.front() == me;
   updatingToggles_ = true;
@@ -228,8 +232,6 @@ void UIParty::Update() {
     if (GameObject* w = window.get()) w->SetActive(false);
     return;
   }
-  UIChat* chat = UIChat::singleton(game());
-  if (Input::of(game()).GetKeyDown(KeyCode::P) && (chat == nullptr || !chat->typing())) Toggle();
   const Party& party = me->party.get();
   if (GameObject* w = window.get(); w != nullptr && w->activeSelf()) DrawWindow(party, me->id.get());
   if (inParty) DrawHud(party);

@@ -36,6 +36,7 @@ class UIParty : public Component {
   Ref<GameObject> invitation;
   Ref<Text> countText;
   Ref<Text> invitationText;
+  Ref<Text> emptyHint;
   Ref<::tessera::Toggle> shareExperience;
   Ref<::tessera::Toggle> shareGold;
   struct Slot {

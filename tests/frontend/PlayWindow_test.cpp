@@ -105,8 +105,8 @@ class Child {
   bool exited_ = false;
 };
 
-nlohmann::json Note(const std::string& moment) {
-  for (const auto& e : std::filesystem::directory_iterator(kArtefacts)) {
+nlohmann::json Note(const std::string& moment, const std::filesystem::path& folder = kArtefacts) {
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
     const std::string name = e.path().filename().string();
     if (e.path().extension() == ".json" && name.find("_" + moment + ".json") != std::string::npos) {
       return nlohmann::json::parse(ReadFile(e.path()));
@@ -249,6 +249,58 @@ TEST(PlayWindow, FightLootDieAndRespawnThroughTheWindow) {
   ASSERT_TRUE(respawn.is_object()) << s.transcript;
   EXPECT_GT(respawn["player"]["health"].get<int>(), 0);
   EXPECT_TRUE(respawn["respawnPanel"].is_null()) << "the death panel hides once the player stands again";
+}
+
+
+// The chat, party, guild and friends windows through the real window: the Chat button, a line
+// typed and sent with Return that comes back from the server, then the other windows opened by
+// their buttons. Each moment's screenshot shows the window drawn where its widgets say.
+TEST(PlayWindow, SocialWindowsChatAndOpenTheOthersFromTheirButtons) {
+  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_social CTest entry, under Xvfb";
+  const std::filesystem::path artefacts = std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / "social";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("social_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(artefacts);
+  std::filesystem::create_directories(dir);
+  const int tcp = FreePort(SOCK_STREAM);
+  Child server({(kApps / "tessera-server").string(), "--content", std::string(TESSERA_SOURCE_DIR) + "/content", "--database",
+                (dir / "world.db").string(), "--secrets", (dir / "secrets.json").string(), "--tcp-port", std::to_string(tcp),
+                "--enet-port", std::to_string(FreePort(SOCK_DGRAM)), "--http-port", std::to_string(FreePort(SOCK_STREAM))},
+               dir / "server.txt");
+  ASSERT_TRUE(server.WaitFor(" ready: ", 60.0)) << server.output();
+  Child client({(kApps / "tessera").string(), "--address", "127.0.0.1", "--port", std::to_string(tcp), "--account",
+                "talker", "--preferences", (dir / "preferences.json").string(), "--social-test", artefacts.string(),
+                "--width", "960", "--height", "540"},
+               dir / "client.txt");
+  const int code = client.Wait(180.0);
+  const std::string transcript = client.output();
+  server.Stop();
+  ASSERT_EQ(code, 0) << transcript << "\n--- server\n" << server.output();
+  EXPECT_NE(server.output().find("talker"), std::string::npos);
+  for (const char* moment : {"chat", "party", "guild", "friends"}) {
+    const nlohmann::json note = Note(moment, artefacts);
+    ASSERT_TRUE(note.is_object()) << moment;
+    const char* key = std::string(moment) == "chat"    ? "UIChat"
+                      : std::string(moment) == "party" ? "UIParty"
+                      : std::string(moment) == "guild" ? "UIGuild"
+                                                       : "UIFriends";
+    ASSERT_TRUE(note[key].is_object()) << moment << ": the window is open\n" << note.dump();
+    const PixelImage shot = Shot(note);
+    ASSERT_FALSE(shot.empty());
+    const auto& r = note[key];
+    // The window's dark panel covers its rectangle on screen where the bright world was.
+    int dark = 0, total = 0;
+    for (int y = static_cast<int>(r["y"].get<float>()) + 4; y < static_cast<int>(r["y"].get<float>() + r["h"].get<float>()) - 4; y += 3) {
+      for (int x = static_cast<int>(r["x"].get<float>()) + 4; x < static_cast<int>(r["x"].get<float>() + r["w"].get<float>()) - 4; x += 3) {
+        const Color32 c = shot.at(x, y);
+        ++total;
+        dark += c.r < 80 && c.g < 80 && c.b < 90 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(dark, total / 2) << moment << ": the window's panel over the world";
+  }
+  EXPECT_EQ(Note("chat", artefacts)["chatRow0"].get<std::string>(), "hello from the window") << "the line came back from the server";
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "server/GameServer.hpp"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "platform/IdentityToken.hpp"
 #include "platform/IdentityTokenVerifier.hpp"
@@ -9,6 +10,7 @@
 #include "server/SignInService.hpp"
 #include "server/Database.hpp"
 #include "server/MapLoadError.hpp"
+#include "server/ServerMetrics.hpp"
 #include "server/WorldMap.hpp"
 #include "TempDir.hpp"
 
@@ -91,4 +93,22 @@ TEST(GameServer, IdentitySignInUsesTheDeploymentsSharedKey) {
   forged.email = "other@example.com";
   request.idToken = forged.Encode("not the key");
   EXPECT_EQ(server.signIn().signIn(request, now).errorText, SignInService::kIdentityRefused);
+}
+
+TEST(GameServer, ReportsItsHealthOnTheHttpPortForOperators) {
+  TempDir dir;
+  GameServer server(TestSettings(dir));
+  server.start();
+  for (int i = 0; i < 3; ++i) server.tick(0.05);
+  httplib::Client client("127.0.0.1", server.httpPort());
+  auto res = client.Get("/metrics");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->get_header_value("Content-Type"), ServerMetrics::kContentType);
+  EXPECT_NE(res->body.find("\ntessera_tick_seconds_count 3\n"), std::string::npos) << res->body;
+  EXPECT_NE(res->body.find("\ntessera_players 0\n"), std::string::npos) << res->body;
+  EXPECT_NE(res->body.find("tessera_tick_seconds{quantile=\"0.99\"}"), std::string::npos);
+  auto list = client.Get("/servers.json");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->status, 200) << "the server list still answers beside it";
 }
