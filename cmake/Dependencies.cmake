@@ -10,6 +10,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(ENET    REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SECRET  REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(PQ      REQUIRED IMPORTED_TARGET libpq)
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 
 if(NOT TESSERA_FUZZ)

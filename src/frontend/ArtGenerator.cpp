@@ -669,6 +669,27 @@ std::vector<GeneratedSprite> ArtGenerator::Characters() {
   out.push_back(sprite("Characters/Base_Up", bare(Up)));
   out.push_back(sprite("Characters/Base_Left", bare(Left)));
   out.push_back(sprite("Characters/Base_Right", bare(Left).flippedX()));
+  // The layers a player is drawn from: skin, armour and head wear in light greys that the
+  // player's palette colours tint, and each class's weapon.
+  const std::array<std::pair<std::string_view, Facing>, 3> facings = {{{"Down", Down}, {"Up", Up}, {"Left", Left}}};
+  const Palette skin = Palette().with('s', rgb(255, 255, 255)).with('e', kEye);
+  const Palette armour = Palette().with('a', rgb(255, 255, 255)).with('A', rgb(190, 190, 190)).with('f', rgb(140, 140, 140));
+  const Palette headWear = Palette().with('h', rgb(255, 255, 255));
+  for (const auto& [part, palette] : {std::pair{"Skin", &skin}, std::pair{"Armor", &armour}, std::pair{"HeadWear", &headWear}}) {
+    for (const auto& [facing, f] : facings) {
+      PixelImage img = character(f, *palette);
+      outline(img);
+      out.push_back(sprite("Characters/" + std::string(part) + "_" + std::string(facing), img));
+      if (f == Left) out.push_back(sprite("Characters/" + std::string(part) + "_Right", img.flippedX()));
+    }
+  }
+  for (int c = 0; c < 4; ++c) {
+    const std::string name = "Characters/Weapon" + std::to_string(c) + "_";
+    out.push_back(sprite(name + "Down", WeaponOverlay(c, 0)));
+    out.push_back(sprite(name + "Up", WeaponOverlay(c, 1)));
+    out.push_back(sprite(name + "Left", WeaponOverlay(c, 2)));
+    out.push_back(sprite(name + "Right", WeaponOverlay(c, 3)));
+  }
   for (int c = 0; c < static_cast<int>(kClassLooks.size()); ++c) {
     std::string base = "Characters/" + std::string(kClassLooks[c].name);
     PixelImage left = classSprite(c, Left);
@@ -772,10 +793,40 @@ std::vector<GeneratedSprite> ArtGenerator::GenerateAll() {
 }
 
 std::optional<GeneratedSprite> ArtGenerator::Generate(std::string_view name) {
+  constexpr std::string_view kMask = "@mask";
+  if (name.size() > kMask.size() && name.substr(name.size() - kMask.size()) == kMask) {
+    std::optional<GeneratedSprite> base = Generate(name.substr(0, name.size() - kMask.size()));
+    if (!base) return std::nullopt;
+    base->name = std::string(name);
+    base->image = Mask(base->image);
+    return base;
+  }
   for (GeneratedSprite& s : GenerateAll()) {
     if (s.name == name) return std::move(s);
   }
   return IconArt::Generate(name);
+}
+
+// Each pixel's lightness, scaled so the lightest becomes white: tinted by a colour, the piece
+// takes that colour and keeps its shading and outline.
+PixelImage ArtGenerator::Mask(const PixelImage& image) {
+  PixelImage out = image;
+  int lightest = 1;
+  auto lightness = [](Color32 c) { return (c.r * 30 + c.g * 59 + c.b * 11) / 100; };
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.at(x, y).a > 0) lightest = std::max(lightest, lightness(image.at(x, y)));
+    }
+  }
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      Color32 c = image.at(x, y);
+      if (c.a == 0) continue;
+      const auto v = static_cast<std::uint8_t>(std::min(255, lightness(c) * 255 / lightest));
+      out.set(x, y, {v, v, v, c.a});
+    }
+  }
+  return out;
 }
 
 std::vector<std::string> ArtGenerator::SpriteNames() {

@@ -24,6 +24,8 @@ struct GeneratedSprite {
 // pixels and a test can pin an image by its hash.
 //
 // Names: "Tiles/<Kind>", "Obstacles/<Kind>", "Characters/<Class>_<Down|Up|Left|Right>",
+// "Characters/<Skin|Armor|HeadWear>_<Facing>" and "Characters/Weapon<class>_<Facing>" (the layers
+// a player is drawn from),
 // "Monsters/<Kind>", "Npcs/<Kind>", "Objects/<Kind>", "Items/<Kind>", "Effects/<Kind>",
 // "Markers/<Kind>", "Ui/<Shape>". Right facings are the mirror of the left ones; the renderer may also flip.
 class ArtGenerator {
@@ -36,6 +38,8 @@ class ArtGenerator {
   // names by path (see IconArt).
   static std::optional<GeneratedSprite> Generate(std::string_view name);
   static std::vector<std::string> SpriteNames();
+  // A name ending in "@mask" is the sprite before it in greys, ready to be tinted.
+  static PixelImage Mask(const PixelImage& image);
 
   // The parts, each a fixed set of names.
   static std::vector<GeneratedSprite> Tiles();

@@ -59,7 +59,7 @@ void ItemSlotView::ShowEmpty(const std::string& placeholder) {
   shown_.number = placeholder;
   if (icon) {
     icon->sprite.clear();
-    icon->color = Color::white();
+    icon->color = Color{1.0f, 1.0f, 1.0f, 0.0f};  // an image without a picture would be a flat square
   }
   if (background) background->color = UIWidgets::SlotColor();
   if (shade) shade->setFillAmount(0.0f);
@@ -78,6 +78,7 @@ void ItemSlotView::Show(const ItemSlot& slot, const std::string& text, float coo
   }
   if (shown_.empty || shown_.hash != slot.item.hash || shown_.classAttribution != slot.item.classAttribution) {
     icon->sprite = data->image;
+    icon->color = Color::white();
     icon->material().SetFloat("_HsvShift", slot.item.classAttribution * ItemDrop::kHsvShiftPerClass);
   }
   if (shown_.empty || shown_.rarety != slot.item.rarety) {

@@ -56,7 +56,12 @@ int UIEquipment::slotAt(int displayPosition) const {
 
 void UIEquipment::Press(int displayPosition) {
   const int slot = slotAt(displayPosition);
-  if (slot >= 0 && popup) popup->Open(UIInventoryPopup::Source::Equipment, slot, &gameObject());
+  const Player* p = Player::localPlayer();
+  if (slot < 0 || p == nullptr || static_cast<std::size_t>(slot) >= p->equipment.size() ||
+      p->equipment[static_cast<std::size_t>(slot)].amount <= 0) {
+    return;  // nothing worn there: nothing to show
+  }
+  if (popup) popup->Open(UIInventoryPopup::Source::Equipment, slot, &gameObject());
 }
 
 std::string UIEquipment::NumberFor(const ItemSlot& slot) {

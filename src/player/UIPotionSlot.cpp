@@ -81,7 +81,7 @@ void UIPotionSlot::Update() {
   shownIcon_ = name;
   const ScriptableItem* data = ScriptableItem::Find(std::string_view(name));
   icon->sprite = data != nullptr ? data->image : "";
-  icon->color = usable ? Color::white() : Color{0.5f, 0.5f, 0.5f, 0.7f};
+  icon->color = icon->sprite.empty() ? Color{1.0f, 1.0f, 1.0f, 0.0f} : usable ? Color::white() : Color{0.5f, 0.5f, 0.5f, 0.7f};
   countText->text = count > 0 ? std::to_string(count) : "";
   button->interactable = usable;
 }

@@ -12,22 +12,19 @@
 #include "netcode/NetworkServer.hpp"
 #include "netcode/ProximityGridInterest.hpp"
 #include "netcode/TcpServerTransport.hpp"
-#include "server/AccountStore.hpp"
 #include "server/DualServerTransport.hpp"
 #include "server/PlayerSessions.hpp"
 #include "server/ServerTemplates.hpp"
 #include "server/ServerWorld.hpp"
 #include "server/WorldObjectSpawner.hpp"
 #include "server/WorldSpawner.hpp"
-#include "server/CharacterStore.hpp"
-#include "server/Database.hpp"
 #include "server/PathFinder.hpp"
 #include "server/ServerListService.hpp"
 #include "server/ServerMetrics.hpp"
-#include "server/ServerSchema.hpp"
+#include "server/ServerPresence.hpp"
 #include "server/SignInService.hpp"
 #include "server/TickLoop.hpp"
-#include "server/TokenStore.hpp"
+#include "server/store/Store.hpp"
 #include "server/WorldMap.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/social/ServerSocial.hpp"
@@ -78,13 +75,10 @@ void GameServer::start() {
 }
 
 void GameServer::openStorage() {
-  database_ = std::make_unique<Database>(settings_.databasePath, ServerSchema::Migrations());
-  accounts_ = std::make_unique<AccountStore>(*database_);
-  tokens_ = std::make_unique<TokenStore>(*database_);
-  characters_ = std::make_unique<CharacterStore>(*database_);
-  int purged = tokens_->purgeExpired(UnixNow());
-  game_.log().infof("Database {} at schema version {} ({} expired tokens removed)", settings_.databasePath.string(),
-                    database_->schemaVersion(), purged);
+  store_ = Store::Open(settings_.databasePath.string());
+  int purged = store_->tokens().purgeExpired(UnixNow());
+  game_.log().infof("Database {} at schema version {} ({} expired tokens removed)", store_->connection().describe(),
+                    store_->schemaVersion(), purged);
 }
 
 void GameServer::startSignIn() {
@@ -100,7 +94,8 @@ void GameServer::startSignIn() {
   } else {
     game_.log().warnf("No usable shared secrets in {}: identity sign-in is off", settings_.sharedSecretsFile.string());
   }
-  signIn_ = std::make_unique<SignInService>(settings_, *accounts_, *tokens_, settings_.acceptedVersion, std::move(verify));
+  signIn_ = std::make_unique<SignInService>(settings_, store_->accounts(), store_->tokens(), settings_.acceptedVersion,
+                                            std::move(verify), &store_->leases());
 }
 
 void GameServer::loadWorld() {
@@ -110,6 +105,11 @@ void GameServer::loadWorld() {
 
 void GameServer::startServerList() {
   serverList_ = std::make_unique<ServerListService>(settings_);
+  // Announced first, so the list names every server of the database from its first answer.
+  presence_ = std::make_unique<ServerPresence>(settings_, *store_, *signIn_);
+  presence_->start(UnixNow(), settings_.listedTransport == "enet" ? enetPort() : tcpPort(), serverList_.get());
+  nextBeat_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                     std::chrono::duration<double>(presence_->beatSeconds()));
   serverList_->route("/metrics", [metrics = metrics_.get()] {
     return HttpReply{200, ServerMetrics::kContentType, metrics->Render()};
   });
@@ -122,7 +122,7 @@ void GameServer::startNetwork() {
   NetworkServer& server = NetworkServer::Of(game_);
   SignInQueue::Limits signInLimits;
   signInLimits.throttle.addressAttempts = {settings_.signInAttemptsPerAddressBurst, settings_.signInAttemptsPerAddressPerSecond};
-  sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *characters_, signInLimits);
+  sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *store_, signInLimits);
   sessions_->attach(server);
   startSocial();
   server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
@@ -141,7 +141,7 @@ void GameServer::startNetwork() {
 }
 
 void GameServer::startSocial() {
-  socialStore_ = std::make_unique<SqliteSocialStore>(*database_);
+  socialStore_ = std::make_unique<SqliteSocialStore>(store_->connection());
   social_ = std::make_unique<ServerSocial>(game_, *socialStore_);
   sessions_->onEnter = [this](ServerPlayer& p) { social_->PlayerEntered(p); };
   sessions_->onLeave = [this](ServerPlayer& p) { social_->PlayerLeft(p); };
@@ -178,6 +178,10 @@ void GameServer::stopNetwork() {
   transport_ = nullptr;
 }
 
+AccountStore& GameServer::accounts() { return store_->accounts(); }
+TokenStore& GameServer::tokens() { return store_->tokens(); }
+CharacterStore& GameServer::characters() { return store_->characters(); }
+
 std::uint16_t GameServer::tcpPort() const { return transport_ != nullptr ? transport_->port() : 0; }
 std::uint16_t GameServer::enetPort() const { return transport_ != nullptr ? transport_->secondPort() : 0; }
 
@@ -188,6 +192,7 @@ void GameServer::tick(double seconds) {
   double start = SteadySeconds();
   game_.Frame(seconds);
   ++ticks_;
+  beatPresence();
   returnMemory(seconds);
   sinceSave_ += seconds;
   // Under run() the interval is wall-clock time: ticks dropped under load must not make saves
@@ -198,11 +203,27 @@ void GameServer::tick(double seconds) {
     lastSaveWall_ = start;
     double saveStart = SteadySeconds();
     int saved = saveAll();
-    tokens_->purgeExpired(UnixNow());
+    store_->tokens().purgeExpired(UnixNow());
     metrics_->recordSave(SteadySeconds() - saveStart, saved);
   }
   metrics_->recordTick(SteadySeconds() - start);
   recordGauges();
+}
+
+void GameServer::beatPresence() {
+  if (!presence_ || std::chrono::steady_clock::now() < nextBeat_) return;
+  nextBeat_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                     std::chrono::duration<double>(presence_->beatSeconds()));
+  try {
+    for (std::int64_t account : presence_->beat(UnixNow(), static_cast<int>(sessions_->online()))) {
+      game_.log().errorf("The lease on account {} went to another server while this one stalled; its player leaves",
+                         account);
+      sessions_->evict(account);
+    }
+  } catch (const std::exception& e) {
+    // The database is away: the next beat tries again; the leases last three beats.
+    game_.log().errorf("Renewing this server's leases failed: {}", e.what());
+  }
 }
 
 void GameServer::recordGauges() {
@@ -260,9 +281,24 @@ int GameServer::saveAll() {
 void GameServer::shutdown() {
   if (!started_) return;
   started_ = false;
-  // Everyone online is saved while still in the world, before the connections close.
-  int saved = saveAll();
+  // Everyone online is saved whole while still in the world, before the connections close.
+  int saved = 0;
+  if (sessions_) {
+    try {
+      saved = sessions_->commitAll(UnixNow());
+    } catch (const std::exception& e) {
+      game_.log().errorf("Saving everyone at shutdown failed: {}", e.what());
+    }
+  }
+  saved += saveAll();
   stopNetwork();
+  if (presence_) {
+    try {
+      presence_->stop();
+    } catch (const std::exception& e) {
+      game_.log().errorf("Leaving the server directory failed: {}", e.what());
+    }
+  }
   if (serverList_) serverList_->stop();
   game_.setServerActive(false);
   game_.log().infof("Server stopped after {} ticks; {} saved", ticks_, saved);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,16 +14,17 @@ namespace tessera {
 
 class AccountStore;
 class CharacterStore;
-class Database;
 class PathFinder;
 class PlayerSessions;
 class ServerWorld;
 class DualServerTransport;
 class ServerListService;
+class ServerPresence;
 class ServerSocial;
 class SocialStore;
 class ServerMetrics;
 class SignInService;
+class Store;
 class TokenStore;
 class WorldMap;
 
@@ -56,10 +58,10 @@ class GameServer {
 
   const ServerSettings& settings() const { return settings_; }
   Game& game() { return game_; }
-  Database& database() { return *database_; }
-  AccountStore& accounts() { return *accounts_; }
-  TokenStore& tokens() { return *tokens_; }
-  CharacterStore& characters() { return *characters_; }
+  Store& store() { return *store_; }
+  AccountStore& accounts();
+  TokenStore& tokens();
+  CharacterStore& characters();
   SignInService& signIn() { return *signIn_; }
   const WorldMap& world() const { return *world_; }
   PathFinder& pathFinder() { return *pathFinder_; }
@@ -87,22 +89,23 @@ class GameServer {
   void startSocial();
   void populateWorld();
   void stopNetwork();
+  // Renews the leases and the directory entry on the wall clock: game time stalls with the tick.
+  void beatPresence();
   void returnMemory(double seconds);
   void recordGauges();
   static double SteadySeconds();
 
   ServerSettings settings_;
   Game game_;
-  std::unique_ptr<Database> database_;
-  std::unique_ptr<AccountStore> accounts_;
-  std::unique_ptr<TokenStore> tokens_;
-  std::unique_ptr<CharacterStore> characters_;
+  std::unique_ptr<Store> store_;
   std::unique_ptr<SignInService> signIn_;
   std::unique_ptr<WorldMap> world_;
   std::unique_ptr<PathFinder> pathFinder_;
   std::unique_ptr<ServerMetrics> metrics_;  // read by the HTTP thread: outlives serverList_
   std::unique_ptr<ServerListService> serverList_;
   std::unique_ptr<PlayerSessions> sessions_;
+  std::unique_ptr<ServerPresence> presence_;
+  std::chrono::steady_clock::time_point nextBeat_{};
   std::unique_ptr<SocialStore> socialStore_;
   std::unique_ptr<ServerSocial> social_;
   ServerWorld* serverWorld_ = nullptr;        // a service of game_

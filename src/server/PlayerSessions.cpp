@@ -11,15 +11,20 @@
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "netcode/NetworkServer.hpp"
 #include "player/PlayerRegistry.hpp"
-#include "server/CharacterStore.hpp"
+#include "server/CharacterCommits.hpp"
+#include "server/store/Store.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/ServerTemplates.hpp"
 #include "server/SignInService.hpp"
 
 namespace tessera {
 
-PlayerSessions::PlayerSessions(Game& game, SignInService& signIn, CharacterStore& characters, SignInQueue::Limits limits)
-    : game_(game), signIn_(signIn), characters_(characters), queue_(signIn, limits) {}
+PlayerSessions::PlayerSessions(Game& game, SignInService& signIn, Store& store, SignInQueue::Limits limits)
+    : game_(game),
+      signIn_(signIn),
+      store_(store),
+      commits_(game.emplaceService<CharacterCommits>(game, store, [] { return UnixNow(); })),
+      queue_(signIn, limits) {}
 
 PlayerSessions::~PlayerSessions() {
   if (stage_ != 0) game_.RemoveStage(stage_);
@@ -87,9 +92,10 @@ void PlayerSessions::addPlayer(NetworkConnection& connection) {
   if (it == sessions_.end() || it->second.player) return;  // one character per connection
   Session& s = it->second;
   std::optional<CharacterRecord> record;
-  std::vector<std::int64_t> ids = characters_.listForAccount(s.accountId);
-  if (!ids.empty()) record = characters_.load(ids.front());
-  if (!record) record = characters_.create(s.accountId, "Hero" + std::to_string(s.accountId), UnixNow());
+  CharacterStore& characters = store_.characters();
+  std::vector<std::int64_t> ids = characters.listForAccount(s.accountId);
+  if (!ids.empty()) record = characters.load(ids.front());
+  if (!record) record = characters.create(s.accountId, "Hero" + std::to_string(s.accountId), UnixNow());
   if (!record) {
     game_.log().errorf("No character could be made for account {}", s.accountId);
     NetworkServer::Of(game_).Disconnect(connection);
@@ -103,11 +109,7 @@ void PlayerSessions::addPlayer(NetworkConnection& connection) {
   player->adminLevel.set(static_cast<std::uint8_t>(std::clamp(s.adminLevel, 0, 255)));
   s.player = Ref<ServerPlayer>(player);
   player->commitNow = [this](ServerPlayer& p) {
-    try {
-      if (!saveOne(p, UnixNow())) game_.log().errorf("The character {} was not saved", p.nameShow.get());
-    } catch (const std::exception& e) {
-      game_.log().errorf("Saving the character {} failed: {}", p.nameShow.get(), e.what());
-    }
+    if (!commits_.commit(p)) game_.log().errorf("The character {} was not saved", p.nameShow.get());
   };
   NetworkServer::Of(game_).AddPlayerForConnection(connection, *object);
   if (onEnter) onEnter(*player);
@@ -115,33 +117,29 @@ void PlayerSessions::addPlayer(NetworkConnection& connection) {
                     player->position2D().y);
 }
 
-bool PlayerSessions::saveNow(ServerPlayer& player) {
-  try {
-    return saveOne(player, UnixNow());
-  } catch (const std::exception& e) {
-    game_.log().errorf("Saving {} failed: {}", player.name(), e.what());
-    return false;
-  }
-}
-
-bool PlayerSessions::saveOne(ServerPlayer& player, std::int64_t unixNow) {
-  CharacterRecord r = player.record();
-  return characters_.save(r, unixNow);
-}
+bool PlayerSessions::saveNow(ServerPlayer& player) { return commits_.commit(player); }
 
 void PlayerSessions::disconnected(NetworkConnection& connection) {
   auto it = sessions_.find(connection.connectionId());
   if (it == sessions_.end()) return;
   if (ServerPlayer* p = it->second.player.get()) {
     if (onLeave) onLeave(*p);
-    try {
-      if (!saveOne(*p, UnixNow())) game_.log().errorf("The character of account {} was not saved", it->second.accountId);
-    } catch (const std::exception& e) {
-      game_.log().errorf("Saving the character of account {} failed: {}", it->second.accountId, e.what());
+    if (!it->second.evicted && !commits_.commit(*p)) {
+      game_.log().errorf("The character of account {} was not saved", it->second.accountId);
     }
   }
   signIn_.release(it->second.accountId);
   sessions_.erase(it);
+}
+
+void PlayerSessions::evict(std::int64_t accountId) {
+  for (auto& [connectionId, s] : sessions_) {
+    if (s.accountId != accountId) continue;
+    s.evicted = true;
+    NetworkServer& server = NetworkServer::Of(game_);
+    if (NetworkConnection* c = server.connection(connectionId)) server.Disconnect(*c);
+    return;
+  }
 }
 
 ServerPlayer* PlayerSessions::playerOf(int connectionId) const {
@@ -149,14 +147,26 @@ ServerPlayer* PlayerSessions::playerOf(int connectionId) const {
   return it == sessions_.end() ? nullptr : it->second.player.get();
 }
 
-int PlayerSessions::saveAll(std::int64_t unixNow) {
+std::vector<CharacterRecord> PlayerSessions::onlineRecords() {
   std::vector<CharacterRecord> records;
   for (auto& [id, s] : sessions_) {
     if (ServerPlayer* p = s.player.get()) records.push_back(p->record());
   }
+  return records;
+}
+
+int PlayerSessions::saveAll(std::int64_t unixNow) {
+  std::vector<CharacterRecord> records = onlineRecords();
   std::vector<CharacterRecord*> pointers;
   for (CharacterRecord& r : records) pointers.push_back(&r);
-  return pointers.empty() ? 0 : characters_.saveMany(pointers, unixNow);
+  return pointers.empty() ? 0 : store_.characters().saveProgress(pointers, unixNow);
+}
+
+int PlayerSessions::commitAll(std::int64_t unixNow) {
+  std::vector<CharacterRecord> records = onlineRecords();
+  std::vector<CharacterRecord*> pointers;
+  for (CharacterRecord& r : records) pointers.push_back(&r);
+  return pointers.empty() ? 0 : store_.characters().saveMany(pointers, unixNow);
 }
 
 }  // namespace tessera

@@ -4,16 +4,19 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Game.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
 #include "server/SignInQueue.hpp"
+#include "server/store/CharacterRecord.hpp"
 
 namespace tessera {
 
-class CharacterStore;
+class CharacterCommits;
 class NetworkAuthenticatorMMO;
+class Store;
 class NetworkConnection;
 class NetworkServer;
 class ServerPlayer;
@@ -27,7 +30,7 @@ struct LoginVerdict;
 // the account for a new sign-in once the connection is gone.
 class PlayerSessions {
  public:
-  PlayerSessions(Game& game, SignInService& signIn, CharacterStore& characters, SignInQueue::Limits limits = {});
+  PlayerSessions(Game& game, SignInService& signIn, Store& store, SignInQueue::Limits limits = {});
   ~PlayerSessions();
   PlayerSessions(const PlayerSessions&) = delete;
   PlayerSessions& operator=(const PlayerSessions&) = delete;
@@ -42,8 +45,15 @@ class PlayerSessions {
   const SignInQueue& signInQueue() const { return queue_; }
   void addPlayer(NetworkConnection& connection);
   void disconnected(NetworkConnection& connection);
-  // Saves every online character in one transaction; returns how many were saved.
+  // The periodic save: the place and progress of every online character in one transaction;
+  // returns how many were saved. What they own was committed when it changed.
   int saveAll(std::int64_t unixNow);
+  // Every online character whole, in one transaction (the server is stopping).
+  int commitAll(std::int64_t unixNow);
+
+  // Lets the account's player go without saving it: another server holds the account now and
+  // its save is the one that counts.
+  void evict(std::int64_t accountId);
   // Writes one character now, for a change that must not wait for the next save.
   bool saveNow(ServerPlayer& player);
 
@@ -61,15 +71,17 @@ class PlayerSessions {
     std::string accountName;
     int adminLevel = 0;
     Ref<ServerPlayer> player;
+    bool evicted = false;
   };
   Vector2 startPosition() const;
-  bool saveOne(ServerPlayer& player, std::int64_t unixNow);
+  std::vector<CharacterRecord> onlineRecords();
 
   LoginVerdict verdictFor(int connectionId, const SignInDecision& decision);
 
   Game& game_;
   SignInService& signIn_;
-  CharacterStore& characters_;
+  Store& store_;
+  CharacterCommits& commits_;
   SignInQueue queue_;
   NetworkServer* server_ = nullptr;
   NetworkAuthenticatorMMO* authenticator_ = nullptr;  // owned by the network server

@@ -22,9 +22,33 @@ std::string ServerListService::Document(const ServerSettings& s) {
   return nlohmann::json{{"server", list}}.dump();
 }
 
+std::string ServerListService::Document(const std::vector<ListedServer>& servers) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const ListedServer& s : servers) {
+    if (s.restriction < 0) continue;
+    list.push_back({
+        {"name", s.name},
+        {"ip", s.address},
+        {"port", std::to_string(s.port)},
+        {"restriction", std::to_string(s.restriction)},
+        {"population", std::to_string(s.population)},
+    });
+  }
+  return nlohmann::json{{"server", list}}.dump();
+}
+
+void ServerListService::setServers(const std::vector<ListedServer>& servers) {
+  std::string document = Document(servers);
+  std::lock_guard lock(documentMutex_);
+  document_ = std::move(document);
+}
+
 bool ServerListService::start(std::string& error) {
   if (http_.running()) return true;
-  http_.route(kPath, [this] { return HttpReply{200, "application/json", document_}; });
+  http_.route(kPath, [this] {
+    std::lock_guard lock(documentMutex_);
+    return HttpReply{200, "application/json", document_};
+  });
   if (!http_.start(bindAddress_, requestedPort_, error)) return false;
   port_ = http_.port();
   return true;

@@ -80,6 +80,12 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
     for (const StoredExperience& e : record.experience) owner->experienceSkillList.Add(Experience{e.level, e.experience});
     while (owner->spellExtra.size() < kClassCount) owner->spellExtra.Add(0);
     owner->stamina.set(kMaxStamina);
+    owner->inventoryBank.Clear();
+    for (const StoredItemSlot& b : record.bank) owner->inventoryBank.Add(toSlot(b));
+    owner->inventoryBankSize.set(record.bankSize);
+    owner->goldBank.set(record.goldBank);
+    owner->itemDelivery.Clear();
+    for (const StoredDelivery& d : record.deliveries) owner->itemDelivery.Add(ItemDelivery{toSlot(d.item), d.gold});
   }
   applyClassLevel();
   Vector2 at{record.positionX, record.positionY};
@@ -241,6 +247,10 @@ CharacterRecord ServerPlayer::record() {
       const Experience& e = owner->experienceSkillList[i];
       r.experience[i] = {e.level, e.experience};
     }
+    r.bank.clear();
+    for (const ItemSlot& b : owner->inventoryBank) r.bank.push_back(toStored(b));
+    r.bankSize = owner->inventoryBankSize.get();
+    r.goldBank = owner->goldBank.get();
   }
   // A character saved while dead or in a place it may not stay comes back at its start point.
   Vector2 p = position2D();
@@ -359,6 +369,7 @@ void ServerPlayer::HandleCmdItemPickup(NetworkIdentity* item) {
   }
   drop->alreadyLooted = true;
   NetworkServer::Of(game()).Destroy(drop->gameObject());
+  // What was picked up is the player's from now on, crash or not.
   InventoryChanged();
 }
 

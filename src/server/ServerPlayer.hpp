@@ -10,7 +10,7 @@
 
 #include "data/ExperienceType.hpp"
 #include "player/Player.hpp"
-#include "server/CharacterRecord.hpp"
+#include "server/store/CharacterRecord.hpp"
 #include "server/ServerWorld.hpp"
 
 namespace tessera {

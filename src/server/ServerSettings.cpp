@@ -91,13 +91,14 @@ void ServerSettings::apply(const json& object, std::string_view source) {
       if (!v.is_number_integer() || v.get<std::int64_t>() < -1000 || v.get<std::int64_t>() > 1000) Fail(source, key, "must be an integer");
       restriction = static_cast<int>(v.get<std::int64_t>());
     } else if (key == "contentDir") contentDir = Text(v, source, key, 4096);
-    else if (key == "databasePath") databasePath = Text(v, source, key, 4096);
+    else if (key == "databasePath" || key == "database") databasePath = Text(v, source, key, 4096);
     else if (key == "mapFile") mapFile = Text(v, source, key, 4096);
     else if (key == "allowGuests") {
       if (!v.is_boolean()) Fail(source, key, "must be true or false");
       allowGuests = v.get<bool>();
     } else if (key == "saveInterval") saveInterval = Seconds(v, source, key, 1, 86400);
     else if (key == "tickRate") tickRate = Seconds(v, source, key, 1, 1000);
+    else if (key == "leaseSeconds") leaseSeconds = Seconds(v, source, key, 3, 3600);
     else if (key == "passwordSalt") passwordSalt = Text(v, source, key);
     else if (key == "signInAttemptsPerAddressBurst") signInAttemptsPerAddressBurst = Seconds(v, source, key, 1, 1e6);
     else if (key == "signInAttemptsPerAddressPerSecond") signInAttemptsPerAddressPerSecond = Seconds(v, source, key, 0.01, 1e6);
@@ -116,6 +117,7 @@ std::string ServerSettings::problem() const {
   if (mapFile.empty()) return "mapFile is empty";
   if (acceptedVersion.empty()) return "acceptedVersion is empty";
   if (saveInterval < 1 || tickRate < 1) return "saveInterval and tickRate must be at least 1";
+  if (leaseSeconds < 3) return "leaseSeconds must be at least 3";
   return {};
 }
 

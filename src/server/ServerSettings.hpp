@@ -34,10 +34,16 @@ class ServerSettings {
   // 0 open to everybody, above 0 listed for administrators only, below 0 not listed.
   int restriction = 0;
   std::filesystem::path contentDir;
+  // A SQLite file, or a postgresql:// URL: servers given the same PostgreSQL database share its
+  // accounts and list each other (each under its own serverName).
   std::filesystem::path databasePath;
   std::filesystem::path mapFile = "maps/world.tmj";  // relative to contentDir
   bool allowGuests = true;
   double saveInterval = 60.0;  // seconds
+  // How long a server's hold on a signed-in account lasts without renewal: a server that dies
+  // frees its players for the other servers of its database after this long. Renewed every
+  // third of it.
+  double leaseSeconds = 30.0;
   double tickRate = 20.0;      // ticks per second
   // The client version admitted; any other gets "Outdated version". Default: this build's.
   std::string acceptedVersion;

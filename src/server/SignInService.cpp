@@ -1,14 +1,46 @@
 #include "server/SignInService.hpp"
 
-#include "server/AccountStore.hpp"
+#include <cmath>
+
+#include "server/store/AccountStore.hpp"
+#include "server/store/LeaseStore.hpp"
 #include "server/ServerCrypto.hpp"
-#include "server/TokenStore.hpp"
+#include "server/store/TokenStore.hpp"
 
 namespace tessera {
 
 SignInService::SignInService(const ServerSettings& settings, AccountStore& accounts, TokenStore& tokens,
-                             std::string version, IdentityVerifier verifier)
-    : settings_(settings), accounts_(accounts), tokens_(tokens), version_(std::move(version)), verifier_(std::move(verifier)) {}
+                             std::string version, IdentityVerifier verifier, LeaseStore* leases)
+    : settings_(settings),
+      accounts_(accounts),
+      tokens_(tokens),
+      version_(std::move(version)),
+      verifier_(std::move(verifier)),
+      leases_(leases) {}
+
+std::int64_t SignInService::leaseEnd(std::int64_t now) const {
+  return now + static_cast<std::int64_t>(std::ceil(settings_.leaseSeconds));
+}
+
+void SignInService::release(std::int64_t accountId) {
+  held_.erase(accountId);
+  if (leases_ != nullptr) leases_->release(accountId, settings_.serverName);
+}
+
+std::vector<std::int64_t> SignInService::renewLeases(std::int64_t now) {
+  if (leases_ == nullptr) return {};
+  std::vector<std::int64_t> kept = leases_->renew(settings_.serverName, leaseEnd(now));
+  std::set<std::int64_t> still(kept.begin(), kept.end());
+  std::vector<std::int64_t> lost;
+  for (std::int64_t account : held_) {
+    if (still.count(account) == 0) lost.push_back(account);
+  }
+  return lost;
+}
+
+void SignInService::releaseAllLeases() {
+  if (leases_ != nullptr) leases_->releaseAll(settings_.serverName);
+}
 
 SignInDecision SignInService::Refuse(std::string text) {
   SignInDecision d;
@@ -104,11 +136,17 @@ SignInDecision SignInService::admit(std::int64_t accountId, std::int64_t now, st
   // Admin-only and unlisted servers are closed at the door, not only hidden in the list.
   if (settings_.restriction != 0 && account->adminLevel == 0) return Refuse(kRestricted);
   if (isHeld(accountId)) return Refuse(kAlreadyLoggedIn);
+  if (leases_ != nullptr) {
+    if (auto other = leases_->take(accountId, settings_.serverName, now, leaseEnd(now))) {
+      return Refuse(kOnlineElsewhere + *other);
+    }
+  }
 
   SignInDecision d;
   if (rotatedToken) {
     auto next = tokens_.rotate(*rotatedToken, now);
     if (!next) {
+      if (leases_ != nullptr) leases_->release(accountId, settings_.serverName);
       d.outcome = SignInOutcome::ClearToken;
       return d;
     }

@@ -6,12 +6,14 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/ServerSettings.hpp"
 
 namespace tessera {
 
 class AccountStore;
+class LeaseStore;
 class TokenStore;
 
 // The fields of the client's LoginMsg.
@@ -54,7 +56,9 @@ struct SignInCheck {
 // - Any other idToken goes to the identity verifier, and the account is the verified e-mail's.
 // - With no token, only a guest may enter, and only where guests are allowed: the password proof
 //   is computable from the account name, so it is checked as a sanity check but never admits alone.
-// An admitted account is held until release(), and a held account is refused a second time.
+// An admitted account is held until release(), and a held account is refused a second time; with
+// a lease store (servers sharing a database) the hold is also a lease in the database, and an
+// account another server holds is refused with that server's name.
 class SignInService {
  public:
   static constexpr std::size_t kMaxFieldBytes = 4096;
@@ -62,7 +66,7 @@ class SignInService {
   using IdentityVerifier = std::function<std::optional<std::string>(std::string_view idToken, std::int64_t now)>;
 
   SignInService(const ServerSettings& settings, AccountStore& accounts, TokenStore& tokens, std::string version,
-                IdentityVerifier verifier = nullptr);
+                IdentityVerifier verifier = nullptr, LeaseStore* leases = nullptr);
 
   // Both steps at once, on the thread that owns the store.
   SignInDecision signIn(const LoginRequest& request, std::int64_t now) { return decide(request, verify(request, now), now); }
@@ -70,7 +74,12 @@ class SignInService {
   SignInCheck verify(const LoginRequest& request, std::int64_t now) const;
   // The rest, against the store; on the thread that owns it.
   SignInDecision decide(const LoginRequest& request, const SignInCheck& check, std::int64_t now);
-  void release(std::int64_t accountId) { held_.erase(accountId); }
+  void release(std::int64_t accountId);
+  // Renews this server's leases (every third of the lease time); returns the accounts held here
+  // whose lease another server has taken meanwhile (this server stalled past it): they must go.
+  std::vector<std::int64_t> renewLeases(std::int64_t now);
+  // At start: whatever an earlier run of this server held is free again.
+  void releaseAllLeases();
   bool isHeld(std::int64_t accountId) const { return held_.count(accountId) != 0; }
 
   static constexpr const char* kOutdatedVersion = "Outdated version";
@@ -81,6 +90,8 @@ class SignInService {
   static constexpr const char* kBanned = "This account is banned";
   static constexpr const char* kRestricted = "This server is reserved for administrators";
   static constexpr const char* kKindMismatch = "This account signs in another way";
+  // Followed by the other server's name.
+  static constexpr const char* kOnlineElsewhere = "This character is already online on another server: ";
 
  private:
   SignInDecision withToken(const LoginRequest& request, std::int64_t now);
@@ -88,12 +99,14 @@ class SignInService {
   SignInDecision asGuest(const LoginRequest& request, const SignInCheck& check, std::int64_t now);
   SignInDecision admit(std::int64_t accountId, std::int64_t now, std::optional<std::string> rotatedToken);
   static SignInDecision Refuse(std::string text);
+  std::int64_t leaseEnd(std::int64_t now) const;
 
   const ServerSettings& settings_;
   AccountStore& accounts_;
   TokenStore& tokens_;
   std::string version_;
   IdentityVerifier verifier_;
+  LeaseStore* leases_;
   std::set<std::int64_t> held_;
 };
 

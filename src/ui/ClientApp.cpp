@@ -29,6 +29,7 @@
 #include "ui/ClientMapTiles.hpp"
 #include "ui/ClientServices.hpp"
 #include "ui/EntityArt.hpp"
+#include "ui/UIOutfitColor.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
 #include "world/WorldTemplates.hpp"
@@ -64,6 +65,7 @@ void ClientApp::BuildScene() {
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
   social.FillInspect();  // the inspect window is the HUD's, built just above
   InventoryWindows::Create(scene);
+  UIOutfitColor::Create(scene);
   LoadMap();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/EntityArt.hpp"
 
+#include "ui/PlayerAppearance.hpp"
+
 #include <array>
 #include <cmath>
 
@@ -92,6 +94,11 @@ void EntityArt::Dress(Entity& entity) {
   if (seen.known) seen.facing = FacingOf(now - seen.position, seen.facing);
   seen.position = now;
   seen.known = true;
+  if (auto* player = dynamic_cast<Player*>(&entity)) {
+    // A player is drawn from layers: its colours, outfit, marks and weapon.
+    PlayerAppearance::Dress(*player, *sprite, seen.facing);
+    return;
+  }
   std::string name = SpriteFor(entity, seen.facing);
   if (!name.empty()) sprite->sprite = std::move(name);
   // The dead stay where they fell, greyed, until the server removes or revives them.

@@ -9,6 +9,7 @@
 #include "frontend/FrontendApp.hpp"
 #include "frontend/Screenshot.hpp"
 #include "frontend/WorldRenderer.hpp"
+#include "player/ColorPalettes.hpp"
 #include "integration/LoopbackWorld.hpp"
 #include "player/HudCanvas.hpp"
 #include "ui/ClientApp.hpp"
@@ -61,7 +62,8 @@ class WindowClientTest : public ::testing::Test {
   }
 
   // The fraction of the sprite's opaque art pixels found on screen as drawn.
-  double MatchedFraction(const PixelImage& shot, const std::string& sprite, Vector2 at) {
+  // A tint multiplies each channel (the renderer's colour modulation), give or take rounding.
+  double MatchedFraction(const PixelImage& shot, const std::string& sprite, Vector2 at, Color32 tint = {255, 255, 255, 255}) {
     const SpriteAtlas& atlas = app_->world().atlas();
     auto frame = atlas.find(sprite);
     EXPECT_TRUE(frame.has_value()) << sprite;
@@ -82,7 +84,8 @@ class WindowClientTest : public ::testing::Test {
         if (x < 0 || y < 0 || x >= shot.width() || y >= shot.height()) continue;
         ++total;
         Color32 got = shot.at(x, y);
-        matched += got.r == want.r && got.g == want.g && got.b == want.b ? 1 : 0;
+        auto close = [](int a, int w, int t) { return std::abs(a - w * t / 255) <= (t == 255 ? 0 : 3); };
+        matched += close(got.r, want.r, tint.r) && close(got.g, want.g, tint.g) && close(got.b, want.b, tint.b) ? 1 : 0;
       }
     }
     return total == 0 ? 0.0 : static_cast<double>(matched) / total;
@@ -127,7 +130,9 @@ TEST_F(WindowClientTest, AfterEnteringTheWorldTheScreenShowsTheWorldThePlayerAnd
   // The view follows the local player.
   EXPECT_NEAR(app_->camera().position.x, kStart.x, 0.05f);
   EXPECT_NEAR(app_->camera().position.y, kStart.y, 0.05f);
-  EXPECT_GT(MatchedFraction(shot, "Characters/Warrior_Down", kStart), 0.9) << "the local player";
+  // The player is drawn in layers; its armour shows in colour 2 of the basic palette.
+  const Color32 armour = ColorPalettes::paletteColor1()[0];
+  EXPECT_GT(MatchedFraction(shot, "Characters/Armor_Down", kStart, armour), 0.9) << "the local player";
   EXPECT_GT(MatchedFraction(shot, "Monsters/Slime", kMonster), 0.9) << "the monster";
   EXPECT_LT(MatchedFraction(shot, "Monsters/Slime", kStart), 0.5) << "a check that tells sprites apart";
 

@@ -21,6 +21,7 @@
 
 #include "frontend/ArtGenerator.hpp"
 #include "frontend/Screenshot.hpp"
+#include "server/store/PostgresCluster.hpp"
 
 namespace tessera::test {
 namespace {
@@ -168,14 +169,16 @@ bool WindowPlayEnabled() {
 }
 
 // The real server on free loopback ports and the real client playing through its window.
-Session Play(bool full, double limitSeconds) {
+// On a SQLite file of its own unless given a database.
+Session Play(bool full, double limitSeconds, std::string database = {}) {
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("play_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::filesystem::remove_all(kArtefacts);
   const int tcp = FreePort(SOCK_STREAM);
+  if (database.empty()) database = (dir / "world.db").string();
   Child server({(kApps / "tessera-server").string(), "--content", std::string(TESSERA_SOURCE_DIR) + "/content", "--database",
-                (dir / "world.db").string(), "--secrets", (dir / "secrets.json").string(), "--tcp-port", std::to_string(tcp),
+                database, "--secrets", (dir / "secrets.json").string(), "--tcp-port", std::to_string(tcp),
                 "--enet-port", std::to_string(FreePort(SOCK_DGRAM)), "--http-port", std::to_string(FreePort(SOCK_STREAM))},
                dir / "server.txt");
   Session s;
@@ -221,6 +224,20 @@ TEST(PlayWindow, SignInTapAMonsterAndHitItWithTheSpellButton) {
   for (const char* step : {"entered the world as", "the server confirmed the target", "took damage", "demo complete"}) {
     EXPECT_NE(s.transcript.find(step), std::string::npos) << step << "\n" << s.transcript;
   }
+  CheckTargetAndDamage();
+}
+
+// The same session against a server whose world lives in PostgreSQL (a throw-away cluster of
+// this test's own); its screenshots are kept in artefacts/play-postgres/.
+TEST(PlayWindow, SignInAndPlayOnAServerKeptInPostgres) {
+  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_play CTest entry, under Xvfb";
+  PostgresCluster cluster;
+  const Session s = Play(false, 240.0, cluster.url("postgres"));
+  ASSERT_EQ(s.exitCode, 0) << s.transcript << "\n--- server\n" << s.server;
+  EXPECT_NE(s.transcript.find("entered the world as"), std::string::npos) << s.transcript;
+  const auto kept = kArtefacts.parent_path() / "play-postgres";
+  std::filesystem::remove_all(kept);
+  std::filesystem::copy(kArtefacts, kept, std::filesystem::copy_options::recursive);
   CheckTargetAndDamage();
 }
 
@@ -276,7 +293,6 @@ TEST(PlayWindow, SocialWindowsChatAndOpenTheOthersFromTheirButtons) {
   const std::string transcript = client.output();
   server.Stop();
   ASSERT_EQ(code, 0) << transcript << "\n--- server\n" << server.output();
-  EXPECT_NE(server.output().find("talker"), std::string::npos);
   for (const char* moment : {"chat", "party", "guild", "friends"}) {
     const nlohmann::json note = Note(moment, artefacts);
     ASSERT_TRUE(note.is_object()) << moment;

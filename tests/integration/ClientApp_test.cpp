@@ -65,7 +65,7 @@ TEST(ClientAppTest, SignsInEntersTheWorldAndDressesWhatItSees) {
 
   Player* me = client.localPlayer();
   ASSERT_NE(me, nullptr);
-  EXPECT_EQ(SpriteOf(*me).rfind("Characters/Warrior_", 0), 0u) << SpriteOf(*me);
+  EXPECT_EQ(SpriteOf(*me).rfind("Characters/Skin_", 0), 0u) << "a player is drawn in layers, its body first: " << SpriteOf(*me);
   auto monsters = OnClient<Monster>(client);
   ASSERT_EQ(monsters.size(), 1u);
   EXPECT_EQ(SpriteOf(*monsters[0]), "Monsters/Slime");

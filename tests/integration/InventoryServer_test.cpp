@@ -13,12 +13,10 @@
 #include "player/PlayerInventory.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerSyncToOwner.hpp"
-#include "server/CharacterStore.hpp"
-#include "server/Database.hpp"
 #include "server/GameServer.hpp"
 #include "server/SkillEffects.hpp"
 #include "server/ServerPlayer.hpp"
-#include "server/ServerSchema.hpp"
+#include "server/store/Store.hpp"
 #include "server/TempDir.hpp"
 
 using namespace tessera;
@@ -84,9 +82,9 @@ class InventoryServer : public ::testing::Test {
   }
   // What the store holds right now, read through a connection of its own.
   CharacterRecord stored() {
-    Database db(settings.databasePath, ServerSchema::Migrations());
-    CharacterStore store(db);
-    return *store.load(store.listForAccount(serverPlayer().accountId()).front());
+    auto store = Store::Open(settings.databasePath.string());
+    CharacterStore& characters = store->characters();
+    return *characters.load(characters.listForAccount(serverPlayer().accountId()).front());
   }
 
   TempDir dir;

@@ -23,15 +23,14 @@
 #include "netcode/NetworkIdentity.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerSyncToOwner.hpp"
-#include "server/AccountStore.hpp"
 #include "server/PathFinder.hpp"
 #include "server/WorldMap.hpp"
 #include "world/ItemDrop.hpp"
 #include "world/Monster.hpp"
-#include "server/CharacterStore.hpp"
-#include "server/Database.hpp"
-#include "server/ServerSchema.hpp"
+#include "server/store/Store.hpp"
+#include "server/store/StoreSchema.hpp"
 #include "server/TempDir.hpp"
+#include "server/store/PostgresCluster.hpp"
 
 using namespace tessera;
 using namespace std::chrono_literals;
@@ -141,13 +140,13 @@ TEST(ServerBinary, ServesTheListAndStopsCleanlyOnEachSignal) {
     EXPECT_EQ(res->status, 200);
     auto doc = nlohmann::json::parse(res->body);
     EXPECT_EQ(doc, (nlohmann::json{{"server", {{{"name", "End to end"}, {"ip", "127.0.0.1"},
-                                                {"port", std::to_string(tcp)}, {"restriction", "0"}}}}}));
+                                                {"port", std::to_string(tcp)}, {"restriction", "0"},
+                                                {"population", "0"}}}}}));
 
     server.signal(sig);
     EXPECT_EQ(server.waitForExit(30s), 0) << server.output();
     EXPECT_THAT(server.output(), ::testing::HasSubstr("Server stopped after"));
-    Database reopened(db, ServerSchema::Migrations());
-    EXPECT_EQ(reopened.schemaVersion(), static_cast<int>(ServerSchema::Migrations().size()));
+    EXPECT_EQ(Store::Open(db.string())->schemaVersion(), StoreSchema::Newest());
   }
 }
 
@@ -178,14 +177,12 @@ TEST(ServerBinary, RestartsOnItsDatabaseAfterSigkill) {
     ServerProcess server(dir, args);
     ASSERT_TRUE(FetchList(http, 30s)) << server.output();
     // Another writer on the same file while the server runs: WAL lets both in.
-    Database side(db, ServerSchema::Migrations());
-    AccountStore accounts(side);
-    CharacterStore characters(side);
-    auto account = accounts.create("survivor", AccountKind::Guest, 1);
+    auto side = Store::Open(db.string());
+    auto account = side->accounts().create("survivor", AccountKind::Guest, 1);
     ASSERT_TRUE(account);
-    auto hero = characters.create(account->id, "Survivor", 1);
+    auto hero = side->characters().create(account->id, "Survivor", 1);
     hero->gold = 123456;
-    ASSERT_TRUE(characters.save(*hero, 2));
+    ASSERT_TRUE(side->characters().save(*hero, 2));
     server.signal(SIGKILL);
     EXPECT_EQ(server.waitForExit(30s), 128 + SIGKILL);
   }
@@ -193,12 +190,9 @@ TEST(ServerBinary, RestartsOnItsDatabaseAfterSigkill) {
   ASSERT_TRUE(FetchList(http, 30s)) << restarted.output();
   restarted.signal(SIGTERM);
   EXPECT_EQ(restarted.waitForExit(30s), 0) << restarted.output();
-  Database check(db, ServerSchema::Migrations());
-  auto ok = check.prepare("PRAGMA integrity_check");
-  ASSERT_TRUE(ok.step());
-  EXPECT_EQ(ok.text(0), "ok");
-  CharacterStore characters(check);
-  auto hero = characters.loadByName("Survivor");
+  auto check = Store::Open(db.string());
+  EXPECT_EQ(check->connection().query("PRAGMA integrity_check").text(0, 0), "ok");
+  auto hero = check->characters().loadByName("Survivor");
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->gold, 123456);
 }
@@ -206,15 +200,18 @@ TEST(ServerBinary, RestartsOnItsDatabaseAfterSigkill) {
 namespace {
 
 // A server process on free ports saving every second, and the bundled map for choosing where to go.
+// On its own SQLite file unless given a database; `name` keeps servers on one database apart.
 struct PlayedServer {
-  explicit PlayedServer(const TempDir& dir)
+  explicit PlayedServer(const TempDir& dir, std::string database = {}, const std::string& name = "Local")
       : map(WorldMap::LoadFile(std::filesystem::path(TESSERA_SOURCE_DIR) / "content/maps/world.tmj")) {
     http = FreeLoopbackPort(SOCK_STREAM);
     tcp = FreeLoopbackPort(SOCK_STREAM);
     enet = FreeLoopbackPort(SOCK_DGRAM);
-    std::ofstream(dir.file("settings.json")) << R"({"saveInterval": 1})";
-    args = {"--config", dir.file("settings.json").string(), "--http-port", std::to_string(http), "--tcp-port",
-            std::to_string(tcp), "--enet-port", std::to_string(enet), "--database", dir.file("play.db").string(),
+    if (database.empty()) database = dir.file("play.db").string();
+    std::string settings = dir.file(name + ".json").string();
+    std::ofstream(settings) << R"({"saveInterval": 1, "leaseSeconds": 6, "serverName": ")" << name << R"("})";
+    args = {"--config", settings, "--http-port", std::to_string(http), "--tcp-port", std::to_string(tcp),
+            "--enet-port", std::to_string(enet), "--database", database,
             "--content", std::string(TESSERA_SOURCE_DIR) + "/content"};
   }
   WorldMap map;
@@ -369,9 +366,11 @@ TEST(ServerBinary, PlaysFromSignInToLootDeathAndReconnection) {
   EXPECT_EQ(server.waitForExit(30s), 0) << server.output();
 }
 
-TEST(ServerBinary, AKillDuringPlayLosesAtMostTheLastSaveInterval) {
+namespace {
+
+void KillDuringPlayLosesAtMostTheLastSaveInterval(const std::string& database) {
   TempDir dir;
-  PlayedServer setup(dir);
+  PlayedServer setup(dir, database);
   Cell goal{};
   std::string token;
   {
@@ -398,11 +397,9 @@ TEST(ServerBinary, AKillDuringPlayLosesAtMostTheLastSaveInterval) {
     server.signal(SIGKILL);
     EXPECT_EQ(server.waitForExit(30s), 128 + SIGKILL);
   }
-  {
-    Database check(dir.file("play.db"), ServerSchema::Migrations());
-    auto ok = check.prepare("PRAGMA integrity_check");
-    ASSERT_TRUE(ok.step());
-    EXPECT_EQ(ok.text(0), "ok");
+  if (database.empty()) {
+    auto check = Store::Open(dir.file("play.db").string());
+    EXPECT_EQ(check->connection().query("PRAGMA integrity_check").text(0, 0), "ok");
   }
   ServerProcess restarted(dir, setup.args);
   ASSERT_TRUE(FetchList(setup.http, 30s)) << restarted.output();
@@ -421,4 +418,108 @@ TEST(ServerBinary, AKillDuringPlayLosesAtMostTheLastSaveInterval) {
   back.disconnect();
   restarted.signal(SIGTERM);
   EXPECT_EQ(restarted.waitForExit(30s), 0) << restarted.output();
+}
+
+}  // namespace
+
+TEST(ServerBinary, AKillDuringPlayLosesAtMostTheLastSaveInterval) { KillDuringPlayLosesAtMostTheLastSaveInterval({}); }
+
+TEST(ServerBinary, AKillDuringPlayLosesAtMostTheLastSaveIntervalOnPostgres) {
+  auto& cluster = test::PostgresCluster::Shared();
+  KillDuringPlayLosesAtMostTheLastSaveInterval(cluster.url(cluster.createDatabase()));
+}
+
+namespace {
+
+// Signs in as `account` (or with `token`) and plays until in the world or refused; the client,
+// still connected when admitted.
+std::unique_ptr<test::HeadlessClient> SignIn(int port, const std::string& account, const std::string& token = {}) {
+  auto c = std::make_unique<test::HeadlessClient>(test::HeadlessClient::Options{.account = account, .token = token});
+  if (!c->connect(static_cast<std::uint16_t>(port))) return c;
+  Play(*c, [&] { return c->inWorld() || !c->errors.empty() || c->disconnected; });
+  return c;
+}
+
+std::string Listed(int httpPort) {
+  auto res = FetchList(httpPort, 30s);
+  return res ? res->body : std::string();
+}
+
+}  // namespace
+
+TEST(ServerBinary, TwoServersOnOnePostgresDatabaseShareOneWorld) {
+  auto& cluster = test::PostgresCluster::Shared();
+  std::string database = cluster.url(cluster.createDatabase());
+  TempDir eastDir, westDir;
+  PlayedServer eastSetup(eastDir, database, "East");
+  PlayedServer westSetup(westDir, database, "West");
+  ServerProcess east(eastDir, eastSetup.args);
+  ASSERT_TRUE(FetchList(eastSetup.http, 30s)) << east.output();
+  auto west = std::make_unique<ServerProcess>(westDir, westSetup.args);
+  ASSERT_TRUE(FetchList(westSetup.http, 30s)) << west->output();
+
+  // Gold picked up on East...
+  auto c = SignIn(eastSetup.tcp, "traveller");
+  ASSERT_TRUE(c->inWorld()) << east.output();
+  std::int64_t purse = c->player()->gold();
+  std::uint32_t killed = 0;
+  for (int round = 0; round < 6 && killed == 0; ++round) {
+    killed = Fight(*c, eastSetup.map);
+    if (killed == 0) Respawn(*c);
+  }
+  ASSERT_NE(killed, 0u) << east.output();
+  ItemDrop* gold = nullptr;
+  ASSERT_TRUE(Play(*c, [&] {
+    for (auto& [id, identity] : c->client().spawned().all()) {
+      auto* d = identity->gameObject().GetComponent<ItemDrop>();
+      if (d != nullptr && identity->gameObject().name() == "Gold" &&
+          d->playerAttribution() == c->player()->netIdentity()->netId()) {
+        gold = d;
+      }
+    }
+    return gold != nullptr;
+  })) << east.output();
+  NetworkIdentity* goldId = gold->netIdentity();
+  As(*c, [&](Player& p) { p.CmdItemPickup(goldId); });
+  ASSERT_TRUE(Play(*c, [&] { return c->player()->gold() > purse; })) << east.output();
+  std::int64_t kept = c->player()->gold();
+
+  // ...the same character cannot come in on West meanwhile...
+  auto twice = SignIn(westSetup.tcp, "traveller");
+  EXPECT_FALSE(twice->inWorld());
+  EXPECT_THAT(twice->errors, ::testing::Contains("This character is already online on another server: East"))
+      << west->output();
+
+  // ...both servers are listed, each with its population...
+  EXPECT_TRUE(test::Eventually([&] {
+    auto doc = nlohmann::json::parse(Listed(westSetup.http), nullptr, false);
+    return doc.is_object() && doc["server"].size() == 2 && doc["server"][0]["name"] == "East" &&
+           doc["server"][0]["population"] == "1" && doc["server"][1]["name"] == "West";
+  }, [] {}, 20.0)) << Listed(westSetup.http);
+
+  // ...and after signing out of East it has the gold on West.
+  std::string token = c->token;
+  c->disconnect();
+  std::unique_ptr<test::HeadlessClient> there;
+  ASSERT_TRUE(test::Eventually([&] {
+    there = SignIn(westSetup.tcp, "ignored", token);  // refused until East has seen the logout
+    return there->inWorld();
+  }, [] {}, 30.0)) << west->output();
+  EXPECT_EQ(there->player()->gold(), kept);
+
+  // West dies with the player on it: East refuses the character until West's lease runs out.
+  west->signal(SIGKILL);
+  EXPECT_EQ(west->waitForExit(30s), 128 + SIGKILL);
+  there.reset();
+  auto early = SignIn(eastSetup.tcp, "traveller");
+  EXPECT_THAT(early->errors, ::testing::Contains("This character is already online on another server: West"));
+  std::unique_ptr<test::HeadlessClient> back;
+  ASSERT_TRUE(test::Eventually([&] {
+    back = SignIn(eastSetup.tcp, "traveller");
+    return back->inWorld();
+  }, [] {}, 30.0)) << east.output();
+  EXPECT_EQ(back->player()->gold(), kept);
+  back->disconnect();
+  east.signal(SIGTERM);
+  EXPECT_EQ(east.waitForExit(30s), 0) << east.output();
 }

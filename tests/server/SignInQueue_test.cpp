@@ -5,11 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "server/AccountStore.hpp"
-#include "server/Database.hpp"
 #include "server/ServerCrypto.hpp"
-#include "server/ServerSchema.hpp"
-#include "server/TokenStore.hpp"
+#include "server/store/Store.hpp"
 #include "TempDir.hpp"
 
 using namespace tessera;
@@ -18,9 +15,9 @@ namespace {
 
 struct SignInQueueTest : ::testing::Test {
   TempDir dir;
-  Database db{dir.file("s.db"), ServerSchema::Migrations()};
-  AccountStore accounts{db};
-  TokenStore tokens{db};
+  std::unique_ptr<Store> store = Store::Open(dir.file("s.db").string());
+  AccountStore& accounts = store->accounts();
+  TokenStore& tokens = store->tokens();
   ServerSettings settings = ServerSettings::Defaults();
   SignInService service{settings, accounts, tokens, "1.2.3"};
 

@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "server/AccountStore.hpp"
-#include "server/Database.hpp"
 #include "server/ServerCrypto.hpp"
-#include "server/ServerSchema.hpp"
-#include "server/TokenStore.hpp"
+#include "server/store/Store.hpp"
 #include "TempDir.hpp"
 
 using namespace tessera;
@@ -15,9 +12,9 @@ namespace {
 
 struct SignInTest : ::testing::Test {
   TempDir dir;
-  Database db{dir.file("s.db"), ServerSchema::Migrations()};
-  AccountStore accounts{db};
-  TokenStore tokens{db};
+  std::unique_ptr<Store> store = Store::Open(dir.file("s.db").string());
+  AccountStore& accounts = store->accounts();
+  TokenStore& tokens = store->tokens();
   ServerSettings settings = ServerSettings::Defaults();
   // A stand-in identity layer: "id:<e-mail>" verifies as <e-mail>.
   SignInService service{settings, accounts, tokens, "1.2.3", [](std::string_view t, std::int64_t) -> std::optional<std::string> {
@@ -130,4 +127,34 @@ TEST_F(SignInTest, RestrictedServersAdmitOnlyAdministratorsAndGuestsCanBeTurnedO
   settings.restriction = 0;
   settings.allowGuests = false;
   EXPECT_EQ(service.signIn(guest("newcomer"), 13).errorText, SignInService::kGuestsRefused);
+}
+
+TEST_F(SignInTest, AnAccountLeasedToAnotherServerIsRefusedWithItsNameUntilTheLeaseEnds) {
+  ServerSettings eastSettings = settings, westSettings = settings;
+  eastSettings.serverName = "East";
+  westSettings.serverName = "West";
+  eastSettings.leaseSeconds = westSettings.leaseSeconds = 30;
+  auto westStore = Store::Open(dir.file("s.db").string());  // the other server's own connection
+  SignInService east{eastSettings, accounts, tokens, "1.2.3", nullptr, &store->leases()};
+  SignInService west{westSettings, westStore->accounts(), westStore->tokens(), "1.2.3", nullptr, &westStore->leases()};
+
+  SignInDecision d = east.signIn(guest(), 100);
+  ASSERT_EQ(d.outcome, SignInOutcome::Admitted);
+  SignInDecision refused = west.signIn(withToken(d.token), 110);
+  EXPECT_EQ(refused.errorText, std::string(SignInService::kOnlineElsewhere) + "East");
+  EXPECT_TRUE(refused.causesDisconnect);
+  EXPECT_EQ(east.renewLeases(120), std::vector<std::int64_t>{}) << "East keeps what it holds";
+  EXPECT_EQ(west.signIn(guest(), 149).errorText, std::string(SignInService::kOnlineElsewhere) + "East")
+      << "renewed at 120 until 150";
+
+  // East stops renewing: from 150 on West may let the character in, with the token that was
+  // refused before (a refusal does not spend it).
+  SignInDecision moved = west.signIn(withToken(d.token), 150);
+  ASSERT_EQ(moved.outcome, SignInOutcome::Admitted) << moved.errorText;
+  EXPECT_EQ(east.renewLeases(151), std::vector<std::int64_t>{d.accountId}) << "East learns it lost the account";
+  east.release(d.accountId);
+  EXPECT_EQ(east.signIn(guest(), 152).errorText, std::string(SignInService::kOnlineElsewhere) + "West")
+      << "releasing what it lost frees nothing of West's";
+  west.release(moved.accountId);
+  EXPECT_EQ(east.signIn(guest(), 153).outcome, SignInOutcome::Admitted);
 }

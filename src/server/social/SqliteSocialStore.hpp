@@ -4,12 +4,13 @@
 
 namespace tessera {
 
-class Database;
+class SqlConnection;
 
-// Guilds and friend lists in the server's SQLite database.
+// Guilds and friend lists in the server's database, SQLite or PostgreSQL (the SQL is written
+// once over SqlConnection, as the other stores are).
 class SqliteSocialStore : public SocialStore {
  public:
-  explicit SqliteSocialStore(Database& db) : db_(db) {}
+  explicit SqliteSocialStore(SqlConnection& db) : db_(db) {}
 
   std::vector<Guild> loadGuilds() override;
   void saveGuild(const Guild& guild) override;
@@ -19,7 +20,7 @@ class SqliteSocialStore : public SocialStore {
   bool characterExists(const std::string& name) override;
 
  private:
-  Database& db_;
+  SqlConnection& db_;
 };
 
 }  // namespace tessera

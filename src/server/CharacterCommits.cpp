@@ -1,0 +1,35 @@
+#include "server/CharacterCommits.hpp"
+
+#include <exception>
+#include <vector>
+
+#include "engine/Game.hpp"
+#include "server/ServerPlayer.hpp"
+#include "server/store/Store.hpp"
+
+namespace tessera {
+
+CharacterCommits::CharacterCommits(Game& game, Store& store, Clock now)
+    : game_(game), store_(store), now_(std::move(now)) {}
+
+CharacterCommits* CharacterCommits::of(Game& game) { return game.findService<CharacterCommits>(); }
+
+bool CharacterCommits::commit(ServerPlayer& player) { return settle({&player}); }
+
+bool CharacterCommits::settle(std::initializer_list<ServerPlayer*> players, Settlement settlement) {
+  std::vector<CharacterRecord> records;
+  records.reserve(players.size());
+  for (ServerPlayer* p : players) {
+    if (p != nullptr) records.push_back(p->record());
+  }
+  for (CharacterRecord& r : records) settlement.characters.push_back(&r);
+  try {
+    if (store_.settle(settlement, now_())) return true;
+    game_.log().errorf("A commit of {} characters was refused by the store", records.size());
+  } catch (const std::exception& e) {
+    game_.log().errorf("A commit of {} characters failed: {}", records.size(), e.what());
+  }
+  return false;
+}
+
+}  // namespace tessera

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/ExperienceType.hpp"
+#include "data/PlayerClass.hpp"
+
+namespace tessera {
+
+// One stored item slot: the values of the wire's Item and ItemSlot records, so the store needs no
+// item catalogue. Amount 0 is empty.
+struct StoredItemSlot {
+  std::int32_t itemHash = 0;
+  std::int32_t amount = 0;
+  std::uint32_t level = 0;
+  std::uint8_t rarity = 0;
+  bool linked = false;
+  std::uint8_t classAttribution = 0;
+  std::int64_t sellPrice = 0;
+  bool operator==(const StoredItemSlot&) const = default;
+};
+
+struct StoredExperience {
+  std::uint32_t level = 1;
+  std::int64_t experience = 0;
+  bool operator==(const StoredExperience&) const = default;
+};
+
+struct StoredCooldown {
+  std::int32_t skillHash = 0;
+  double remaining = 0.0;  // seconds still to wait; game-clock times do not survive a restart
+  bool operator==(const StoredCooldown&) const = default;
+};
+
+// An entry of a character's mailbox: an item stack (amount 0 for none) and gold. Deliveries are
+// added by whoever pays the character (even while it is offline or on another server) and
+// leave only when taken, so a character's own save never writes them.
+struct StoredDelivery {
+  std::int64_t id = 0;
+  StoredItemSlot item;
+  std::int32_t gold = 0;
+  bool operator==(const StoredDelivery&) const = default;
+};
+
+// Everything of a character that outlives a session. Times are Unix seconds.
+struct CharacterRecord {
+  std::int64_t id = 0;
+  std::int64_t accountId = 0;
+  std::string name;
+  std::uint8_t currentClass = 0;
+  std::array<std::int32_t, kClassCount> classLevels{1, 1, 1, 1};
+  std::array<StoredExperience, kExperienceTypeCount> experience{};
+  std::vector<StoredItemSlot> equipment;
+  std::vector<StoredItemSlot> inventory;
+  std::vector<StoredItemSlot> bank;
+  std::int32_t bankSize = 10;
+  std::int64_t gold = 0;
+  std::int64_t coins = 0;
+  std::int64_t goldBank = 0;
+  std::string zone;
+  float positionX = 0.0f;
+  float positionY = 0.0f;
+  std::vector<StoredCooldown> cooldowns;
+  // Looks: the palette indexes of colours 1..3 per class, the preview hues (head, armour,
+  // skin), the outfit pieces worn (item hashes) and owned (entry names).
+  std::array<std::array<std::uint8_t, 3>, kClassCount> colors{};
+  std::array<std::int32_t, 3> hues{};
+  std::vector<std::int32_t> visualsWorn;
+  std::vector<std::string> visualsOwned;
+  std::vector<StoredDelivery> deliveries;  // as loaded; read only for the character's saves
+  std::int64_t created = 0;
+  std::int64_t saved = 0;
+  bool operator==(const CharacterRecord&) const = default;
+};
+
+}  // namespace tessera

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "server/store/CharacterRecord.hpp"
+
+namespace tessera {
+
+// Everything one exchange changes, written by Store::settle in one transaction: all of it or
+// none of it, committed before anyone sees the result. A trade puts both players' records here;
+// a sale to an offline seller adds the proceeds as a delivery; taking a delivery writes the
+// taker's record and removes the entry. Later kinds of change (guild bank, listings, stalls) get
+// their own list here and their own step in settle(), inside the same transaction.
+struct Settlement {
+  struct NewDelivery {
+    std::int64_t characterId = 0;
+    StoredDelivery entry;  // its id is filled in once settled
+  };
+  struct TakenDelivery {
+    std::int64_t characterId = 0;
+    std::int64_t deliveryId = 0;
+  };
+
+  std::vector<CharacterRecord*> characters;  // written whole; each must exist and be within limits
+  std::vector<NewDelivery> deliveries;       // each recipient must exist
+  std::vector<TakenDelivery> taken;          // each entry must still be there
+};
+
+}  // namespace tessera

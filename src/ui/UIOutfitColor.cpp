@@ -1,0 +1,127 @@
+#include "ui/UIOutfitColor.hpp"
+
+#include "engine/Button.hpp"
+#include "engine/Game.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
+#include "engine/Input.hpp"
+#include "engine/InputField.hpp"
+#include "engine/Panel.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Text.hpp"
+#include "player/ColorPalettes.hpp"
+#include "player/Player.hpp"
+#include "player/UIWidgets.hpp"
+#include "ui/PlayerViewer.hpp"
+
+namespace tessera {
+
+namespace {
+
+constexpr int kColumns = 4;
+constexpr float kSwatch = 34.0f;
+
+std::uint8_t currentIndex(const Player& p, std::uint8_t which) {
+  const SyncVar<std::uint8_t>* table[3][4] = {
+      {&p.color1Warrior, &p.color1Hunter, &p.color1Mage, &p.color1Priest},
+      {&p.color2Warrior, &p.color2Hunter, &p.color2Mage, &p.color2Priest},
+      {&p.color3Warrior, &p.color3Hunter, &p.color3Mage, &p.color3Priest}};
+  return table[std::clamp<int>(which, 1, 3) - 1][std::min<int>(p.currentClass.get(), 3)]->get();
+}
+
+Vector2 swatchAt(int i) {
+  return {150.0f + (i % kColumns) * (kSwatch + 6.0f), 196.0f - (i / kColumns) * (kSwatch + 6.0f)};
+}
+
+}  // namespace
+
+UIOutfitColor& UIOutfitColor::Create(Scene& scene) {
+  GameObject& holder = scene.CreateObject("OutfitColor");
+  auto& ui = holder.AddComponent<UIOutfitColor>();
+  GameObject& root = UIWidgets::Box(scene, "UIOutfitColor", &holder.transform(), {180.0f, 170.0f}, {330.0f, 290.0f});
+  root.AddComponent<Panel>().color = UIWidgets::PanelColor();
+  ui.window = Ref<GameObject>(&root);
+  Transform& t = root.transform();
+  UIWidgets::TextChild(scene, "Title", t, {12.0f, 260.0f}, {200.0f, 22.0f}, "Colours", 17);
+  const char* tabs[3] = {"Head wear", "Armour", "Skin"};
+  for (int i = 0; i < 3; ++i) {
+    const auto which = static_cast<std::uint8_t>(i + 1);
+    UIWidgets::ButtonChild(scene, std::string("Tab") + std::to_string(which), t, {12.0f, 200.0f - i * 38.0f},
+                           {118.0f, 32.0f}, tabs[i], [&ui, which] { ui.Select(which); });
+  }
+  ui.preview = Ref<PlayerViewer>(&PlayerViewer::Create(root, 26.0f, 12.0f, 80.0f));
+  Image& focus = UIWidgets::ImageChild(scene, "Focus", t, {0.0f, 0.0f}, {kSwatch + 6.0f, kSwatch + 6.0f});
+  focus.sprite = "Ui/Square";
+  focus.color = Color::white();
+  ui.focus = Ref<Image>(&focus);
+  for (int i = 0; i < kMaxButtons; ++i) {
+    Button& b = UIWidgets::ButtonChild(scene, "Colour" + std::to_string(i), t, swatchAt(i), {kSwatch, kSwatch}, "",
+                                       [&ui, i] { ui.Press(i); });
+    Image& swatch = b.gameObject().AddComponent<Image>();
+    swatch.sprite = "Ui/Square";
+    ui.buttons_.push_back(Ref<Button>(&b));
+    ui.swatches_.push_back(Ref<Image>(&swatch));
+  }
+  ui.morePrompt = Ref<Text>(&UIWidgets::TextChild(scene, "More", t, {130.0f, 12.0f}, {190.0f, 36.0f},
+                                                   "A name colour grade\nopens more colours", 12));
+  UIWidgets::ButtonChild(scene, "Close", t, {284.0f, 256.0f}, {34.0f, 26.0f}, "X", [&ui] { ui.Toggle(); });
+  root.SetActive(false);
+  ui.openButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "LookButton", holder.transform(), {242.0f, 10.0f},
+                                                      {56.0f, 48.0f}, "Look", [&ui] { ui.Toggle(); }));
+  return ui;
+}
+
+bool UIOutfitColor::isOpen() const { return window && window->activeSelf(); }
+
+void UIOutfitColor::Toggle() {
+  if (!window) return;
+  const bool open = !isOpen();
+  window->SetActive(open);
+  if (open) Select(1);  // colour 1 is chosen first
+}
+
+void UIOutfitColor::Select(std::uint8_t which) {
+  selected_ = std::clamp<std::uint8_t>(which, 1, 3);
+  shownCount_ = -1;
+}
+
+void UIOutfitColor::Press(int index) {
+  Player* p = Player::localPlayer();
+  if (p == nullptr || index < 0 || index >= shownCount_) return;
+  p->CmdUpdateColor(selected_, static_cast<std::uint8_t>(index));
+}
+
+void UIOutfitColor::Update() {
+  Player* p = Player::localPlayer();
+  if (openButton) openButton->gameObject().SetActive(p != nullptr);
+  if (p == nullptr) {
+    if (window) window->SetActive(false);
+    return;
+  }
+  bool typing = false;  // keys typed into a text field (the chat) open nothing
+  for (const InputField* field : scene().FindObjectsOfType<InputField>()) typing = typing || field->isFocused();
+  if (!typing && Input::of(game()).GetKeyDown(key)) Toggle();
+  if (!isOpen()) return;
+  const std::uint8_t grade = p->grade.get();
+  const auto palette = ColorPalettes::PaletteFor(selected_, grade);
+  const int count = std::min<int>(static_cast<int>(palette.size()), kMaxButtons);
+  if (count != shownCount_ || grade != shownGrade_ || selected_ != shownSelected_) {
+    shownCount_ = count;
+    shownGrade_ = grade;
+    shownSelected_ = selected_;
+    for (int i = 0; i < kMaxButtons; ++i) {
+      buttons_[static_cast<std::size_t>(i)]->gameObject().SetActive(i < count);
+      if (i < count) swatches_[static_cast<std::size_t>(i)]->color = palette[static_cast<std::size_t>(i)].toColor();
+    }
+    morePrompt->gameObject().SetActive(grade == 0);
+  }
+  const int worn = currentIndex(*p, selected_);
+  focus->gameObject().SetActive(worn < count);
+  if (worn < count) {
+    const Vector2 at = swatchAt(worn);
+    focus->GetComponent<RectTransform>()->anchoredPosition = {at.x - 3.0f, at.y - 3.0f};
+  }
+}
+
+}  // namespace tessera
