@@ -17,11 +17,15 @@
 #include "net/UILogin.hpp"
 #include "ui/ClientApp.hpp"
 #include "ui/DemoScript.hpp"
+#include "ui/HeadlessSession.hpp"
 
 namespace {
 
 std::atomic<bool> stopRequested{false};
 extern "C" void RequestStop(int) { stopRequested.store(true); }
+// A script driving the window (a window test) asks for a screenshot at the moment it wants.
+std::atomic<bool> screenshotRequested{false};
+extern "C" void RequestScreenshotSignal(int) { screenshotRequested.store(true); }
 
 void InstallSignals() {
   struct sigaction action {};
@@ -29,6 +33,10 @@ void InstallSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  struct sigaction shot {};
+  shot.sa_handler = RequestScreenshotSignal;
+  sigemptyset(&shot.sa_mask);
+  sigaction(SIGUSR1, &shot, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -76,6 +84,7 @@ int RunHeadless(tessera::ClientApp& client, const Args& args) {
   auto next = std::chrono::steady_clock::now();
   double elapsed = 0.0;
   bool announced = false;
+  tessera::HeadlessSession session;
   while (!stopRequested.load()) {
     client.Tick(kStep);
     elapsed += kStep;
@@ -88,11 +97,9 @@ int RunHeadless(tessera::ClientApp& client, const Args& args) {
         Say("in the world; press Ctrl+C to leave");
         announced = true;
       }
-      std::string error = client.lastError();
-      if (!error.empty()) {
-        Say("error: " + error);
-        return 1;
-      }
+      const tessera::HeadlessSession::Verdict v = session.Update(client, kStep, Say);
+      if (v == tessera::HeadlessSession::Verdict::Ended) return 1;
+      if (v == tessera::HeadlessSession::Verdict::Reconnected) announced = false;
     }
     next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kStep));
     std::this_thread::sleep_until(next);
@@ -151,6 +158,7 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
       app.RequestScreenshot(args.screenshot);
       shot = true;
     }
+    if (!args.screenshot.empty() && screenshotRequested.exchange(false)) app.RequestScreenshot(args.screenshot);
   }, [&](tessera::FrameContext&) { view.DrawInterface(); });
   client.Disconnect();
   if (social) {
@@ -187,7 +195,7 @@ int main(int argc, char** argv) {
   cli.add_option("--content", content, "content folder (for the map drawn)")->check(CLI::ExistingDirectory);
   cli.add_option("--preferences", preferences, "stored preferences file");
   cli.add_option("--time-limit", args.timeLimit, "demo: seconds before it gives up")->check(CLI::Range(1.0, 3600.0));
-  cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world");
+  cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world, and again at each SIGUSR1");
   cli.add_option("--play-test", args.playTest,
                  "window: play a monster fight, the loot and a death through the interface; screenshots into this folder");
   cli.add_option("--social-test", args.socialTest, "window: use the chat, party, guild and friends windows, screenshots into this folder");

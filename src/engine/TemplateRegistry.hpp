@@ -22,6 +22,7 @@ class TemplateRegistry {
   bool Decorate(std::string_view name, std::function<void(GameObject&)> after);
   const ObjectTemplate* FindByAssetId(std::string_view assetId) const;
   std::size_t size() const { return templates_.size(); }
+  const std::deque<ObjectTemplate>& all() const { return templates_; }
 
  private:
   // A deque: the pointers handed out stay valid as more templates are registered.

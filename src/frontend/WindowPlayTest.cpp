@@ -62,8 +62,8 @@ WindowPlayTest::WindowPlayTest(ClientApp& client, FrontendApp& app, std::filesys
   limits.stopAfterDamage = !full;
   limits.walkCells = 3.0f;
   limits.legCells = 6.0f;  // on screen and clear of the interface
-  limits.findMonster = 120.0;
-  limits.fight = 90.0;
+  limits.findMonster = full ? 120.0 : 60.0;
+  limits.fight = full ? 90.0 : 30.0;  // the short check only waits for a first blow
   limits.attackEvery = 0.4;
   limits.die = 180.0;
   limits.respawn = 40.0;

@@ -122,6 +122,18 @@ PixelImage healAreaSprite() {
   return img;
 }
 
+// Bone dust: a few pale specks.
+PixelImage dustSprite() {
+  PixelImage img(16, 16);
+  for (int y = 4; y < 14; ++y) {
+    for (int x = 3; x < 13; ++x) {
+      if (noise(x, y, 91) % 3 == 0) img.set(x, y, noise(x, y, 92) % 2 ? rgb(230, 226, 210) : rgb(190, 180, 200));
+    }
+  }
+  img.fillRect(7, 9, 3, 2, rgb(230, 226, 210));
+  return img;
+}
+
 PixelImage keySprite() {
   PixelImage img(16, 16);
   Tones gold{kGoldLight, kGold, kGoldDark};
@@ -149,6 +161,7 @@ std::vector<GeneratedSprite> WorldObjectArt::Sprites() {
   out.push_back(named("Objects/Trap", trapSprite(false)));
   out.push_back(named("Objects/TrapSprung", trapSprite(true)));
   out.push_back(named("Objects/HealArea", healAreaSprite()));
+  out.push_back(named("Objects/RiftDust", dustSprite()));
   out.push_back(named("Items/Key", keySprite()));
   return out;
 }

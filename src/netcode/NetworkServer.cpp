@@ -6,6 +6,7 @@
 #include "engine/Scene.hpp"
 #include "netcode/AddPlayerMessage.hpp"
 #include "netcode/CommandMessage.hpp"
+#include "netcode/RpcMessage.hpp"
 #include "netcode/EntityStateMessage.hpp"
 #include "netcode/NetworkBehaviour.hpp"
 #include "netcode/NetworkIdentity.hpp"
@@ -136,6 +137,15 @@ void NetworkServer::RegisterLibraryHandlers() {
     }
   });
   handlers_.Register<CommandMessage>([this](NetworkConnection& c, const CommandMessage& m) { OnCommand(c, m); });
+  // A client or target call that reaches the server is a peer's mistake, not a broken stream:
+  // it is read to its end, logged and dropped, and the connection goes on.
+  handlers_.Register<RpcMessage>([this](NetworkConnection& c, const RpcMessage& m) {
+    const RemoteCallRegistry::Entry* call = RemoteCallRegistry::Find(m.functionHash);
+    const std::string name = call != nullptr ? call->callName : "with hash " + std::to_string(m.functionHash);
+    const bool target = call != nullptr && call->kind == RemoteCallKind::TargetRpc;
+    game_->log().error(std::string(target ? "TargetRPC " : "RPC ") + name + " called on server.");
+    game_->log().warnf("Remote call from connection {} dropped", c.connectionId());
+  });
   handlers_.Register<NetworkPingMessage>(
       [this](NetworkConnection& c, const NetworkPingMessage& m) { OnPing(c, m); }, false);
 }

@@ -47,9 +47,9 @@ std::vector<Cell> MapObjectReader::CoveredCells(const MapPoint& p) {
   return out;
 }
 
-WorldObjectSpecs MapObjectReader::read(const std::vector<const MapPoint*>& all, const std::vector<MapPoint>& candidates) {
+WorldObjectSetups MapObjectReader::read(const std::vector<const MapPoint*>& all, const std::vector<MapPoint>& candidates) {
   for (const MapPoint* p : all) byId_[p->id] = p;
-  WorldObjectSpecs out;
+  WorldObjectSetups out;
   for (const MapPoint& p : candidates) {
     if (p.type == "DoorKey") out.doors.push_back(door(p, false));
     else if (p.type == "DoorTimer") out.doors.push_back(door(p, true));
@@ -143,8 +143,8 @@ bool MapObjectReader::flag(const MapPoint& p, std::string_view field) {
   return *b;
 }
 
-DoorSpec MapObjectReader::door(const MapPoint& p, bool exit) {
-  DoorSpec d;
+DoorSetup MapObjectReader::door(const MapPoint& p, bool exit) {
+  DoorSetup d;
   d.name = p.name;
   d.exit = exit;
   d.cells = walkableCells(p);
@@ -160,8 +160,8 @@ DoorSpec MapObjectReader::door(const MapPoint& p, bool exit) {
   return d;
 }
 
-TeleporterSpec MapObjectReader::teleporter(const MapPoint& p) {
-  TeleporterSpec t;
+TeleporterSetup MapObjectReader::teleporter(const MapPoint& p) {
+  TeleporterSetup t;
   t.name = p.name;
   t.cells = walkableCells(p);
   t.destination = reference(p, "destination");
@@ -174,8 +174,8 @@ TeleporterSpec MapObjectReader::teleporter(const MapPoint& p) {
   return t;
 }
 
-ItemSpawnSpec MapObjectReader::itemSpawn(const MapPoint& p) {
-  ItemSpawnSpec s;
+ItemSpawnSetup MapObjectReader::itemSpawn(const MapPoint& p) {
+  ItemSpawnSetup s;
   s.name = p.name;
   s.cell = walkableCells(p).front();
   s.item = itemName(p, "item", true);
@@ -186,8 +186,8 @@ ItemSpawnSpec MapObjectReader::itemSpawn(const MapPoint& p) {
   return s;
 }
 
-RiftSpec MapObjectReader::rift(const MapPoint& p) {
-  RiftSpec r;
+RiftSetup MapObjectReader::rift(const MapPoint& p) {
+  RiftSetup r;
   r.name = p.name;
   if (p.size.x <= 0.0f || p.size.y <= 0.0f) fail(p, "", "is not a rectangle: a rift's area is where it spawns");
   for (Cell c : CoveredCells(p)) {
@@ -209,17 +209,17 @@ RiftSpec MapObjectReader::rift(const MapPoint& p) {
 }
 
 // A destination on a door or a teleporter would send the arriving player straight on.
-void MapObjectReader::checkDestinations(const WorldObjectSpecs& out) {
+void MapObjectReader::checkDestinations(const WorldObjectSetups& out) {
   std::unordered_set<Cell, CellHash> eventCells;
-  for (const DoorSpec& d : out.doors) eventCells.insert(d.cells.begin(), d.cells.end());
-  for (const TeleporterSpec& t : out.teleporters) eventCells.insert(t.cells.begin(), t.cells.end());
+  for (const DoorSetup& d : out.doors) eventCells.insert(d.cells.begin(), d.cells.end());
+  for (const TeleporterSetup& t : out.teleporters) eventCells.insert(t.cells.begin(), t.cells.end());
   auto check = [&](const std::string& type, const std::string& name, Cell to) {
     if (!eventCells.contains(to)) return;
     throw MapLoadError(source_ + ": " + type + " '" + name + "': \"destination\" lies on cell " + cellText(to) +
                        ", which is itself a door or teleporter");
   };
-  for (const DoorSpec& d : out.doors) check(d.exit ? "DoorTimer" : "DoorKey", d.name, d.destination);
-  for (const TeleporterSpec& t : out.teleporters) check("Teleporter", t.name, t.destination);
+  for (const DoorSetup& d : out.doors) check(d.exit ? "DoorTimer" : "DoorKey", d.name, d.destination);
+  for (const TeleporterSetup& t : out.teleporters) check("Teleporter", t.name, t.destination);
 }
 
 }  // namespace tessera

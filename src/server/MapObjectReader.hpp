@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/WorldObjectSpecs.hpp"
+#include "server/WorldObjectSetups.hpp"
 #include "server/MapPoint.hpp"
 
 namespace tessera {
@@ -28,17 +28,17 @@ class MapObjectReader {
 
   // `all` is every placed object of the map (references may name any of them); `candidates`
   // are the ones not claimed by the map itself.
-  WorldObjectSpecs read(const std::vector<const MapPoint*>& all, const std::vector<MapPoint>& candidates);
+  WorldObjectSetups read(const std::vector<const MapPoint*>& all, const std::vector<MapPoint>& candidates);
 
   // The cells whose centre lies in the object's area (its own cell for a point).
   static std::vector<Cell> CoveredCells(const MapPoint& p);
 
  private:
-  DoorSpec door(const MapPoint& p, bool exit);
-  TeleporterSpec teleporter(const MapPoint& p);
-  ItemSpawnSpec itemSpawn(const MapPoint& p);
-  RiftSpec rift(const MapPoint& p);
-  void checkDestinations(const WorldObjectSpecs& out);
+  DoorSetup door(const MapPoint& p, bool exit);
+  TeleporterSetup teleporter(const MapPoint& p);
+  ItemSpawnSetup itemSpawn(const MapPoint& p);
+  RiftSetup rift(const MapPoint& p);
+  void checkDestinations(const WorldObjectSetups& out);
 
   std::vector<Cell> walkableCells(const MapPoint& p);
   Cell reference(const MapPoint& p, std::string_view field);

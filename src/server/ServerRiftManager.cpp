@@ -15,6 +15,8 @@
 #include "world/NbPlayerInZone.hpp"
 #include "world/NetworkNow.hpp"
 #include "world/Rift.hpp"
+#include "world/SpawnerNetworkGob.hpp"
+#include "world/WorldObjectTemplates.hpp"
 #include "world/WorldTemplates.hpp"
 
 namespace tessera {
@@ -41,8 +43,8 @@ bool ServerRiftManager::TryOpen(Player& player) {
   }
   NbPlayerInZone* zone = arena.get();
   const std::int32_t players = zone != nullptr ? zone->NetNbPlayer() : 0;
-  if (players < spec.playersMin) {
-    return refuse("The rift needs " + std::to_string(spec.playersMin) + " players in the hall");
+  if (players < setup.playersMin) {
+    return refuse("The rift needs " + std::to_string(setup.playersMin) + " players in the hall");
   }
   Open();
   return true;
@@ -57,13 +59,13 @@ void ServerRiftManager::Open() {
     scene().Destroy(*o);
     return;
   }
-  rift->monsters = {spec.monster};
+  rift->monsters = {setup.monster};
   rift->transforms = positionSpawns;
-  rift->level = spec.level;
-  rift->setTotalMonster(spec.total);
+  rift->level = setup.level;
+  rift->setTotalMonster(setup.total);
   rift->setTotalMonsterSpawned(0);
   rift->riftManager = Ref<RiftManager>(static_cast<RiftManager&>(*this));
-  rift->prefabTP = spec.name;
+  rift->prefabTP = WorldObjectTemplates::kRiftBurst;
   NetworkServer::Of(game()).Spawn(*o);
   currentRift = Ref<Rift>(*rift);
   phase_ = Phase::Monsters;
@@ -80,6 +82,11 @@ void ServerRiftManager::Close(const std::string& message) {
     for (const Ref<Entity>& m : rift->listMonster) {
       if (Entity* e = m.get(); e != nullptr && !e->gameObject().destroyRequested()) NetworkServer::Of(game()).Destroy(e->gameObject());
     }
+    // Where it stood, a last burst for whoever watches.
+    if (!rift->prefabTP.empty()) {
+      Vector3 at = rift->transform().position();
+      if (GameObject* burst = scene().Instantiate(rift->prefabTP, at)) NetworkServer::Of(game()).Spawn(*burst);
+    }
     NetworkServer::Of(game()).Destroy(rift->gameObject());
   }
   for (const Ref<Entity>& g : golemMob) {
@@ -90,7 +97,7 @@ void ServerRiftManager::Close(const std::string& message) {
   golemMob.clear();
   bossMob.reset();
   phase_ = Phase::Closed;
-  closedUntil_ = NetworkNow::Of(game()) + spec.cooldown;
+  closedUntil_ = NetworkNow::Of(game()) + setup.cooldown;
   TellArena(message);
 }
 
@@ -133,7 +140,7 @@ std::size_t ServerRiftManager::AliveCount() {
 void ServerRiftManager::SpawnMonsters() {
   Rift* rift = currentRift.get();
   if (rift == nullptr || rift->monsters.empty()) return;
-  while (rift->totalMonsterSpawned() < rift->totalMonster() && AliveCount() < static_cast<std::size_t>(spec.alive)) {
+  while (rift->totalMonsterSpawned() < rift->totalMonster() && AliveCount() < static_cast<std::size_t>(setup.alive)) {
     const std::string& name = rift->monsters[nextMonster_++ % rift->monsters.size()];
     ServerMonster* m = SpawnMonster(name, rift->level, RandomSpawnPoint(), 1);
     if (m == nullptr) return;
@@ -165,7 +172,7 @@ void ServerRiftManager::Advance() {
       SpawnMonsters();
       if (rift->totalMonsterSpawned() >= rift->totalMonster() && AliveCount() == 0) {
         if (!golemPrefab.empty()) {
-          if (ServerMonster* g = SpawnMonster(golemPrefab, spec.level + 2, positionGolem, 3)) golemMob.emplace_back(static_cast<Entity&>(*g));
+          if (ServerMonster* g = SpawnMonster(golemPrefab, setup.level + 2, positionGolem, 3)) golemMob.emplace_back(static_cast<Entity&>(*g));
           TellArena("A golem steps out of the rift");
         }
         phase_ = Phase::Golem;
@@ -174,7 +181,12 @@ void ServerRiftManager::Advance() {
     case Phase::Golem:
       if (std::all_of(golemMob.begin(), golemMob.end(), down)) {
         if (!bossPrefab.empty()) {
-          if (ServerMonster* b = SpawnMonster(bossPrefab, spec.level + 5, positionBoss, 5)) bossMob = Ref<Entity>(static_cast<Entity&>(*b));
+          if (ServerMonster* b = SpawnMonster(bossPrefab, setup.level + 5, positionBoss, 5)) {
+            bossMob = Ref<Entity>(static_cast<Entity&>(*b));
+            auto& trail = b->gameObject().AddComponent<SpawnerNetworkGob>();
+            trail.gob = WorldObjectTemplates::kRiftDust;
+            trail.entity = bossMob;
+          }
           TellArena("The master of the rift comes!");
         }
         phase_ = Phase::Boss;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "server/WorldObjectSpecs.hpp"
+#include "server/WorldObjectSetups.hpp"
 #include "world/RiftManager.hpp"
 
 namespace tessera {
@@ -23,7 +23,7 @@ class ServerRiftManager : public RiftManager {
   static constexpr double kEmptyArenaSeconds = 30.0;
   static constexpr double kCorpseSeconds = 5.0;
 
-  RiftSpec spec;
+  RiftSetup setup;
   Ref<NbPlayerInZone> arena;
 
   Phase phase() const { return phase_; }

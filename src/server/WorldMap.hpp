@@ -9,7 +9,7 @@
 
 #include "engine/Cell.hpp"
 #include "engine/Vector2.hpp"
-#include "server/WorldObjectSpecs.hpp"
+#include "server/WorldObjectSetups.hpp"
 #include "server/MapPoint.hpp"
 #include "server/TiledMap.hpp"
 
@@ -49,7 +49,7 @@ class WorldMap {
   // Objects of other types (doors, teleporters, decorations), for the game to read.
   const std::vector<MapPoint>& otherObjects() const { return others_; }
   // The doors, teleporters, item spawns and rifts among them, checked.
-  const WorldObjectSpecs& objects() const { return objects_; }
+  const WorldObjectSetups& objects() const { return objects_; }
 
  private:
   class Builder;
@@ -59,7 +59,7 @@ class WorldMap {
   std::vector<std::uint8_t> walkable_;
   std::vector<std::uint32_t> flags_;
   std::vector<MapPoint> starts_, respawns_, monsters_, npcs_, chests_, others_;
-  WorldObjectSpecs objects_;
+  WorldObjectSetups objects_;
 };
 
 }  // namespace tessera

@@ -33,7 +33,7 @@ GameObject& objectAt(Game& game, const std::string& name, Cell cell) {
   return o;
 }
 
-void spawnDoor(Game& game, GridManager& grid, const DoorSpec& d) {
+void spawnDoor(Game& game, GridManager& grid, const DoorSetup& d) {
   GameObject& o = objectAt(game, d.name, d.cells.front());
   if (d.exit) {
     auto& door = o.AddComponent<ServerDoorTimer>();
@@ -56,7 +56,7 @@ void spawnDoor(Game& game, GridManager& grid, const DoorSpec& d) {
   door.RegisterOn(grid);
 }
 
-void spawnTeleporter(Game& game, GridManager& grid, const TeleporterSpec& t) {
+void spawnTeleporter(Game& game, GridManager& grid, const TeleporterSetup& t) {
   GameObject& o = objectAt(game, t.name, t.cells.front());
   auto& tp = o.AddComponent<ServerTeleporter>();
   tp.cells = t.cells;
@@ -70,7 +70,7 @@ void spawnTeleporter(Game& game, GridManager& grid, const TeleporterSpec& t) {
   tp.RegisterOn(grid);
 }
 
-void spawnItem(Game& game, const ItemSpawnSpec& s) {
+void spawnItem(Game& game, const ItemSpawnSetup& s) {
   GameObject& o = objectAt(game, s.name, s.cell);
   auto& spawner = o.AddComponent<ItemSpawner>();
   spawner.item = s.item;
@@ -80,7 +80,7 @@ void spawnItem(Game& game, const ItemSpawnSpec& s) {
 }
 
 // The arena cell nearest its middle: where the golem and the boss step out.
-Cell middleOf(const RiftSpec& r) {
+Cell middleOf(const RiftSetup& r) {
   Vector2 mid = (r.areaMin + r.areaMax) * 0.5f;
   Cell best = r.arena.front();
   float bestD = 1e30f;
@@ -91,7 +91,7 @@ Cell middleOf(const RiftSpec& r) {
   return best;
 }
 
-void spawnRift(Game& game, GridManager& grid, const RiftSpec& r) {
+void spawnRift(Game& game, GridManager& grid, const RiftSetup& r) {
   Vector2 mid = (r.areaMin + r.areaMax) * 0.5f;
   GameObject& o = game.scene().CreateObject(r.name);
   o.transform().setPosition(Vector3(mid.x, mid.y, 0.0f));
@@ -101,7 +101,7 @@ void spawnRift(Game& game, GridManager& grid, const RiftSpec& r) {
   auto& count = o.AddComponent<NbPlayerInZone>();
   count.colliderPvp = Ref<Collider2D>(static_cast<Collider2D&>(area));
   auto& manager = o.AddComponent<ServerRiftManager>();
-  manager.spec = r;
+  manager.setup = r;
   manager.arena = count;
   manager.prefabRift = WorldObjectTemplates::kRift;
   for (Cell c : r.arena) {
@@ -123,20 +123,20 @@ WorldObjectSpawner::Counts WorldObjectSpawner::SpawnAll(Game& game, ServerWorld&
   Counts counts;
   GridManager* grid = world.grid();
   if (grid == nullptr) return counts;
-  const WorldObjectSpecs& objects = world.map().objects();
-  for (const DoorSpec& d : objects.doors) {
+  const WorldObjectSetups& objects = world.map().objects();
+  for (const DoorSetup& d : objects.doors) {
     spawnDoor(game, *grid, d);
     ++counts.doors;
   }
-  for (const TeleporterSpec& t : objects.teleporters) {
+  for (const TeleporterSetup& t : objects.teleporters) {
     spawnTeleporter(game, *grid, t);
     ++counts.teleporters;
   }
-  for (const ItemSpawnSpec& s : objects.itemSpawns) {
+  for (const ItemSpawnSetup& s : objects.itemSpawns) {
     spawnItem(game, s);
     ++counts.itemSpawns;
   }
-  for (const RiftSpec& r : objects.rifts) {
+  for (const RiftSetup& r : objects.rifts) {
     spawnRift(game, *grid, r);
     ++counts.rifts;
   }

@@ -87,10 +87,16 @@ void ClientApp::BuildManager() {
   popup_ = &scene.CreateObject("Popup");
   popupText_ = &scene.CreateObject("Text", &popup_->transform()).AddComponent<Text>();
   popup_->SetActive(false);
+  // The outdated-version panel the manager opens for that one refusal, with the server's words.
+  outdated_ = &scene.CreateObject("OutdatedVersion");
+  scene.CreateObject("Text", &outdated_->transform()).AddComponent<Text>().text = std::string(NetworkManagerMMO::kOutdatedVersion);
+  outdated_->SetActive(false);
   GameObject& m = scene.CreateObject("NetworkManager", nullptr, [this](GameObject& o) {
     auto& nm = o.AddComponent<NetworkManagerMMO>();
     if (options_.makeTransport) nm.makeTransport = options_.makeTransport;
     nm.uiPopup = Ref<GameObject>(popup_);
+    nm.uiOutdatedVersion = Ref<GameObject>(outdated_);
+    nm.uiOutdatedVersioniOS = Ref<GameObject>(outdated_);
   });
   manager_ = m.GetComponent<NetworkManagerMMO>();
   NetworkClient::Of(*game_).onConnected = [this] { wasConnected_ = true; };
@@ -169,7 +175,17 @@ void ClientApp::ClearError() {
   disconnectReason_.clear();
   wasConnected_ = false;
   if (popupText_ != nullptr) popupText_->text.clear();
+  if (outdated_ != nullptr) outdated_->SetActive(false);
 }
+
+std::string ClientApp::serverMessage() const {
+  if (outdated_ != nullptr && outdated_->activeSelf()) return std::string(NetworkManagerMMO::kOutdatedVersion);
+  return popupText_ != nullptr ? popupText_->text : std::string();
+}
+
+bool ClientApp::active() const { return NetworkClient::Of(*game_).active(); }
+
+bool ClientApp::holdsToken() const { return !manager_->authenticator().loginTokenId.empty(); }
 
 void ClientApp::Tick(double seconds) {
   Game::Scope scope(*game_);
@@ -202,7 +218,7 @@ Player* ClientApp::localPlayer() const {
 }
 
 std::string ClientApp::lastError() const {
-  if (popupText_ != nullptr && !popupText_->text.empty()) return popupText_->text;
+  if (std::string said = serverMessage(); !said.empty()) return said;
   return disconnectReason_;
 }
 

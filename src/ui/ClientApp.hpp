@@ -61,6 +61,13 @@ class ClientApp {
   std::string lastError() const;
   // Forgets the last error, before a new attempt the sign-in screen starts.
   void ClearError();
+  // The server's own text of its last error message ("Outdated version", a refusal, a note that
+  // did not end the session); empty when it sent none.
+  std::string serverMessage() const;
+  // Whether a connection runs (or is being made).
+  bool active() const;
+  // Whether the server handed out a sign-in token that a reconnection can present.
+  bool holdsToken() const;
   // Tiles of the map read into the scene.
   std::size_t mapTiles() const { return mapTiles_; }
   // Where the map says monsters live, for scripts looking for a fight.
@@ -84,6 +91,7 @@ class ClientApp {
   Camera* camera_ = nullptr;
   Text* popupText_ = nullptr;
   GameObject* popup_ = nullptr;
+  GameObject* outdated_ = nullptr;
   std::size_t mapTiles_ = 0;
   std::vector<ClientMapTiles::Spawn> monsterSpawns_;
   const TileMap* floor_ = nullptr;

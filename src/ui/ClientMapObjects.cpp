@@ -108,12 +108,17 @@ std::size_t ClientMapObjects::LoadText(Scene& scene, std::string_view text, Log&
       for (const Json& o : layer["objects"]) {
         if (!o.is_object()) continue;
         Placed p;
-        p.type = o.contains("class") ? o.value("class", "") : o.value("type", "");
-        p.name = o.value("name", "");
-        p.w = o.value("width", 0.0) / tw;
-        p.h = o.value("height", 0.0) / th;
-        p.x = o.value("x", 0.0) / tw + p.w / 2;
-        p.y = height - o.value("y", 0.0) / th - p.h / 2;
+        try {
+          p.type = o.contains("class") ? o.value("class", "") : o.value("type", "");
+          p.name = o.value("name", "");
+          p.w = o.value("width", 0.0) / tw;
+          p.h = o.value("height", 0.0) / th;
+          p.x = o.value("x", 0.0) / tw + p.w / 2;
+          p.y = height - o.value("y", 0.0) / th - p.h / 2;
+        } catch (const nlohmann::json::exception& e) {
+          log.warnf("A map object is not drawn: {}", e.what());
+          continue;
+        }
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.w) || !std::isfinite(p.h)) continue;
         if (std::fabs(p.x) > 1e6 || std::fabs(p.y) > 1e6) continue;
         if (place(scene, p)) ++placed;

@@ -25,7 +25,7 @@ class Rift : public NetworkBehaviour {
   std::vector<Ref<Entity>> onlineMonsters;  // those still alive
   Ref<GameObject> scale;                    // the progress object, scaled along x
   Ref<SpriteRenderer> imageBar;
-  std::string prefabTP;  // what opens where the boss fell: the way back
+  std::string prefabTP;  // what the server leaves where the rift closed
   std::int32_t level = 50;
   Ref<RiftManager> riftManager;
   float cachePct = -1.0f;

@@ -10,6 +10,8 @@
 #include "world/NetworkName.hpp"
 #include "world/ObjectAreaHeal.hpp"
 #include "world/Rift.hpp"
+#include "world/TemporaryGob.hpp"
+#include "world/TemporaryNetworkGob.hpp"
 
 namespace tessera {
 
@@ -18,6 +20,8 @@ namespace {
 constexpr const char* kTrapAsset = "776f726c-646f-4000-8000-000000000001";
 constexpr const char* kHealAreaAsset = "776f726c-646f-4000-8000-000000000002";
 constexpr const char* kRiftAsset = "776f726c-646f-4000-8000-000000000003";
+constexpr const char* kRiftDustAsset = "776f726c-646f-4000-8000-000000000004";
+constexpr const char* kRiftBurstAsset = "776f726c-646f-4000-8000-000000000005";
 
 void identity(GameObject& o, const char* asset) {
   o.AddComponent<NetworkIdentity>().setAssetId(*Guid::Parse(asset));
@@ -67,6 +71,14 @@ void buildRift(GameObject& o) {
   rift.imageBar = fill;
 }
 
+// A short-lived networked visual: the server removes it, its clients fade it out.
+void temporary(GameObject& o, const char* asset, const char* sprite, float seconds) {
+  identity(o, asset);
+  o.AddComponent<TemporaryNetworkGob>().timer = seconds;
+  groundSprite(o, sprite);
+  o.AddComponent<TemporaryGob>().timer = seconds;
+}
+
 }  // namespace
 
 bool WorldObjectTemplates::Register(Scene& scene) {
@@ -75,6 +87,8 @@ bool WorldObjectTemplates::Register(Scene& scene) {
       {kTrap, kTrapAsset, buildTrap},
       {kHealArea, kHealAreaAsset, buildHealArea},
       {kRift, kRiftAsset, buildRift},
+      {kRiftDust, kRiftDustAsset, [](GameObject& o) { temporary(o, kRiftDustAsset, "Objects/RiftDust", 1.5f); }},
+      {kRiftBurst, kRiftBurstAsset, [](GameObject& o) { temporary(o, kRiftBurstAsset, "Objects/Rift", 2.0f); }},
   };
   bool ok = true;
   for (const ObjectTemplate& t : all) {

@@ -5,12 +5,15 @@ namespace tessera {
 class Scene;
 
 // The networked world objects' templates, registered on both sides with the world's others:
-// the trap and the healing area that skills leave, the rift and its progress bar.
+// the trap and the healing area that skills leave, the rift and its progress bar, and the
+// short-lived visuals of the rift.
 class WorldObjectTemplates {
  public:
   static constexpr const char* kTrap = "Trap";
   static constexpr const char* kHealArea = "HealArea";
   static constexpr const char* kRift = "Rift";
+  static constexpr const char* kRiftDust = "RiftDust";    // the trail the rift's master leaves
+  static constexpr const char* kRiftBurst = "RiftBurst";  // where the rift closed
   static constexpr int kGroundOrder = -400;  // over the floor, under whoever stands there
 
   static bool Register(Scene& scene);

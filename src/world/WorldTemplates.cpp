@@ -108,7 +108,10 @@ void buildItem(GameObject& o) {
 }
 
 void buildDamagePopup(GameObject& o) {
-  child(o, "Text").AddComponent<Text>();
+  // The template's own colour: a blow dealt to someone else reads in orange.
+  Text& text = child(o, "Text").AddComponent<Text>();
+  text.color = Color::FromBytes(255, 120, 64);
+  text.fontSize = 16;
   o.AddComponent<CurveVelocity>();
   o.AddComponent<DestroyAfter>().seconds = WorldTemplates::kDamagePopupSeconds;
 }

@@ -13,6 +13,7 @@
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
+#include "netcode/NetworkBehaviour.hpp"
 #include "player/HudCanvas.hpp"
 #include "player/PlayerRegistry.hpp"
 #include "server/GameServer.hpp"
@@ -237,6 +238,31 @@ TEST_F(WiringTest, APieceWaitingForItsIssueIsReallyNotBuiltYet) {
   for (const std::string& piece : ReadWiring().waiting) {
     EXPECT_FALSE(everywhere.contains(piece)) << piece << " is built now: move it to the pieces table";
   }
+}
+
+// A client written from the documents alone decodes a spawn by its asset id: docs/protocol.md
+// names each networked template's asset id and the order of its networked components.
+TEST_F(WiringTest, TheProtocolPageNamesEveryNetworkedTemplateWithItsComponentOrder) {
+  const std::string doc = ReadFile(kSource / "docs" / "protocol.md");
+  Game& game = client_->game();
+  Game::Scope scope(game);
+  std::string missing;
+  for (const ObjectTemplate& t : game.scene().templates().all()) {
+    if (t.assetId.empty()) continue;
+    GameObject* o = game.scene().Instantiate(t.name);
+    ASSERT_NE(o, nullptr) << t.name;
+    std::string order;
+    int index = 0;
+    for (const auto& c : o->components()) {
+      if (dynamic_cast<const NetworkBehaviour*>(c.get()) == nullptr) continue;
+      order += (index == 0 ? "" : ", ") + std::to_string(index) + " " + ClassName(*c);
+      ++index;
+    }
+    game.scene().Destroy(*o);
+    const std::string row = "| " + t.name + " | `" + t.assetId + "` | " + order + " |";
+    if (doc.find(row) == std::string::npos) missing += row + "\n";
+  }
+  EXPECT_TRUE(missing.empty()) << "docs/protocol.md lacks these rows:\n" << missing;
 }
 
 }  // namespace

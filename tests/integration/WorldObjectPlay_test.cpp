@@ -96,11 +96,11 @@ class WorldObjectPlay : public ::testing::Test {
 };
 
 TEST_F(WorldObjectPlay, TheDungeonDoorRefusesAPlayerWithoutTheKeyAndTakesTheKeyOfOneWhoFoundIt) {
-  const WorldObjectSpecs& objects = server->world().objects();
-  auto door = std::find_if(objects.doors.begin(), objects.doors.end(), [](const DoorSpec& d) { return d.key == "DungeonKey"; });
+  const WorldObjectSetups& objects = server->world().objects();
+  auto door = std::find_if(objects.doors.begin(), objects.doors.end(), [](const DoorSetup& d) { return d.key == "DungeonKey"; });
   ASSERT_NE(door, objects.doors.end()) << "the bundled world has a locked dungeon door";
   ASSERT_EQ(objects.itemSpawns.size(), 1u);
-  const ItemSpawnSpec& keySpawn = objects.itemSpawns[0];
+  const ItemSpawnSetup& keySpawn = objects.itemSpawns[0];
   EXPECT_EQ(keySpawn.item, "DungeonKey");
   const ScriptableItem* key = ScriptableItem::Find(std::string_view("DungeonKey"));
 
@@ -139,9 +139,9 @@ TEST_F(WorldObjectPlay, TheDungeonDoorRefusesAPlayerWithoutTheKeyAndTakesTheKeyO
 }
 
 TEST_F(WorldObjectPlay, TheVillagePortalTellsALowPlayerItsTextAndTakesALevelledOneToTheFarFields) {
-  const WorldObjectSpecs& objects = server->world().objects();
+  const WorldObjectSetups& objects = server->world().objects();
   auto portal = std::find_if(objects.teleporters.begin(), objects.teleporters.end(),
-                             [](const TeleporterSpec& t) { return t.levelMin > 0; });
+                             [](const TeleporterSetup& t) { return t.levelMin > 0; });
   ASSERT_NE(portal, objects.teleporters.end());
   HeadlessClient& c = enter("traveller");
   ServerPlayer* sp = serverPlayerOf(c);
@@ -163,9 +163,9 @@ TEST_F(WorldObjectPlay, TheVillagePortalTellsALowPlayerItsTextAndTakesALevelledO
 }
 
 TEST_F(WorldObjectPlay, ARiftOpenedByAPlayerLetsOutAndCountsItsMonstersThenItsGolemAndEndsWithItsBoss) {
-  const WorldObjectSpecs& objects = server->world().objects();
+  const WorldObjectSetups& objects = server->world().objects();
   ASSERT_EQ(objects.rifts.size(), 1u) << "the dungeon has a rift";
-  const RiftSpec& spec = objects.rifts[0];
+  const RiftSetup& setup = objects.rifts[0];
   ServerRiftManager* manager = nullptr;
   for (ServerRiftManager* m : server->game().scene().FindObjectsOfType<ServerRiftManager>()) manager = m;
   ASSERT_NE(manager, nullptr);
@@ -173,17 +173,19 @@ TEST_F(WorldObjectPlay, ARiftOpenedByAPlayerLetsOutAndCountsItsMonstersThenItsGo
   HeadlessClient& c = enter("riftwalker");
   ServerPlayer* sp = serverPlayerOf(c);
   ASSERT_NE(sp, nullptr);
-  const Cell beside{spec.altar.x + 1, spec.altar.y};
+  const Cell beside{setup.altar.x + 1, setup.altar.y};
   put(*sp, beside);
   for (int i = 0; i < 5; ++i) frame();
-  as(c, [&](Player& p) { p.CmdSetNewDestination(spec.altar.center()); });
+  as(c, [&](Player& p) { p.CmdSetNewDestination(setup.altar.center()); });
   ASSERT_TRUE(until([&] { return manager->phase() == ServerRiftManager::Phase::Monsters; }))
       << (popups.lines.empty() ? std::string("no popup") : popups.lines.back()) << " at " << cellOf(*sp).x << "," << cellOf(*sp).y;
   ASSERT_TRUE(until([&] { return !popups.lines.empty(); }));
   EXPECT_EQ(popups.lines.back(), "The rift opens!");
 
   // The client sees the rift and its count; the players cut the monsters down as they come.
-  Rift* seen = nullptr;
+  // A handle: the client may drop its copy of the rift and spawn it again between frames.
+  Ref<Rift> seen;
+  bool sawRift = false;
   std::set<std::string> names;
   int maxSeenSpawned = 0;
   auto fight = [&] {
@@ -197,24 +199,27 @@ TEST_F(WorldObjectPlay, ARiftOpenedByAPlayerLetsOutAndCountsItsMonstersThenItsGo
   };
   ASSERT_TRUE(until([&] {
     fight();
-    if (seen == nullptr) {
-      for (Rift* r : c.game().scene().FindObjectsOfType<Rift>()) seen = r;
+    if (!seen) {
+      for (Rift* r : c.game().scene().FindObjectsOfType<Rift>()) seen = Ref<Rift>(r);
     }
-    if (seen != nullptr) maxSeenSpawned = std::max(maxSeenSpawned, seen->totalMonsterSpawned());
+    if (Rift* r = seen.get()) {
+      sawRift = true;
+      maxSeenSpawned = std::max(maxSeenSpawned, r->totalMonsterSpawned());
+    }
     return manager->phase() == ServerRiftManager::Phase::Closed;
   }, 60.0)) << logs();
-  ASSERT_NE(seen, nullptr) << "the client saw the rift";
-  EXPECT_EQ(maxSeenSpawned, spec.total) << "every monster counted on the client";
+  ASSERT_TRUE(sawRift) << "the client saw the rift";
+  EXPECT_EQ(maxSeenSpawned, setup.total) << "every monster counted on the client";
   EXPECT_TRUE(names.contains("Skeleton"));
-  EXPECT_TRUE(names.contains(spec.golem));
-  EXPECT_TRUE(names.contains(spec.boss));
+  EXPECT_TRUE(names.contains(setup.golem));
+  EXPECT_TRUE(names.contains(setup.boss));
   ASSERT_TRUE(until([&] { return c.game().scene().FindObjectsOfType<Rift>().empty(); })) << "the rift closed for everyone";
   EXPECT_EQ(popups.lines.back(), "The master of the rift has fallen: the rift closes");
   // Closed for a while after.
   popups.lines.clear();
   put(*sp, beside);
   for (int i = 0; i < 5; ++i) frame();
-  as(c, [&](Player& p) { p.CmdSetNewDestination(spec.altar.center()); });
+  as(c, [&](Player& p) { p.CmdSetNewDestination(setup.altar.center()); });
   ASSERT_TRUE(until([&] { return !popups.lines.empty(); }));
   EXPECT_NE(popups.lines.back().find("The rift gathers strength"), std::string::npos) << popups.lines.back();
 }

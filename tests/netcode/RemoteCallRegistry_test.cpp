@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "netcode/RpcMessage.hpp"
+
 #include "NetworkTestWorld.hpp"
 #include "netcode/CommandMessage.hpp"
 #include "netcode/MemoryClientTransport.hpp"
@@ -86,6 +88,26 @@ TEST_F(RemoteCalls, CallsReceivedOnTheWrongSideAreLoggedAndDropped) {
   EXPECT_FALSE(RemoteCallRegistry::Invoke(RemoteCallHash("TestEntity", "TargetNotify"), *server, r2, nullptr));
   EXPECT_TRUE(world.server->log().contains("RPC RpcSay called on server."));
   EXPECT_TRUE(world.server->log().contains("TargetRPC TargetNotify called on server."));
+  EXPECT_TRUE(server->rpcs.empty());
+}
+
+// A client or target call sent to the server by a peer: logged and dropped, and what follows it
+// in the same batch still arrives.
+TEST_F(RemoteCalls, AClientCallArrivingAtTheServerIsDroppedAndTheConnectionGoesOn) {
+  TestPlayer* client = world.LocalPlayer<TestPlayer>(0);
+  TestPlayer* server = world.OnServer<TestPlayer>(client->netId());
+  NetworkWriter text;
+  text.WriteString("x");
+  {
+    Game::Scope scope(*world.clients[0]);
+    RpcMessage m{client->netId(), 0, RemoteCallHash("TestEntity", "RpcSay"), {}};
+    m.payload.assign(text.data().begin(), text.data().end());
+    ASSERT_TRUE(world.cl(0).Send(m));
+    client->SendCommand("TestEntity", "CmdSetHealth", std::int32_t{7}, static_cast<TestEntity*>(nullptr));
+  }
+  ASSERT_TRUE(world.TickUntil([&] { return server->health.get() == 7; })) << "the command behind it";
+  EXPECT_TRUE(world.server->log().contains("RPC RpcSay called on server."));
+  EXPECT_TRUE(world.cl(0).active()) << "the connection stays";
   EXPECT_TRUE(server->rpcs.empty());
 }
 

@@ -59,7 +59,7 @@ TEST(MapObjectReader, ReadsDoorsTeleportersAndItemSpawnsInGameCells) {
                                               Prop("errorString", "string", "Murderers stay here")})));
   MapObjects(m).push_back(Object(4, "ItemSpawn", 0, 2, json::array({Prop("item", "string", "DungeonKey")}), true));
   WorldMap w = Build(m);
-  const WorldObjectSpecs& o = w.objects();
+  const WorldObjectSetups& o = w.objects();
   ASSERT_EQ(o.doors.size(), 1u);
   EXPECT_EQ(o.doors[0].cells, (std::vector<Cell>{{1, 0}, {2, 0}})) << "Tiled's bottom row is cell row 0";
   EXPECT_EQ(o.doors[0].destination, (Cell{5, 3}));

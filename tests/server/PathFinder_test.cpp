@@ -110,10 +110,10 @@ TEST(PathFinder, EveryPointOfTheBundledWorldIsReachableFromTheStart) {
   };
   // Walking, or through a door or teleporter that walking reaches (the dungeon is behind one).
   std::vector<Cell> entries{start};
-  for (const DoorSpec& d : world.objects().doors) {
+  for (const DoorSetup& d : world.objects().doors) {
     if (reachable(start, d.cells.front())) entries.push_back(d.destination);
   }
-  for (const TeleporterSpec& t : world.objects().teleporters) {
+  for (const TeleporterSetup& t : world.objects().teleporters) {
     if (reachable(start, t.cells.front())) entries.push_back(t.destination);
   }
   for (const auto* list : {&world.respawnPoints(), &world.monsterSpawns(), &world.npcSpawns(), &world.chestSpawns()}) {

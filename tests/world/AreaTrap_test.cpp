@@ -119,10 +119,11 @@ TEST_F(AreaTrapTest, TheFirstAttackableArrivalSpringsItOnEveryClientAndTakesTheD
   EXPECT_EQ(owner->hits[0].target, &wolf);
   EXPECT_EQ(owner->hits[0].amount, 30);
   EXPECT_EQ(owner->hits[0].divided, 1);
-  // Gone 5 s after its animation, long before its end time.
+  // Gone 5 s after its animation, long before its end time (the trap is destroyed by then).
+  const double animation = trap.animationSeconds;
   double goneAt = TickUntilGone();
   EXPECT_TRUE(gone());
-  EXPECT_NEAR(goneAt - sprung, trap.animationSeconds + AreaTrap::kLingerSeconds, 0.2);
+  EXPECT_NEAR(goneAt - sprung, animation + AreaTrap::kLingerSeconds, 0.2);
   EXPECT_EQ(owner->hits.size(), 1u) << "a trap hurts once";
 }
 
@@ -130,11 +131,12 @@ TEST_F(AreaTrapTest, ATrapSprungJustBeforeItsEndStaysUntilItsAnimationEndedAndSt
   AreaTrap& trap = Lay(1.0);
   world.Tick();
   const double end = trap.timer;
+  const double animation = trap.animationSeconds;
   while (now() < end - 0.1) world.Tick();
   Arrive(TestEntity::Kind::Monster);
   double goneAt = TickUntilGone();
   EXPECT_EQ(owner->hits.size(), 1u) << "the damage is not lost";
-  EXPECT_GE(goneAt, end + trap.animationSeconds - 0.15);
+  EXPECT_GE(goneAt, end + animation - 0.15);
 }
 
 TEST_F(AreaTrapTest, AnOwnerOrTargetGoneWhileTheAnimationPlaysDealsNothing) {

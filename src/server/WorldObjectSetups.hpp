@@ -12,7 +12,7 @@ namespace tessera {
 // The world objects a map places, read and checked once when the map loads (see docs/maps.md).
 // Items and skills are named as in the catalogues; empty names ask for nothing.
 
-struct DoorSpec {
+struct DoorSetup {
   std::string name;
   std::vector<Cell> cells;
   Cell destination;
@@ -24,7 +24,7 @@ struct DoorSpec {
   bool exit = false;  // a DoorTimer: key and level only
 };
 
-struct TeleporterSpec {
+struct TeleporterSetup {
   std::string name;
   std::vector<Cell> cells;
   Cell destination;
@@ -36,7 +36,7 @@ struct TeleporterSpec {
   std::string errorString;
 };
 
-struct ItemSpawnSpec {
+struct ItemSpawnSetup {
   std::string name;
   Cell cell;
   std::string item;
@@ -44,7 +44,7 @@ struct ItemSpawnSpec {
   double respawn = 60.0;
 };
 
-struct RiftSpec {
+struct RiftSetup {
   std::string name;
   std::vector<Cell> arena;  // walkable cells of its area: where its monsters appear
   Vector2 areaMin, areaMax;  // its area in world units, for counting the players inside
@@ -59,11 +59,11 @@ struct RiftSpec {
   std::int32_t playersMin = 1;
 };
 
-struct WorldObjectSpecs {
-  std::vector<DoorSpec> doors;
-  std::vector<TeleporterSpec> teleporters;
-  std::vector<ItemSpawnSpec> itemSpawns;
-  std::vector<RiftSpec> rifts;
+struct WorldObjectSetups {
+  std::vector<DoorSetup> doors;
+  std::vector<TeleporterSetup> teleporters;
+  std::vector<ItemSpawnSetup> itemSpawns;
+  std::vector<RiftSetup> rifts;
 };
 
 }  // namespace tessera
