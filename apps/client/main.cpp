@@ -11,6 +11,7 @@
 #include "data/ContentPaths.hpp"
 #include "frontend/ClientView.hpp"
 #include "frontend/FrontendApp.hpp"
+#include "frontend/SkillPlayTest.hpp"
 #include "frontend/SocialPlayTest.hpp"
 #include "frontend/WindowPlayTest.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
@@ -50,6 +51,7 @@ struct Args {
   std::string playTest;  // window: play the demo through the interface, artefacts into this folder
   bool playFull = false;
   std::string socialTest;  // window: use the social windows through the interface, artefacts into this folder
+  std::string skillTest;   // window: cast every skill through the interface, artefacts into this folder
   int width = 960, height = 540;
   std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
 };
@@ -135,11 +137,18 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   if (!args.playTest.empty()) play = std::make_unique<tessera::WindowPlayTest>(client, app, args.playTest, Say, args.playFull);
   std::unique_ptr<tessera::SocialPlayTest> social;
   if (!args.socialTest.empty()) social = std::make_unique<tessera::SocialPlayTest>(client, app, args.socialTest, Say);
+  std::unique_ptr<tessera::SkillPlayTest> skills;
+  if (!args.skillTest.empty()) skills = std::make_unique<tessera::SkillPlayTest>(client, app, args.skillTest, Say);
   app.Run([&](tessera::FrameContext& frame) {
     if (stopRequested.load()) app.RequestQuit();
     if (play) play->BeginFrame();
     if (social) social->BeginFrame();
+    if (skills) skills->BeginFrame();
     view.Frame(frame);
+    if (skills) {
+      skills->Update(frame.deltaSeconds);
+      if (skills->finished()) app.RequestQuit();
+    }
     if (social) {
       social->Update(frame.deltaSeconds);
       if (social->finished()) app.RequestQuit();
@@ -161,6 +170,11 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     if (!args.screenshot.empty() && screenshotRequested.exchange(false)) app.RequestScreenshot(args.screenshot);
   }, [&](tessera::FrameContext&) { view.DrawInterface(); });
   client.Disconnect();
+  if (skills) {
+    if (skills->succeeded()) return 0;
+    Say("skill test failed: " + (skills->failure().empty() ? std::string("stopped before it finished") : skills->failure()));
+    return 1;
+  }
   if (social) {
     if (social->succeeded()) return 0;
     Say("social test failed: " + (social->failure().empty() ? std::string("stopped before it finished") : social->failure()));
@@ -198,6 +212,8 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world, and again at each SIGUSR1");
   cli.add_option("--play-test", args.playTest,
                  "window: play a monster fight, the loot and a death through the interface; screenshots into this folder");
+  cli.add_option("--skill-test", args.skillTest,
+                 "window: cast every skill of every class through the interface, screenshots into this folder");
   cli.add_option("--social-test", args.socialTest, "window: use the chat, party, guild and friends windows, screenshots into this folder");
   cli.add_flag("--play-full", args.playFull, "play test: go on to the kill, the loot, a death and the respawn");
   cli.add_option("--frames", args.frames, "window: stop after this many frames (the screenshot is taken by then)")

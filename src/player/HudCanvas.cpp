@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "engine/Button.hpp"
 #include "engine/Camera.hpp"
@@ -14,6 +15,7 @@
 #include "engine/Slider.hpp"
 #include "engine/Text.hpp"
 #include "player/SpellJoystick.hpp"
+#include "player/UIBuffs.hpp"
 #include "player/UICastInput.hpp"
 #include "player/UIClassList.hpp"
 #include "player/UIHealthMana.hpp"
@@ -116,6 +118,25 @@ void BuildBars(Builder& b, HudCanvas& hud) {
   w.staminaStatus = ref(b.Label(root, "StaminaStatus", {172, 2, 72, 16}, 12, kLabel));
 }
 
+// The buffs under the own bars: a picture each, with a thin bar of the time gone below it.
+void BuildBuffs(Builder& b, HudCanvas& hud) {
+  constexpr int kSlots = 8;  // more than anyone holds at once
+  constexpr float kSide = 26.0f, kGap = 3.0f;
+  GameObject& root = b.Root("Buffs", {0.0f, 1.0f}, {8.0f, -112.0f}, {kSlots * (kSide + kGap), kSide + 8.0f}, false,
+                            {8.0f, -240.0f});
+  auto& w = hud.gameObject().AddComponent<UIBuffs>();
+  w.panel = ref(root);
+  for (int i = 0; i < kSlots; ++i) {
+    GameObject& slot = b.Box(root, "Buff" + std::to_string(i), {i * (kSide + kGap), 6.0f, kSide, kSide + 2.0f});
+    slot.AddComponent<Panel>().color = kPanel;
+    auto& s = slot.AddComponent<UIBuffSlot>();
+    s.image = ref(b.Box(slot, "Image", {1.0f, 3.0f, kSide - 2.0f, kSide - 2.0f}).AddComponent<Image>());
+    s.slider = ref(b.Bar(slot, "Time", {1.0f, -4.0f, kSide - 2.0f, 5.0f}, kGold));
+    w.slots.push_back(ref(s));
+    slot.SetActive(false);
+  }
+}
+
 void BuildTarget(Builder& b, HudCanvas& hud) {
   // On a phone the own bars take the top's width: the target frame goes under them.
   GameObject& root = b.Root("Target", {0.5f, 1.0f}, {0.0f, -8.0f}, {240.0f, 58.0f}, true, {0.0f, -114.0f});
@@ -195,8 +216,9 @@ void BuildSkills(Builder& b, HudCanvas& hud) {
 }
 
 void BuildClasses(Builder& b, HudCanvas& hud) {
-  // On a phone the class row sits above the skills, which take the bottom's width.
-  GameObject& root = b.Root("Classes", {0.0f, 0.0f}, {8.0f, 8.0f}, {232.0f, 110.0f}, false, {8.0f, 176.0f});
+  // On a phone the class row sits above the skills, which take the bottom's width. On a wider
+  // screen it sits above the chat, clear of the potions and window buttons along the bottom.
+  GameObject& root = b.Root("Classes", {0.0f, 0.0f}, {8.0f, 186.0f}, {232.0f, 110.0f}, false, {8.0f, 176.0f});
   GameObject& owner = hud.gameObject();
   auto& list = owner.AddComponent<UIClassList>();
   static const char* kNames[] = {"Warrior", "Hunter", "Mage", "Priest"};
@@ -249,6 +271,7 @@ HudCanvas& HudCanvas::Create(Scene& scene) {
   HudCanvas& hud = o.AddComponent<HudCanvas>();
   Builder b(scene, hud);
   BuildBars(b, hud);
+  BuildBuffs(b, hud);
   BuildTarget(b, hud);
   BuildSkills(b, hud);
   BuildClasses(b, hud);

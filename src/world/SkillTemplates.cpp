@@ -1,6 +1,7 @@
 #include "world/SkillTemplates.hpp"
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -131,6 +132,9 @@ bool SkillTemplates::Register(Scene& scene) {
     if (const auto* buff = dynamic_cast<const BuffSkill*>(skill)) want(buff->effect, true, buffEffect(buff->effect));
     if (const auto* spawn = dynamic_cast<const SpawnArea*>(skill)) want(spawn->gob, true, area(spawn->gob));
   }
+  // A name the content uses both ways (the shield's cast effect and its buff's effect) is the
+  // networked object: the server spawns it and the client must know it by its asset id.
+  std::stable_partition(wanted.begin(), wanted.end(), [](const ObjectTemplate& t) { return !t.assetId.empty(); });
   TemplateRegistry& registry = scene.templates();
   bool ok = true;
   for (const ObjectTemplate& t : wanted) {

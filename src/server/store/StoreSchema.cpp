@@ -336,6 +336,11 @@ CREATE TABLE account_leases (
 CREATE INDEX account_leases_by_server ON account_leases(server);
 )sql";
 
+// A learned extra spell is kept with its class.
+constexpr std::string_view kSpellExtra = R"sql(
+ALTER TABLE character_classes ADD COLUMN spell_extra INTEGER NOT NULL DEFAULT 0 CHECK (spell_extra IN (0, 1));
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dialect) {
@@ -345,6 +350,7 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {3, kSqliteSocial},
       {4, kSqliteLooks},
       {5, kSqliteBankDeliveriesLeases},
+      {6, kSpellExtra},
   };
   static const std::vector<Migration> postgres = {
       {1, kPostgresAccounts},
@@ -352,6 +358,7 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {3, kPostgresSocial},
       {4, kPostgresLooks},
       {5, kPostgresBankDeliveriesLeases},
+      {6, kSpellExtra},
   };
   return dialect == SqlConnection::Dialect::Postgres ? postgres : sqlite;
 }
