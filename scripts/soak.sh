@@ -57,6 +57,8 @@ cpu_start=$(cpu_ticks)
 samples=()
 while kill -0 "$bots_pid" 2>/dev/null; do
   sleep 10
+  # Only while the bots play: their leaving is not the curve.
+  kill -0 "$bots_pid" 2>/dev/null || break
   kill -0 "$server_pid" 2>/dev/null || break
   samples+=("$(( $(date +%s) - start )):$(rss_mib)")
 done
@@ -74,8 +76,8 @@ server_pid=""
 flat_from="" flat_min="" flat_max=""
 for s in "${samples[@]}"; do
   t=${s%%:*} r=${s#*:}
-  [ "$t" -lt 60 ] && continue
-  [ -z "$flat_from" ] && flat_from=$r
+  if [ "$t" -lt 60 ]; then continue; fi
+  if [ -z "$flat_from" ]; then flat_from=$r; fi
   flat_min=$(awk -v a="${flat_min:-$r}" -v b="$r" 'BEGIN {print (b < a) ? b : a}')
   flat_max=$(awk -v a="${flat_max:-$r}" -v b="$r" 'BEGIN {print (b > a) ? b : a}')
 done
@@ -83,23 +85,25 @@ done
 errors=$(grep -c '\[error\]' "$work/server.log" || true)
 # Disconnects the server made itself (timeouts, drops) and connections that closed before the
 # bots were told to stop.
-drops=$(grep -cE 'dropped|does not keep up' "$work/server.log" || true)
+drops=$(grep -cE 'Connection [0-9]+ dropped|does not keep up' "$work/server.log" || true)
+behind=$(sed -n 's/.*The tick fell behind: \([0-9]*\) ticks dropped.*/\1/p' "$work/server.log" | tail -1)
 
 echo "== soak summary"
 echo "ran ${elapsed} s with $bots bots"
 grep -E '^(bots:|  error x|ran |frames in)' "$work/bots.log" || true
-echo "server RSS (MiB) every 10 s: $(printf '%s ' "${samples[@]}")"
-echo "server RSS at the end: ${rss_end} MiB; after the first minute: ${flat_min:-?} to ${flat_max:-?} MiB"
+echo "server RSS every 10 s (seconds:MiB): ${samples[*]}"
+echo "server RSS at the end: ${rss_end} MiB; after the first minute: ${flat_from:-?} MiB, then ${flat_min:-?} to ${flat_max:-?} MiB"
 awk -v c="$cpu_used" -v t="$ticks_per_second" -v e="$elapsed" \
-  'BEGIN {printf "server CPU: %.1f s over %d s (%.1f%% of one core)\n", c / t, e, e > 0 ? 100 * c / t / e : 0}'
-echo "server errors logged: $errors; connections the server dropped: $drops"
-[ "$errors" -gt 0 ] && grep '\[error\]' "$work/server.log" | sort | uniq -c | sort -rn | head -10
+  'BEGIN {printf "server CPU: %.1f s over %d s (%.1f%% of one core)\n", c / t, e, (e > 0 ? 100 * c / t / e : 0)}'
+echo "server errors logged: $errors; connections the server dropped: $drops; ticks it fell behind by: ${behind:-0}"
+if [ "$errors" -gt 0 ]; then grep '\[error\]' "$work/server.log" | sort | uniq -c | sort -rn | head -10; fi
 
 status=0
-[ "$bots_status" -ne 0 ] && { echo "soak: the bots reported errors"; status=1; }
-[ "$errors" -gt 0 ] && { echo "soak: the server logged errors"; status=1; }
-[ "$drops" -gt 0 ] && { echo "soak: the server dropped connections"; status=1; }
-if [ -n "$flat_min" ] && awk -v a="$flat_min" -v b="$flat_max" 'BEGIN {exit !(b > a * 1.2 + 8)}'; then
+if [ "$bots_status" -ne 0 ]; then echo "soak: the bots reported errors"; status=1; fi
+if [ "$errors" -gt 0 ]; then echo "soak: the server logged errors"; status=1; fi
+if [ "$drops" -gt 0 ]; then echo "soak: the server dropped connections"; status=1; fi
+# Flat: nothing after the first minute above the first sample taken then by a fifth (plus 8 MiB).
+if [ -n "$flat_from" ] && awk -v a="$flat_from" -v b="$flat_max" 'BEGIN {exit !(b > a * 1.2 + 8)}'; then
   echo "soak: memory grew after the first minute"
   status=1
 fi

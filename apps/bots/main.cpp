@@ -2,6 +2,7 @@
 // fighting; the load generator of the server benchmark. Prints a summary at the end.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -118,8 +119,15 @@ int main(int argc, char** argv) {
   auto next = start;
   double elapsed = 0.0, connectBudget = 0.0;
   std::size_t nextToConnect = 0;
+  auto last = start;
   while (!stopRequested.load() && elapsed < duration) {
-    connectBudget += rate * kStep;
+    // Each client's clock follows the wall clock: when the loop falls behind (many bots, a slow
+    // build), a fixed step would slow their time down and space out their pings until the
+    // server takes them for gone.
+    const auto now = std::chrono::steady_clock::now();
+    const double step = std::clamp(std::chrono::duration<double>(now - last).count(), kStep, 0.5);
+    last = now;
+    connectBudget += rate * step;
     while (connectBudget >= 1.0 && nextToConnect < bots.size()) {
       Bot& b = *bots[nextToConnect++];
       b.connectStarted = true;
@@ -128,11 +136,12 @@ int main(int argc, char** argv) {
     }
     for (auto& b : bots) {
       if (!b->connectStarted) continue;
-      b->client->Tick(kStep);
-      b->brain->Update(kStep);
+      b->client->Tick(step);
+      b->brain->Update(step);
       Check(*b);
     }
-    next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kStep));
+    next = std::max(next + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kStep)),
+                    std::chrono::steady_clock::now());
     std::this_thread::sleep_until(next);
     elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }

@@ -11,6 +11,9 @@ class Button : public Component {
  public:
   bool interactable = true;
   ActionList<> onClick;
+  // A press that begins on the button, is dragged away and is let go over no interface element
+  // (the world) runs these instead: an item dragged out of its window is dropped.
+  ActionList<> onDroppedOutside;
 
   // True when the press ran the actions.
   bool Click();

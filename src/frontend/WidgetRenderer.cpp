@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Button.hpp"
 #include "engine/CanvasGroup.hpp"
@@ -70,6 +72,10 @@ struct WidgetRenderer::Walk {
   Rect root, drawnRoot;
   ImDrawList* draw = nullptr;
   std::vector<std::function<void()>> actions;
+  // The boxes of everything drawn that a pointer can land on, and a drag let go this frame.
+  std::vector<std::pair<ImVec2, ImVec2>> solids;
+  Ref<Button> dropped;
+  ImVec2 dropAt{};
 
   // Widget pixels (lower-left origin) to ImGui points (upper-left origin).
   ImVec2 topLeft(const Rect& r) const { return {r.x / density, (static_cast<float>(pixelHeight) - r.yMax()) / density}; }
@@ -116,6 +122,13 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
     }
     ImGui::End();
     ImGui::PopStyleVar(3);
+  }
+  if (walk.dropped) {
+    const ImVec2 at = walk.dropAt;
+    const bool overInterface = std::any_of(walk.solids.begin(), walk.solids.end(), [at](const auto& b) {
+      return at.x >= b.first.x && at.x < b.second.x && at.y >= b.first.y && at.y < b.second.y;
+    });
+    if (!overInterface) walk.actions.push_back([ref = walk.dropped] { if (ref) ref->onDroppedOutside.Invoke(); });
   }
   Game::Scope scope(game);
   for (auto& action : walk.actions) action();
@@ -170,6 +183,7 @@ bool WidgetRenderer::drawPanel(const Panel& panel, const Box& box, Walk& walk) {
   const float k = walk.scale / walk.density;
   const float rounding = std::isfinite(panel.rounding) ? std::clamp(panel.rounding, 0.0f, 64.0f) * k : 0.0f;
   walk.draw->AddRectFilled(box.min, box.max, colour(panel.color, walk.alpha), rounding);
+  if (panel.color.a > 0.0f) walk.solids.emplace_back(box.min, box.max);
   if (std::isfinite(panel.borderWidth) && panel.borderWidth > 0.0f && panel.borderColor.a > 0.0f) {
     const float w = std::min(panel.borderWidth, 16.0f) * k;
     walk.draw->AddRect({box.min.x + w * 0.5f, box.min.y + w * 0.5f}, {box.max.x - w * 0.5f, box.max.y - w * 0.5f},
@@ -189,6 +203,7 @@ bool WidgetRenderer::drawImage(const Image& image, const Box& box, Walk& walk) {
     return false;
   }
   WorldRenderer::TextureRegion t = sprites_.SpriteTexture(image.sprite, materialOf(image.sharedMaterial()));
+  walk.solids.emplace_back(box.min, box.max);
   if (t.texture != nullptr) {
     float fill = image.fillAmount();  // fills from the left, like a cooldown or loading bar
     ImVec2 end{box.min.x + (box.max.x - box.min.x) * fill, box.max.y};
@@ -214,6 +229,14 @@ void WidgetRenderer::drawButton(Button& button, const Box& box, bool framed, Wal
   }
   const bool held = ImGui::IsItemActivated(), released = ImGui::IsItemDeactivated();
   ImGui::EndDisabled();
+  walk.solids.emplace_back(box.min, box.max);
+  // Let go after a real drag (farther than a shaky tap): perhaps over the world.
+  const ImGuiIO& io = ImGui::GetIO();
+  const float drag = 8.0f * walk.scale / walk.density;
+  if (released && usable && button.onDroppedOutside.listenerCount() > 0 && io.MouseDragMaxDistanceSqr[0] > drag * drag) {
+    walk.dropped = Ref<Button>(&button);
+    walk.dropAt = io.MousePos;
+  }
   if (pressed && usable) walk.actions.push_back([ref = Ref<Button>(&button)] { if (ref) ref->Click(); });
   // A joystick on the button learns when the finger lands and lifts.
   if (SpellJoystick* stick = button.gameObject().GetComponent<SpellJoystick>(); stick != nullptr && (held || released)) {

@@ -50,4 +50,21 @@ Color32 ColorPalettes::ColorAt(std::span<const Color32> palette, std::uint8_t in
   return index < palette.size() ? palette[index] : palette[0];
 }
 
+std::uint8_t ColorPalettes::IndexForSlider(std::span<const Color32> palette, std::int32_t value) {
+  if (palette.empty()) return 0;
+  const std::int64_t span = kSliderMax + 1;
+  const std::int64_t v = value < 0 ? 0 : value > kSliderMax ? kSliderMax : value;
+  return static_cast<std::uint8_t>(v * static_cast<std::int64_t>(palette.size()) / span);
+}
+
+std::int32_t ColorPalettes::SliderForIndex(std::span<const Color32> palette, std::uint8_t index) {
+  if (palette.empty()) return 0;
+  const std::int64_t n = static_cast<std::int64_t>(palette.size());
+  const std::int64_t i = index < n ? index : 0;
+  const std::int64_t span = kSliderMax + 1;
+  // The first value of the stretch is ceil(i * span / n); its last is ceil((i + 1) * span / n) - 1.
+  const std::int64_t first = (i * span + n - 1) / n, last = ((i + 1) * span + n - 1) / n - 1;
+  return static_cast<std::int32_t>((first + last) / 2);
+}
+
 }  // namespace tessera

@@ -24,6 +24,14 @@ class ColorPalettes {
   static bool Accepts(std::uint8_t which, std::uint8_t grade, std::uint8_t index);
   // The colour drawn for an index: an index past the palette draws its first colour.
   static Color32 ColorAt(std::span<const Color32> palette, std::uint8_t index);
+
+  // The preview sliders run from 0 to kSliderMax along a palette: equal stretches of the
+  // slider choose its colours in order, so every value names exactly one colour of the palette
+  // the server then stores, and every client draws it.
+  static constexpr std::int32_t kSliderMax = 360;
+  static std::uint8_t IndexForSlider(std::span<const Color32> palette, std::int32_t value);
+  // The middle of the stretch that chooses `index`.
+  static std::int32_t SliderForIndex(std::span<const Color32> palette, std::uint8_t index);
 };
 
 }  // namespace tessera

@@ -7,7 +7,10 @@
 #include "engine/InputField.hpp"
 #include "engine/Scene.hpp"
 #include "player/Player.hpp"
+#include "player/PlayerRegistry.hpp"
 #include "player/UIEquipment.hpp"
+#include "player/UIEquipmentInspect.hpp"
+#include "player/UIInspect.hpp"
 #include "player/UIInventory.hpp"
 #include "player/UIInventoryPopup.hpp"
 #include "player/UIInventoryPopupSplit.hpp"
@@ -34,6 +37,16 @@ InventoryWindows& InventoryWindows::Create(Scene& scene) {
   UIEquipment& equipment = UIEquipment::Create(canvas);
   equipment.popup = w.popup;
   w.equipment = Ref<UIEquipment>(&equipment);
+  UIEquipmentInspect& inspect = UIEquipmentInspect::Create(canvas);
+  inspect.popup = w.popup;
+  w.equipmentInspect = Ref<UIEquipmentInspect>(&inspect);
+  // Beside the inspect window's close button.
+  for (UIInspect* window : scene.FindObjectsOfType<UIInspect>()) {
+    if (!window->panel) continue;
+    w.inspectGearButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "Gear", window->panel->transform(), {224.0f, 8.0f},
+                                                              {64.0f, 48.0f}, "Gear", [&inspect] { inspect.Open(); }));
+    break;
+  }
   w.inventoryButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "InventoryButton", canvas.transform(), {118.0f, 10.0f},
                                                           {56.0f, 48.0f}, "Bag", [&inventory] { inventory.Toggle(); }));
   w.equipmentButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "EquipmentButton", canvas.transform(), {180.0f, 10.0f},
@@ -54,6 +67,12 @@ void InventoryWindows::Update() {
   for (Component* c : {static_cast<Component*>(healthPotion.get()), static_cast<Component*>(manaPotion.get()),
                        static_cast<Component*>(inventoryButton.get()), static_cast<Component*>(equipmentButton.get())}) {
     if (c != nullptr && c->gameObject().activeSelf() != inWorld) c->gameObject().SetActive(inWorld);
+  }
+  if (Button* gear = inspectGearButton.get()) {
+    // Another player's gear only: the own is in the equipment window.
+    const Player* inspected = PlayerRegistry::of(game()).inspectedPlayer.get();
+    const bool other = inWorld && inspected != nullptr && inspected != Player::localPlayer();
+    if (gear->gameObject().activeSelf() != other) gear->gameObject().SetActive(other);
   }
   if (!inWorld || typing()) return;
   const Input& input = Input::of(game());

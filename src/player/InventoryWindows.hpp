@@ -10,6 +10,7 @@ class Button;
 class GameObject;
 class Scene;
 class UIEquipment;
+class UIEquipmentInspect;
 class UIInventory;
 class UIInventoryPopup;
 class UIInventoryPopupSplit;
@@ -17,7 +18,8 @@ class UIPotionSlot;
 
 // The item windows of the client, built once into the interface: inventory, equipment, the
 // item card, the amount chooser and the two quick potion slots. Keys open the windows (I for
-// the inventory, E for the equipment), as do the two buttons beside the quick slots.
+// the inventory, E for the equipment), as do the two buttons beside the quick slots. The
+// inspect window gets a button that shows what the inspected player wears.
 class InventoryWindows : public Component {
  public:
   static InventoryWindows& Create(Scene& scene);
@@ -27,6 +29,8 @@ class InventoryWindows : public Component {
 
   Ref<UIInventory> inventory;
   Ref<UIEquipment> equipment;
+  Ref<UIEquipmentInspect> equipmentInspect;
+  Ref<Button> inspectGearButton;
   Ref<UIInventoryPopup> popup;
   Ref<UIInventoryPopupSplit> chooser;
   Ref<UIPotionSlot> healthPotion;

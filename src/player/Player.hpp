@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@
 #include "world/WorldDrop.hpp"
 
 namespace tessera {
+
+class UsableItem;
 
 class Animator;
 class AudioSource;
@@ -258,6 +261,9 @@ class Player : public Entity {
   virtual void HandleCmdEquipOfBuyVisual(std::string) {}
   // The server keeps what changed (the game server commits it at once); nothing here.
   virtual void InventoryChanged() {}
+  // The use of an item kind the game server decides (money, outfit vouchers) once the item's
+  // own checks passed: whether it was used, or nothing when the kind is not the server's.
+  virtual std::optional<bool> UseServerItem(const UsableItem&, int) { return std::nullopt; }
   void HandleRpcUsedItem(Item item);
   // Client bodies of the target calls.
   void HandleTargetSetIndicator(Vector2 indicatorPoint);

@@ -85,6 +85,11 @@ bool PlayerInventory::use(int index, bool bySlot) {
   {
     PlayerItemUser user(player_);
     if (!usable->CanUse(user, index)) return false;
+  }
+  if (const std::optional<bool> used = player_.UseServerItem(*usable, index)) {
+    if (!*used) return false;
+  } else {
+    PlayerItemUser user(player_);
     usable->Use(user, index);
   }
   (void)bySlot;

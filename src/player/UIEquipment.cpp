@@ -37,6 +37,7 @@ UIEquipment& UIEquipment::Create(GameObject& canvas) {
     const Vector2 at{12.0f + column * step + 3.0f, size.y - 34.0f - (row + 1) * step + 3.0f};
     ui.views_.push_back(
         ItemSlotView::Create(scene, root.transform(), "Position" + std::to_string(i), at, [&ui, i] { ui.Press(i); }));
+    ui.views_.back().button->onDroppedOutside.AddListener([&ui, i] { ui.DropOut(i); });
   }
   root.SetActive(false);
   return ui;
@@ -62,6 +63,16 @@ void UIEquipment::Press(int displayPosition) {
     return;  // nothing worn there: nothing to show
   }
   if (popup) popup->Open(UIInventoryPopup::Source::Equipment, slot, &gameObject());
+}
+
+void UIEquipment::DropOut(int displayPosition) {
+  const int slot = slotAt(displayPosition);
+  Player* p = Player::localPlayer();
+  if (slot < 0 || p == nullptr || static_cast<std::size_t>(slot) >= p->equipment.size() ||
+      p->equipment[static_cast<std::size_t>(slot)].amount <= 0) {
+    return;
+  }
+  p->CmdDropItemFromEquipment(slot);
 }
 
 std::string UIEquipment::NumberFor(const ItemSlot& slot) {

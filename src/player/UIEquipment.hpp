@@ -23,6 +23,8 @@ class UIEquipment : public Component {
   void Toggle();
   bool isOpen() const;
   void Press(int displayPosition);
+  // A worn piece dragged onto the world is dropped.
+  void DropOut(int displayPosition);
   // The equipment slot a position shows for the local player's class, -1 when hidden.
   int slotAt(int displayPosition) const;
   ItemSlotView& view(int displayPosition) { return views_.at(static_cast<std::size_t>(displayPosition)); }

@@ -55,6 +55,8 @@ void UIInventory::Layout(int count) {
   while (static_cast<int>(slots_.size()) < count) {
     const int i = static_cast<int>(slots_.size());
     slots_.push_back(ItemSlotView::Create(scene(), transform(), "Slot" + std::to_string(i), {}, [this, i] { Press(i); }));
+    // Dragged out of the window onto the world: the whole stack is dropped (the server checks it).
+    slots_.back().button->onDroppedOutside.AddListener([this, i] { DropOut(i); });
   }
   for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
     GameObject& o = slots_[static_cast<std::size_t>(i)].button->gameObject();
@@ -86,6 +88,13 @@ void UIInventory::Press(int index) {
   } else if (popup) {
     popup->Open(UIInventoryPopup::Source::Inventory, index, &gameObject());
   }
+}
+
+void UIInventory::DropOut(int index) {
+  Player* p = Player::localPlayer();
+  if (p == nullptr || index < 0 || static_cast<std::size_t>(index) >= p->inventory.size()) return;
+  const ItemSlot& slot = p->inventory[static_cast<std::size_t>(index)];
+  if (slot.amount > 0 && slot.item.linked == 0) p->CmdDropItemFromInventory(index, -1);
 }
 
 void UIInventory::Update() {

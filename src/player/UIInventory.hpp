@@ -25,6 +25,8 @@ class UIInventory : public Component {
   void Show(bool shown);
   bool isOpen() const;
   void Press(int index);
+  // A slot dragged onto the world drops its whole stack.
+  void DropOut(int index);
   int slotViews() const { return laidOut_; }
   ItemSlotView& view(int index) { return slots_.at(static_cast<std::size_t>(index)); }
 

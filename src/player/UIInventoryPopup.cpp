@@ -67,7 +67,10 @@ UIInventoryPopup& UIInventoryPopup::Create(GameObject& canvas) {
 
 bool UIInventoryPopup::isOpen() const { return gameObject().activeSelf(); }
 
-const ItemSlot* UIInventoryPopup::slotOf(const Player& player) const {
+const ItemSlot* UIInventoryPopup::slotOf(const Player& local) const {
+  const Player* holder = source_ == Source::Inspected ? owner_.get() : &local;
+  if (holder == nullptr) return nullptr;
+  const Player& player = *holder;
   const auto& list = source_ == Source::Inventory ? player.inventory : player.equipment;
   if (index_ < 0 || static_cast<std::size_t>(index_) >= list.size()) return nullptr;
   const ItemSlot& slot = list[static_cast<std::size_t>(index_)];
@@ -102,6 +105,11 @@ void UIInventoryPopup::Open(Source source, std::int32_t index, GameObject* from)
   if (Player* p = Player::localPlayer()) Refresh(*p);
 }
 
+void UIInventoryPopup::OpenInspected(Player& owner, std::int32_t equipmentIndex, GameObject* from) {
+  owner_ = Ref<Player>(&owner);
+  Open(Source::Inspected, equipmentIndex, from);
+}
+
 void UIInventoryPopup::Close(bool restore) {
   gameObject().SetActive(false);
   if (restore && from_) from_->SetActive(true);
@@ -130,6 +138,7 @@ void UIInventoryPopup::Refresh(Player& player) {
     b->gameObject().SetActive(false);
   }
   const EquipmentItem* piece = pieceOf(*slot);
+  if (source_ == Source::Inspected) return;  // read only
   if (source_ == Source::Equipment) {
     const bool weapon = dynamic_cast<const WeaponItem*>(piece) != nullptr;
     unequipButton->gameObject().SetActive(piece != nullptr && !weapon && !isBag(*piece));

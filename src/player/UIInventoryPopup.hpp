@@ -22,11 +22,14 @@ class UIPotionSlot;
 // window it came from and brings it back on back or after an action that keeps it open.
 class UIInventoryPopup : public Component {
  public:
-  enum class Source { Inventory, Equipment };
+  // Inspected: another player's worn piece, shown read only.
+  enum class Source { Inventory, Equipment, Inspected };
 
   static UIInventoryPopup& Create(GameObject& canvas);
 
   void Open(Source source, std::int32_t index, GameObject* from);
+  // The card of a piece `owner` wears, with no button but back.
+  void OpenInspected(Player& owner, std::int32_t equipmentIndex, GameObject* from);
   void Close(bool restore);
   bool isOpen() const;
   Source source() const { return source_; }
@@ -64,6 +67,7 @@ class UIInventoryPopup : public Component {
   Source source_ = Source::Inventory;
   std::int32_t index_ = -1;
   Ref<GameObject> from_;
+  Ref<Player> owner_;  // whose equipment an inspected card shows
   std::int32_t shownHash_ = 0;
   std::int32_t shownAmount_ = -1;
 };

@@ -19,6 +19,7 @@
 #include "server/WorldObjectSpawner.hpp"
 #include "server/WorldSpawner.hpp"
 #include "server/PathFinder.hpp"
+#include "server/SaveWorker.hpp"
 #include "server/ServerListService.hpp"
 #include "server/ServerMetrics.hpp"
 #include "server/ServerPresence.hpp"
@@ -126,6 +127,9 @@ void GameServer::startNetwork() {
   sessions_->attach(server);
   startSocial();
   server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
+  // Players on a phone lose their network for a while (a tunnel, a lift): a minute of silence
+  // before their account is freed for a new sign-in.
+  server.idleTimeout = kIdleTimeoutSeconds;
   auto transport = std::make_unique<DualServerTransport>(std::make_unique<TcpServerTransport>(),
                                                          std::make_unique<EnetServerTransport>(), settings_.enetPort);
   transport_ = transport.get();
@@ -134,7 +138,6 @@ void GameServer::startNetwork() {
     throw std::runtime_error("cannot listen on " + settings_.bindAddress + " TCP port " +
                              std::to_string(settings_.tcpPort) + " and UDP port " + std::to_string(settings_.enetPort));
   }
-  addSaveHook([this](std::int64_t now) { return sessions_->saveAll(now); });
   game_.setServerActive(true);
   populateWorld();
   game_.log().infof("Game ports: TCP {}, ENet {}", tcpPort(), enetPort());
@@ -194,20 +197,54 @@ void GameServer::tick(double seconds) {
   ++ticks_;
   beatPresence();
   returnMemory(seconds);
+  periodicSave(start, seconds);
+  metrics_->recordTick(SteadySeconds() - start);
+  recordGauges();
+}
+
+void GameServer::periodicSave(double tickStart, double seconds) {
+  collectSaves();
   sinceSave_ += seconds;
   // Under run() the interval is wall-clock time: ticks dropped under load must not make saves
   // rare. A caller stepping ticks by hand steps the interval with them.
-  bool due = realTime_ ? start - lastSaveWall_ >= settings_.saveInterval : sinceSave_ >= settings_.saveInterval;
-  if (due) {
+  if (realTime_ ? tickStart - lastSaveWall_ >= settings_.saveInterval : sinceSave_ >= settings_.saveInterval) {
     sinceSave_ = 0.0;
-    lastSaveWall_ = start;
+    lastSaveWall_ = tickStart;
+    saveDue_ = true;
+  }
+  if (!saveDue_) return;
+  if (!saveWorker_) {
+    saveDue_ = false;
     double saveStart = SteadySeconds();
     int saved = saveAll();
     store_->tokens().purgeExpired(UnixNow());
     metrics_->recordSave(SteadySeconds() - saveStart, saved);
+    return;
   }
-  metrics_->recordTick(SteadySeconds() - start);
-  recordGauges();
+  // The last save is still being written (a slow disk): the snapshot waits for it, so the
+  // worker always writes the newest state.
+  if (saveWorker_->busy()) return;
+  saveDue_ = false;
+  std::vector<CharacterRecord> snapshot = sessions_ ? sessions_->onlineRecords() : std::vector<CharacterRecord>{};
+  std::int64_t now = UnixNow();
+  saveWorker_->submit(std::move(snapshot), now);
+  for (const SaveHook& hook : saveHooks_) {
+    try {
+      hook(now);
+    } catch (const std::exception& e) {
+      game_.log().errorf("Save failed: {}", e.what());
+    }
+  }
+}
+
+void GameServer::collectSaves() {
+  if (!saveWorker_) return;
+  for (const SaveWorker::Outcome& o : saveWorker_->collect()) {
+    metrics_->recordSave(o.seconds, o.saved);
+    if (!o.error.empty()) {
+      game_.log().errorf("Save failed after {} of {} characters: {}", o.saved, o.offered, o.error);
+    }
+  }
 }
 
 void GameServer::beatPresence() {
@@ -257,16 +294,28 @@ void GameServer::run(const std::atomic<bool>& stop) {
   TickLoop loop = TickLoop::Steady(1.0 / settings_.tickRate);
   realTime_ = true;
   lastSaveWall_ = SteadySeconds();
+  if (!saveWorker_) saveWorker_ = std::make_unique<SaveWorker>(settings_.databasePath.string());
   loop.run(stop, [this, &loop](double period) {
     tick(period);
     metrics_->setDroppedTicks(loop.dropped());
   });
+  // The shutdown's whole save comes after whatever the worker still holds.
+  saveWorker_->wait();
+  collectSaves();
+  saveWorker_.reset();
   if (loop.dropped() > 0) game_.log().warnf("The tick fell behind: {} ticks dropped", loop.dropped());
 }
 
 int GameServer::saveAll() {
   int saved = 0;
   std::int64_t now = UnixNow();
+  if (sessions_) {
+    try {
+      saved += sessions_->saveAll(now);
+    } catch (const std::exception& e) {
+      game_.log().errorf("Save failed: {}", e.what());
+    }
+  }
   for (const SaveHook& hook : saveHooks_) {
     try {
       saved += hook(now);
@@ -281,6 +330,12 @@ int GameServer::saveAll() {
 void GameServer::shutdown() {
   if (!started_) return;
   started_ = false;
+  // Written before the whole save below, which is newer.
+  if (saveWorker_) {
+    saveWorker_->wait();
+    collectSaves();
+    saveWorker_.reset();
+  }
   // Everyone online is saved whole while still in the world, before the connections close.
   int saved = 0;
   if (sessions_) {

@@ -23,6 +23,7 @@ class ServerPresence;
 class ServerSocial;
 class SocialStore;
 class ServerMetrics;
+class SaveWorker;
 class SignInService;
 class Store;
 class TokenStore;
@@ -51,7 +52,8 @@ class GameServer {
   // Saves everything once more and stops serving; safe to call twice.
   void shutdown();
 
-  // Runs every save hook; returns the number saved.
+  // Saves the online characters' place and progress and runs every save hook, here and now;
+  // returns the number saved.
   int saveAll();
   ServerSocial& social() { return *social_; }
   void addSaveHook(SaveHook hook) { saveHooks_.push_back(std::move(hook)); }
@@ -78,6 +80,7 @@ class GameServer {
   // Stored times (account creation, last login, token expiry) are calendar times, not game time.
   static std::int64_t UnixNow();
   static constexpr int kInterestRadiusCells = 16;
+  static constexpr double kIdleTimeoutSeconds = 60.0;
 
  private:
   void openStorage();
@@ -92,6 +95,10 @@ class GameServer {
   // Renews the leases and the directory entry on the wall clock: game time stalls with the tick.
   void beatPresence();
   void returnMemory(double seconds);
+  // The periodic save: written here when ticks are stepped by hand, else snapshotted here and
+  // written by the save worker.
+  void periodicSave(double tickStart, double seconds);
+  void collectSaves();
   void recordGauges();
   static double SteadySeconds();
 
@@ -111,6 +118,8 @@ class GameServer {
   ServerWorld* serverWorld_ = nullptr;        // a service of game_
   DualServerTransport* transport_ = nullptr;  // owned by the network server
   std::vector<SaveHook> saveHooks_;
+  std::unique_ptr<SaveWorker> saveWorker_;  // under run(): the periodic save off the tick
+  bool saveDue_ = false;                    // the interval passed while the worker was busy
   double sinceSave_ = 0.0;
   static constexpr double kTrimInterval = 2.0;
   double sinceTrim_ = 0.0;

@@ -172,9 +172,11 @@ void HttpServer::Loop() {
   std::vector<pollfd> fds;
   while (!stopping_) {
     fds.clear();
-    fds.push_back({listenFd_, POLLIN, 0});
-    fds.push_back({wakeFd_, POLLIN, 0});
     double now = Now();
+    // Out of descriptors: the listening socket stays readable, so leave it alone for a moment
+    // instead of spinning on it.
+    fds.push_back({now < acceptPausedUntil_ ? -1 : listenFd_, POLLIN, 0});
+    fds.push_back({wakeFd_, POLLIN, 0});
     double next = now + 1.0;
     for (auto& [fd, c] : connections) {
       fds.push_back({fd, static_cast<short>(c.phase == Connection::Phase::Writing ? POLLOUT : POLLIN), 0});
@@ -216,7 +218,10 @@ void HttpServer::AcceptAll(std::map<int, Connection>& connections, std::map<std:
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;  // EAGAIN: no more waiting; anything else: try at the next wake
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) acceptPausedUntil_ = Now() + 0.1;
+      return;  // EAGAIN: no more waiting; anything else: try at the next wake
+    }
     std::string address = AddressOf(peer);
     auto held = perAddress.find(address);
     if (static_cast<int>(connections.size()) >= limits_.maxConnections ||

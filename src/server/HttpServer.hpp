@@ -68,6 +68,7 @@ class HttpServer {
   int listenFd_ = -1;
   int wakeFd_ = -1;  // an eventfd: stop() wakes the loop through it
   int port_ = 0;
+  double acceptPausedUntil_ = 0.0;  // the loop's own
   std::thread thread_;
   std::atomic<bool> running_{false};
   std::atomic<bool> stopping_{false};

@@ -1,5 +1,6 @@
 #include "server/PlayerSessions.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -40,7 +41,12 @@ void PlayerSessions::attach(NetworkServer& server) {
   authenticator_ = auth.get();
   server_ = &server;
   server.SetAuthenticator(std::move(auth));
-  if (stage_ == 0) stage_ = game_.AddStage(Game::Stage::Receive, [this] { completeSignIns(); });
+  if (stage_ == 0) {
+    stage_ = game_.AddStage(Game::Stage::Receive, [this] {
+      completeSignIns();
+      enterQueued();
+    });
+  }
   server.onAddPlayer = [this](NetworkConnection& c) { addPlayer(c); };
   server.onDisconnected = [this](NetworkConnection& c) { disconnected(c); };
 }
@@ -90,6 +96,24 @@ Vector2 PlayerSessions::startPosition() const {
 void PlayerSessions::addPlayer(NetworkConnection& connection) {
   auto it = sessions_.find(connection.connectionId());
   if (it == sessions_.end() || it->second.player) return;  // one character per connection
+  if (std::find(entering_.begin(), entering_.end(), connection.connectionId()) != entering_.end()) return;
+  entering_.push_back(connection.connectionId());
+}
+
+void PlayerSessions::enterQueued() {
+  for (std::size_t n = 0; n < kEntriesPerTick && !entering_.empty(); ++n) {
+    int id = entering_.front();
+    entering_.pop_front();
+    NetworkConnection* c = server_ != nullptr ? server_->connection(id) : nullptr;
+    // A connection gone while it waited takes nothing from the store.
+    if (c == nullptr || c->isClosing()) continue;
+    enter(*c);
+  }
+}
+
+void PlayerSessions::enter(NetworkConnection& connection) {
+  auto it = sessions_.find(connection.connectionId());
+  if (it == sessions_.end() || it->second.player) return;
   Session& s = it->second;
   std::optional<CharacterRecord> record;
   CharacterStore& characters = store_.characters();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -30,6 +31,11 @@ struct LoginVerdict;
 // the account for a new sign-in once the connection is gone.
 class PlayerSessions {
  public:
+  // Characters that enter the world per tick: each entry loads from the store and sends the
+  // newcomer everything around it, so a crowd that signs in at once enters over a few ticks
+  // instead of stalling one.
+  static constexpr std::size_t kEntriesPerTick = 8;
+
   PlayerSessions(Game& game, SignInService& signIn, Store& store, SignInQueue::Limits limits = {});
   ~PlayerSessions();
   PlayerSessions(const PlayerSessions&) = delete;
@@ -43,11 +49,17 @@ class PlayerSessions {
   // Decides the attempts checked since the last tick and answers their connections.
   void completeSignIns();
   const SignInQueue& signInQueue() const { return queue_; }
+  // Queues the connection's entry; enterQueued() carries it out.
   void addPlayer(NetworkConnection& connection);
+  // Enters the next kEntriesPerTick characters asked for (once per tick).
+  void enterQueued();
+  std::size_t entering() const { return entering_.size(); }
   void disconnected(NetworkConnection& connection);
   // The periodic save: the place and progress of every online character in one transaction;
   // returns how many were saved. What they own was committed when it changed.
   int saveAll(std::int64_t unixNow);
+  // The records of everyone online as they stand now: what a save writes.
+  std::vector<CharacterRecord> onlineRecords();
   // Every online character whole, in one transaction (the server is stopping).
   int commitAll(std::int64_t unixNow);
 
@@ -74,9 +86,9 @@ class PlayerSessions {
     bool evicted = false;
   };
   Vector2 startPosition() const;
-  std::vector<CharacterRecord> onlineRecords();
 
   LoginVerdict verdictFor(int connectionId, const SignInDecision& decision);
+  void enter(NetworkConnection& connection);
 
   Game& game_;
   SignInService& signIn_;
@@ -87,6 +99,7 @@ class PlayerSessions {
   NetworkAuthenticatorMMO* authenticator_ = nullptr;  // owned by the network server
   Game::StageId stage_ = 0;
   std::map<int, Session> sessions_;
+  std::deque<int> entering_;  // connection ids, in the order they asked
 };
 
 }  // namespace tessera

@@ -4,6 +4,9 @@
 #include <array>
 
 #include "data/ScriptableItem.hpp"
+#include "data/LearnVisualItem.hpp"
+#include "data/MoneyItem.hpp"
+#include "data/SaturatingMath.hpp"
 #include "data/UsableItem.hpp"
 #include "data/VisualEquipmentItem.hpp"
 #include "engine/Game.hpp"
@@ -18,6 +21,7 @@
 #include "player/PlayerSyncToOwner.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/ServerWorld.hpp"
+#include "ui/OutfitPieces.hpp"
 #include "world/AddonItemDrop.hpp"
 #include "world/ItemDrop.hpp"
 
@@ -25,9 +29,6 @@ namespace tessera {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kEveryonesPieces = {"HeadBody1", "Hunter1", "Mage1", "Warrior1", "Priest1",
-                                                               "HeadBody2", "Hunter2", "Mage2", "Warrior2", "Priest2"};
-constexpr std::array<std::string_view, 4> kOutfitWeapons = {"Sword", "Bow", "Wand", "Mace"};
 
 SyncVar<std::uint8_t>* colorVar(Player& p, std::uint8_t which, std::uint8_t cls) {
   SyncVar<std::uint8_t>* table[3][4] = {
@@ -41,13 +42,9 @@ SyncVar<std::uint8_t>* colorVar(Player& p, std::uint8_t which, std::uint8_t cls)
 
 }  // namespace
 
-bool ServerInventory::OwnedByEveryone(std::string_view name) {
-  return std::find(kEveryonesPieces.begin(), kEveryonesPieces.end(), name) != kEveryonesPieces.end();
-}
+bool ServerInventory::OwnedByEveryone(std::string_view name) { return OutfitPieces::OwnedByEveryone(name); }
 
-bool ServerInventory::TakesOff(const VisualEquipmentItem& piece) {
-  return std::find(kOutfitWeapons.begin(), kOutfitWeapons.end(), piece.category) != kOutfitWeapons.end();
-}
+bool ServerInventory::TakesOff(const VisualEquipmentItem& piece) { return OutfitPieces::TakesOff(piece); }
 
 bool ServerInventory::dropSlot(std::int32_t amount, bool fromEquipment, std::int32_t index) {
   SyncList<ItemSlot>& list = fromEquipment ? player_.equipment : player_.inventory;
@@ -126,11 +123,21 @@ bool ServerInventory::UpdateColor(std::uint8_t which, std::uint8_t paletteIndex)
   return true;
 }
 
+// A slider chooses along the palette of its part (head wear: colour 1, armour: colour 2, skin:
+// colour 3) of the current class; the value itself is kept so the slider reopens where it was.
 bool ServerInventory::UpdateHue(const std::string& category, std::int32_t value) {
-  if (value < 0 || value > kHueMax) return false;
-  int which = category == "Head" ? 0 : category == "Armor" ? 1 : category == "Skin" ? 2 : -1;
-  if (which < 0) return false;
-  return player_.SetHue(which, value);
+  if (player_.health() <= 0 || value < 0 || value > kHueMax) return false;
+  const int part = category == "Head" ? 0 : category == "Armor" ? 1 : category == "Skin" ? 2 : -1;
+  if (part < 0) return false;
+  const auto which = static_cast<std::uint8_t>(part + 1);
+  const std::uint8_t index = ColorPalettes::IndexForSlider(ColorPalettes::PaletteFor(which, player_.grade.get()), value);
+  SyncVar<std::uint8_t>* colour = colorVar(player_, which, player_.currentClass.get());
+  bool changed = player_.SetHue(part, value);
+  if (colour != nullptr && colour->get() != index) {
+    colour->set(index);
+    changed = true;
+  }
+  return changed;
 }
 
 bool ServerInventory::owns(const std::string& name) const {
@@ -172,6 +179,47 @@ bool ServerInventory::EquipOrBuyVisual(const std::string& name) {
   }
   wear(*piece);
   return true;
+}
+
+void ServerInventory::consumeOne(const UsableItem& item, int index) {
+  PlayerItemUser user(player_);
+  ItemSlot& slot = user.inventorySlot(index);
+  slot.DecreaseAmount(1);
+  if (slot.amount == 0) user.UpdateInventorySlots();
+  if (item.cooldown > 0.0f) user.SetItemCooldown(item.cooldownCategory(), item.cooldown);
+  user.Commit();
+}
+
+std::optional<bool> ServerInventory::UseServerItem(const UsableItem& item, int index) {
+  if (const auto* money = dynamic_cast<const MoneyItem*>(&item)) {
+    if (money->value <= 0 || (money->type != 0 && money->type != 1)) return false;
+    if (money->type == 0) {
+      player_.setGold(SaturatingMath::Add(player_.gold(), static_cast<std::int64_t>(money->value)));
+    } else {
+      player_.coins.set(SaturatingMath::Add(player_.coins.get(), static_cast<std::int64_t>(money->value)));
+    }
+    consumeOne(item, index);
+    return true;
+  }
+  if (const auto* voucher = dynamic_cast<const LearnVisualItem*>(&item)) {
+    PlayerSyncToOwner* owner = player_.syncToOwner();
+    if (owner == nullptr) return false;
+    std::string learned;
+    for (const ItemReference& ref : voucher->visualItems) {
+      const auto* piece = ref.as<VisualEquipmentItem>();
+      if (piece == nullptr || owns(piece->name())) continue;
+      owner->bankVisuals.Add(piece->name());
+      learned += (learned.empty() ? "" : ", ") + piece->itemName;
+    }
+    if (learned.empty()) {
+      PlayerItemUser(player_).TargetSoftPopup("You own these outfits already", UsableItem::RefusalColor());
+      return false;
+    }
+    consumeOne(item, index);
+    PlayerItemUser(player_).TargetSoftPopup("Learned: " + learned, Color::FromBytes(90, 220, 110));
+    return true;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tessera

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tessera {
 
 class ServerPlayer;
+class UsableItem;
 class VisualEquipmentItem;
 
 // The game server's own rules of items and looks, the ones the game code leaves to it:
@@ -29,6 +31,9 @@ class ServerInventory {
   bool UpdateColor(std::uint8_t which, std::uint8_t paletteIndex);
   bool UpdateHue(const std::string& category, std::int32_t value);
   bool EquipOrBuyVisual(const std::string& name);
+  // Money items pay out gold or gems; outfit vouchers teach their pieces (refused when every
+  // one is owned already). Nothing for the kinds the item rules carry themselves.
+  std::optional<bool> UseServerItem(const UsableItem& item, int index);
 
   // The body and outfit pieces every character owns: the gender buttons only wear them.
   static bool OwnedByEveryone(std::string_view name);
@@ -39,6 +44,7 @@ class ServerInventory {
   bool dropSlot(std::int32_t amount, bool fromEquipment, std::int32_t index);
   bool owns(const std::string& name) const;
   void wear(const VisualEquipmentItem& piece);
+  void consumeOne(const UsableItem& item, int index);
 
   ServerPlayer& player_;
 };

@@ -23,6 +23,7 @@
 #include "engine/StableHash.hpp"
 #include "server/SkillEffects.hpp"
 #include "server/WorldMap.hpp"
+#include "server/store/CharacterStore.hpp"
 #include "world/ItemDrop.hpp"
 #include "world/ProjectileSkillEffect.hpp"
 #include "world/MovementManager.hpp"
@@ -87,6 +88,12 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
     owner->goldBank.set(record.goldBank);
     owner->itemDelivery.Clear();
     for (const StoredDelivery& d : record.deliveries) owner->itemDelivery.Add(ItemDelivery{toSlot(d.item), d.gold});
+  }
+  // A cooldown waits out what was left of it when the character was saved.
+  itemCooldowns.Clear();
+  const double now = game().clock().unscaledTime();
+  for (const StoredCooldown& c : record.itemCooldowns) {
+    if (c.remaining > 0.0) itemCooldowns.Add(c.skillHash, now + c.remaining);
   }
   applyClassLevel();
   Vector2 at{record.positionX, record.positionY};
@@ -180,6 +187,10 @@ bool ServerPlayer::SetHue(int part, std::int32_t value) {
   return true;
 }
 
+std::optional<bool> ServerPlayer::UseServerItem(const UsableItem& item, int index) {
+  return ServerInventory(*this).UseServerItem(item, index);
+}
+
 void ServerPlayer::InventoryChanged() {
   if (commitNow) commitNow(*this);
 }
@@ -243,6 +254,11 @@ CharacterRecord ServerPlayer::record() {
   r.equipment.clear();
   for (const ItemSlot& s : equipment) r.equipment.push_back(toStored(s));
   storeLooks(r);
+  r.itemCooldowns.clear();
+  const double now = game().clock().unscaledTime();
+  for (const auto& [category, end] : itemCooldowns.items()) {
+    if (end - now > 0.0 && r.itemCooldowns.size() < CharacterStore::kMaxCooldowns) r.itemCooldowns.push_back({category, end - now});
+  }
   if (PlayerSyncToOwner* owner = syncToOwner()) {
     for (std::size_t i = 0; i < r.experience.size() && i < owner->experienceSkillList.size(); ++i) {
       const Experience& e = owner->experienceSkillList[i];

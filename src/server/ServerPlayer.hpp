@@ -74,6 +74,7 @@ class ServerPlayer : public Player {
   void HandleCmdEquipOfBuyVisual(std::string name) override;
   // Every change of what the character owns or wears is committed when it happens.
   void InventoryChanged() override;
+  std::optional<bool> UseServerItem(const UsableItem& item, int index) override;
   std::function<void(ServerPlayer&)> commitNow;
   // The preview hues (0 head, 1 armour, 2 skin); false when unchanged.
   bool SetHue(int part, std::int32_t value);

@@ -7,7 +7,7 @@ namespace tessera {
 SignInQueue::SignInQueue(const SignInService& service, Limits limits)
     : service_(service), limits_(limits), throttle_(limits.throttle) {
   int count = limits_.workers;
-  if (count <= 0) count = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
+  if (count <= 0) count = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 2, 4);
   for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
 }
 
@@ -28,7 +28,10 @@ std::string SignInQueue::submit(int connectionId, const std::string& address, Lo
   };
   // Bounds first: they spend nothing, so a client refused for them loses no budget.
   if (waiting() >= limits_.maxWaiting) return refuse(kBusy);
-  if (waitingByAddress_[address] >= limits_.maxWaitingPerAddress) return refuse(kThrottledAddress);
+  if (auto it = waitingByAddress_.find(address);
+      it != waitingByAddress_.end() && it->second >= limits_.maxWaitingPerAddress) {
+    return refuse(kThrottledAddress);
+  }
   switch (throttle_.admit(address, request.account, now)) {
     case SignInThrottle::Verdict::AddressThrottled: return refuse(kThrottledAddress);
     case SignInThrottle::Verdict::AccountThrottled: return refuse(kThrottledAccount);

@@ -22,9 +22,9 @@ namespace tessera {
 class SignInQueue {
  public:
   struct Limits {
-    int workers = 0;                    // 0: a quarter of the cores, 1 to 4
+    int workers = 0;                    // 0: a quarter of the cores, 2 to 4
     std::size_t maxWaiting = 256;       // attempts queued or being checked, in all
-    std::size_t maxWaitingPerAddress = 16;
+    std::size_t maxWaitingPerAddress = 32;
     SignInThrottle::Limits throttle;
   };
   struct Finished {

@@ -53,7 +53,10 @@ const VisualEquipmentItem* PlayerAppearance::WornPiece(const Player& player, int
     if (piece == nullptr || (piece->classType >= 0 && piece->classType != classIndex)) continue;
     if (piece->category == category) found = piece;
   }
-  if (tryOn != nullptr && found != nullptr && tryOn->category == category &&
+  // A piece to try on takes the place of the worn one; a hat or a weapon look, which a player
+  // may go without, shows even where nothing of its kind is worn.
+  const bool optional = category == "Hat" || category == WeaponCategory(classIndex);
+  if (tryOn != nullptr && (found != nullptr || optional) && tryOn->category == category &&
       (tryOn->classType < 0 || tryOn->classType == classIndex)) {
     return tryOn;
   }

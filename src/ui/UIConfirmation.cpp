@@ -32,7 +32,16 @@ void UIConfirmation::OnDestroy() {
 void UIConfirmation::Show(const std::string& text, std::function<void()> onConfirm) {
   if (Text* t = message.get()) t->text = text;
   pending_ = std::move(onConfirm);
-  if (GameObject* p = panel.get()) p->SetActive(true);
+  if (GameObject* p = panel.get()) {
+    // The screen may have changed size since the dialog was built: it asks in the middle.
+    if (auto* rect = p->GetComponent<RectTransform>()) {
+      const Vector2 screen = UIScale::of(game()).screen;
+      if (screen.x > 0.0f && screen.y > 0.0f) {
+        rect->anchoredPosition = {(screen.x - kSize.x) * 0.5f, (screen.y - kSize.y) * 0.5f};
+      }
+    }
+    p->SetActive(true);
+  }
 }
 
 void UIConfirmation::Confirm() {

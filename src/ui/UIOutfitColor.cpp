@@ -1,5 +1,8 @@
 #include "ui/UIOutfitColor.hpp"
 
+#include <functional>
+#include <utility>
+
 #include "engine/Button.hpp"
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
@@ -14,6 +17,9 @@
 #include "player/Player.hpp"
 #include "player/UIWidgets.hpp"
 #include "ui/PlayerViewer.hpp"
+#include "ui/UIBuyOutfit.hpp"
+#include "ui/UICharacterPreview.hpp"
+#include "ui/UIOutfit.hpp"
 
 namespace tessera {
 
@@ -39,7 +45,7 @@ Vector2 swatchAt(int i) {
 UIOutfitColor& UIOutfitColor::Create(Scene& scene) {
   GameObject& holder = scene.CreateObject("OutfitColor");
   auto& ui = holder.AddComponent<UIOutfitColor>();
-  GameObject& root = UIWidgets::Box(scene, "UIOutfitColor", &holder.transform(), {180.0f, 170.0f}, {330.0f, 290.0f});
+  GameObject& root = UIWidgets::Box(scene, "UIOutfitColor", &holder.transform(), {180.0f, 170.0f}, {450.0f, 290.0f});
   root.AddComponent<Panel>().color = UIWidgets::PanelColor();
   ui.window = Ref<GameObject>(&root);
   Transform& t = root.transform();
@@ -65,7 +71,33 @@ UIOutfitColor& UIOutfitColor::Create(Scene& scene) {
   }
   ui.morePrompt = Ref<Text>(&UIWidgets::TextChild(scene, "More", t, {130.0f, 12.0f}, {190.0f, 36.0f},
                                                    "A name colour grade\nopens more colours", 12));
-  UIWidgets::ButtonChild(scene, "Close", t, {284.0f, 256.0f}, {34.0f, 26.0f}, "X", [&ui] { ui.Toggle(); });
+  UIWidgets::ButtonChild(scene, "Close", t, {404.0f, 256.0f}, {34.0f, 26.0f}, "X", [&ui] { ui.Toggle(); });
+  ui.buyOutfit = Ref<UIBuyOutfit>(&UIBuyOutfit::Create(scene));
+  ui.outfits = Ref<UIOutfit>(&UIOutfit::Create(scene, "Armor", "Outfits"));
+  ui.hats = Ref<UIOutfit>(&UIOutfit::Create(scene, "Hat", "Hats"));
+  ui.weapons = Ref<UIOutfitWeapon>(&UIOutfitWeapon::Create(scene));
+  ui.characterPreview = Ref<UICharacterPreview>(&UICharacterPreview::Create(scene));
+  // Each opens in the colour window's place and brings nothing back: the Look button does.
+  auto opener = [&ui](auto open) {
+    return [&ui, open] {
+      if (ui.window) ui.window->SetActive(false);
+      open(ui);
+    };
+  };
+  const std::pair<const char*, std::function<void()>> more[] = {
+      {"Outfits", opener([](UIOutfitColor& u) { u.outfits->Open(); })},
+      {"Hats", opener([](UIOutfitColor& u) { u.hats->Open(); })},
+      {"Weapons", opener([](UIOutfitColor& u) { u.weapons->Open(); })},
+      {"Character", opener([](UIOutfitColor& u) { u.characterPreview->Open(); })},
+  };
+  for (std::size_t i = 0; i < std::size(more); ++i) {
+    UIWidgets::ButtonChild(scene, more[i].first, t, {330.0f, 200.0f - static_cast<float>(i) * 38.0f}, {108.0f, 32.0f},
+                           more[i].first, more[i].second);
+  }
+  for (UIOutfit* list : {ui.outfits.get(), static_cast<UIOutfit*>(ui.hats.get()), static_cast<UIOutfit*>(ui.weapons.get())}) {
+    list->buyWindow = ui.buyOutfit;
+  }
+  ui.genderMarker = Ref<Text>(&UIWidgets::TextChild(scene, "GenderMarker", t, {330.0f, 40.0f}, {108.0f, 18.0f}, "", 13));
   root.SetActive(false);
   ui.openButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "LookButton", holder.transform(), {242.0f, 10.0f},
                                                       {56.0f, 48.0f}, "Look", [&ui] { ui.Toggle(); }));
@@ -78,7 +110,14 @@ void UIOutfitColor::Toggle() {
   if (!window) return;
   const bool open = !isOpen();
   window->SetActive(open);
-  if (open) Select(1);  // colour 1 is chosen first
+  if (!open) return;
+  Select(1);  // colour 1 is chosen first
+  // One look window at a time: the colours take the place of the outfit lists and the preview.
+  if (buyOutfit && buyOutfit->isOpen()) buyOutfit->Close();
+  for (UIOutfit* list : {outfits.get(), hats.get(), static_cast<UIOutfit*>(weapons.get())}) {
+    if (list != nullptr) list->Close();
+  }
+  if (characterPreview) characterPreview->Close();
 }
 
 void UIOutfitColor::Select(std::uint8_t which) {
@@ -115,6 +154,11 @@ void UIOutfitColor::Update() {
       if (i < count) swatches_[static_cast<std::size_t>(i)]->color = palette[static_cast<std::size_t>(i)].toColor();
     }
     morePrompt->gameObject().SetActive(grade == 0);
+  }
+  const int gender = UICharacterPreview::Gender(*p);
+  if (gender != shownGender_) {
+    shownGender_ = gender;
+    genderMarker->text = gender == 1 ? "Male" : gender == 2 ? "Female" : "";
   }
   const int worn = currentIndex(*p, selected_);
   focus->gameObject().SetActive(worn < count);

@@ -15,10 +15,16 @@ class Image;
 class Scene;
 class Text;
 class PlayerViewer;
+class UIBuyOutfit;
+class UICharacterPreview;
+class UIOutfit;
+class UIOutfitWeapon;
 
 // The colour window: pick colour 1 (head wear), 2 (armour) or 3 (skin) of the current class
 // from the palette the player's grade allows; the focus sits on the colour worn; a press asks
-// the server for it. The preview shows the player as the server says it looks.
+// the server for it. The preview shows the player as the server says it looks. Its buttons open
+// the outfit windows (outfits, hats, weapon looks, each with the purchase window behind) and the
+// character preview with its sliders and gender buttons.
 class UIOutfitColor : public Component {
  public:
   static constexpr int kMaxButtons = 16;
@@ -40,6 +46,12 @@ class UIOutfitColor : public Component {
   Ref<Text> morePrompt;
   Ref<Image> focus;
   Ref<Button> openButton;
+  Ref<Text> genderMarker;
+  Ref<UIOutfit> outfits;
+  Ref<UIOutfit> hats;
+  Ref<UIOutfitWeapon> weapons;
+  Ref<UIBuyOutfit> buyOutfit;
+  Ref<UICharacterPreview> characterPreview;
 
  protected:
   void Update() override;
@@ -51,6 +63,7 @@ class UIOutfitColor : public Component {
   int shownCount_ = -1;
   std::uint8_t shownGrade_ = 255;
   std::uint8_t shownSelected_ = 0;
+  int shownGender_ = -1;
 };
 
 }  // namespace tessera

@@ -35,7 +35,13 @@
 #include "player/ColorPalettes.hpp"
 #include "ui/ClientApp.hpp"
 #include "ui/PlayerViewer.hpp"
+#include "ui/UIBuyOutfit.hpp"
+#include "ui/UICharacterPreview.hpp"
+#include "ui/UIConfirmation.hpp"
+#include "ui/UIOutfit.hpp"
 #include "ui/UIOutfitColor.hpp"
+#include "data/VisualEquipmentItem.hpp"
+#include "engine/Slider.hpp"
 
 namespace tessera::test {
 namespace {
@@ -109,6 +115,11 @@ class WindowInventoryTest : public ::testing::Test {
   ServerPlayer& serverPlayer() {
     NetworkIdentity* id = NetworkServer::Of(server->game()).spawned().Find(client->localPlayer()->netIdentity()->netId());
     return *id->gameObject().GetComponent<ServerPlayer>();
+  }
+  bool wearsOutfit(const char* name) {
+    for (const ItemVisual& v : client->localPlayer()->visualEquipment)
+      if (v.item.hash == GetStableHashCode(name)) return true;
+    return false;
   }
   int slotOf(const char* name, std::int32_t amount = -1) {
     const auto& slots = client->localPlayer()->inventory;
@@ -191,6 +202,7 @@ class WindowInventoryTest : public ::testing::Test {
   std::deque<std::function<bool()>> inserts;
   bool running = false;
   std::string failed;
+  int dropped = -1;
 };
 
 TEST_F(WindowInventoryTest, EquipSplitAndDrinkThroughTheWindows) {
@@ -289,14 +301,115 @@ TEST_F(WindowInventoryTest, EquipSplitAndDrinkThroughTheWindows) {
   });
   then([&] { return client->localPlayer()->color2Warrior.get() == 3; });
   then([&] { return ++settled > 60; });
+  then([&] {
+    const Color armour = ColorPalettes::paletteColor1()[3].toColor();
+    if (look("Armor") == nullptr || look("Armor")->color != armour) failed = "the character does not wear colour 2";
+    if (colours().preview->layer("Armor")->color != armour) failed = "the preview does not wear colour 2";
+    return true;
+  });
   shot("colour");
-  then([&] { return ++settled > 62; });
+  // The outfit list, the purchase behind its question, and the piece worn at once.
+  then([&] {
+    Game::Scope scope(server->game());
+    serverPlayer().coins.set(100);
+    return true;
+  });
+  then([&] { return client->localPlayer()->coins.get() == 100; });
+  then([&] {
+    clickOn(*childButton(*colours().window->GetComponent<RectTransform>(), "Outfits"));
+    return true;
+  });
+  then([&] { return colours().outfits->isOpen() && !colours().outfits->pieces().empty(); });
+  then([&] { return ++settled > 70; });
+  shot("outfits");
+  then([&] {
+    const auto& pieces = colours().outfits->pieces();
+    for (std::size_t i = 0; i < pieces.size() && i < 10; ++i) {
+      if (pieces[i]->name() == "WarriorRobe") {
+        clickOn(*colours().outfits->entry(static_cast<int>(i)).action);
+        return true;
+      }
+    }
+    return failed = "the Warrior's festival outfit is not listed", true;
+  });
+  then([&] { return colours().buyOutfit->isOpen(); });
+  then([&] { return ++settled > 80; });
+  shot("buy");
+  then([&] {
+    clickOn(*colours().buyOutfit->buyButton);
+    return true;
+  });
+  then([&] { return UIConfirmation::singleton(client->game())->isOpen(); });
+  shot("buy_confirm");
+  then([&] {
+    if (wearsOutfit("WarriorRobe")) failed = "bought before the question was answered";
+    clickOn(*UIConfirmation::singleton(client->game())->confirmButton);
+    return true;
+  });
+  then([&] { return wearsOutfit("WarriorRobe") && colours().outfits->isOpen(); });
+  then([&] { return ++settled > 90; });
+  shot("bought");
+  // The character preview: the armour slider chooses a colour every client draws; the female
+  // button puts on the female bodies.
+  then([&] {
+    colours().outfits->Close();
+    colours().Toggle();
+    return colours().isOpen();
+  });
+  then([&] {
+    clickOn(*childButton(*colours().window->GetComponent<RectTransform>(), "Character"));
+    return true;
+  });
+  then([&] { return colours().characterPreview->isOpen(); });
+  then([&] {
+    // A press near the right end of the armour slider.
+    Slider& slider = *colours().characterPreview->sliders[1];
+    const Rect r = slider.GetComponent<RectTransform>()->screenRect();
+    const int x = static_cast<int>(r.x + r.width * 0.95f), y = kHeight - static_cast<int>(r.y + r.height / 2);
+    target().push_back([x, y] { push(SDL_MOUSEMOTION, x, y); return true; });
+    target().push_back([x, y] { push(SDL_MOUSEBUTTONDOWN, x, y); return true; });
+    target().push_back([x, y] { push(SDL_MOUSEBUTTONUP, x, y); return true; });
+    return true;
+  });
+  then([&] { return client->localPlayer()->color2Warrior.get() == ColorPalettes::paletteColor1().size() - 1; });
+  then([&] {
+    clickOn(*colours().characterPreview->femaleButton);
+    return true;
+  });
+  then([&] { return wearsOutfit("HeadBody2") && wearsOutfit("Warrior2"); });
+  then([&] { return ++settled > 100; });
+  shot("preview");
+  // A potion dragged out of the inventory onto the world is dropped.
+  then([&] {
+    colours().characterPreview->Close();
+    if (!windows().inventory->isOpen()) windows().inventory->Toggle();
+    return true;
+  });
+  then([&] {
+    const int potions = slotOf("PotionMana1");
+    if (potions < 0) return failed = "no mana potions", true;
+    dropped = potions;
+    const Rect r = windows().inventory->view(potions).button->GetComponent<RectTransform>()->screenRect();
+    const int x = static_cast<int>(r.x + r.width / 2), y = kHeight - static_cast<int>(r.y + r.height / 2);
+    target().push_back([x, y] { push(SDL_MOUSEMOTION, x, y); return true; });
+    target().push_back([x, y] { push(SDL_MOUSEBUTTONDOWN, x, y); return true; });
+    for (int step = 1; step <= 6; ++step) {
+      const int mx = x - step * 70, my = y - step * 20;
+      target().push_back([mx, my] { push(SDL_MOUSEMOTION, mx, my); return true; });
+    }
+    target().push_back([x, y] { push(SDL_MOUSEBUTTONUP, x - 420, y - 120); return true; });
+    return true;
+  });
+  then([&] { return slotOf("PotionMana1") < 0; });
+  then([&] { return ++settled > 110; });
+  shot("dragged_out");
+  then([&] { return ++settled > 112; });
 
   app->Run([&](FrameContext& frame) {
     server->tick(frame.deltaSeconds);
     view.Frame(frame);
     if (failed.empty()) advance();  // one step per frame: events need a frame to arrive
-    if (queue.empty() || !failed.empty() || frame.frame > 3000) frame.app.RequestQuit();
+    if (queue.empty() || !failed.empty() || frame.frame > 6000) frame.app.RequestQuit();
   });
   EXPECT_TRUE(failed.empty()) << failed;
   EXPECT_TRUE(queue.empty()) << queue.size() << " steps left";
@@ -307,11 +420,13 @@ TEST_F(WindowInventoryTest, EquipSplitAndDrinkThroughTheWindows) {
   EXPECT_GE(slotOf("Potion1", 3), 0) << "three split off";
   EXPECT_GT(client->localPlayer()->health(), 5);
   EXPECT_EQ(weaponDrawn, "outfits/SwordVisual1.png") << "the sword's look is drawn on the character";
-  const Color armour = ColorPalettes::paletteColor1()[3].toColor();
   ASSERT_NE(look("Armor"), nullptr);
-  EXPECT_EQ(look("Armor")->color, armour) << "the character wears colour 2";
-  EXPECT_EQ(colours().preview->layer("Armor")->color, armour) << "and so does the preview";
-  EXPECT_EQ(serverPlayer().color2Warrior.get(), 3);
+  EXPECT_EQ(serverPlayer().coins.get(), 40) << "the outfit's price, once";
+  EXPECT_TRUE(wearsOutfit("Warrior2")) << "the female button's outfit took the bought one's place";
+  EXPECT_EQ(serverPlayer().color2Warrior.get(), ColorPalettes::paletteColor1().size() - 1);
+  EXPECT_EQ(colours().characterPreview->preview->layer("Armor")->color, ColorPalettes::paletteColor1().back().toColor());
+  EXPECT_GE(dropped, 0);
+  EXPECT_EQ(slotOf("PotionMana1"), -1) << "dragged out and dropped";
 }
 
 }  // namespace

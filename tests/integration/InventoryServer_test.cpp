@@ -10,7 +10,9 @@
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
 #include "player/EquipmentLayout.hpp"
+#include "player/ColorPalettes.hpp"
 #include "player/PlayerInventory.hpp"
+#include "player/PlayerItemUser.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "server/GameServer.hpp"
@@ -85,6 +87,19 @@ class InventoryServer : public ::testing::Test {
     auto store = Store::Open(settings.databasePath.string());
     CharacterStore& characters = store->characters();
     return *characters.load(characters.listForAccount(serverPlayer().accountId()).front());
+  }
+
+  bool wears(const Player& p, const char* name) {
+    for (const ItemVisual& v : p.visualEquipment)
+      if (v.item.hash == GetStableHashCode(name)) return true;
+    return false;
+  }
+  bool owns(Player& p, const char* name) {
+    const PlayerSyncToOwner* owner = p.syncToOwner();
+    if (owner == nullptr) return false;
+    for (const std::string& n : owner->bankVisuals)
+      if (n == name) return true;
+    return false;
   }
 
   TempDir dir;
@@ -176,6 +191,82 @@ TEST_F(InventoryServer, TheServerRefusesWhatTheClientMayNotDo) {
   // Dropping part of a stack leaves the rest and puts the part on the ground.
   as([&](Player& p) { p.CmdDropItemFromInventory(potions, 4); });
   ASSERT_TRUE(until([&] { return held("Potion1") == 6; }));
+}
+
+TEST_F(InventoryServer, OutfitsBoughtLearnedAndWornCooldownsAndSliderColoursOutliveARestart) {
+  enter();
+  ServerPlayer& sp = serverPlayer();
+  {
+    Game::Scope scope(server->game());
+    sp.coins.set(80);
+    PlayerItemUser user(sp);
+    user.InventoryAdd(Item(*ScriptableItem::Find(std::string_view("OutfitVoucher"))), 2);
+    user.InventoryAdd(Item(*ScriptableItem::Find(std::string_view("GemPouch"))), 1);
+    user.Commit();
+  }
+  ASSERT_TRUE(until([&] { return indexOf("OutfitVoucher") >= 0 && indexOf("GemPouch") >= 0; }));
+
+  as([&](Player& p) {
+    p.CmdEquipOfBuyVisual("WarriorRobe");   // 60 gems: bought and worn in place of the Warrior's outfit
+    p.CmdEquipOfBuyVisual("SwordVisual1");  // priced 0: not sold, not owned
+  });
+  ASSERT_TRUE(until([&] { return wears(*client->player(), "WarriorRobe"); }));
+  EXPECT_EQ(sp.coins.get(), 20);
+  EXPECT_FALSE(wears(sp, "Warrior1")) << "one armour per class";
+  EXPECT_TRUE(wears(sp, "Hunter1")) << "the other classes keep theirs";
+  EXPECT_FALSE(wears(sp, "SwordVisual1"));
+
+  // The voucher teaches its pieces and goes; a second one, with nothing left to teach, stays.
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("OutfitVoucher")); });
+  ASSERT_TRUE(until([&] { return owns(*client->player(), "HatCrown") && held("OutfitVoucher") == 1; }));
+  EXPECT_TRUE(owns(sp, "HatWizard"));
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("OutfitVoucher")); });
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(held("OutfitVoucher"), 1) << "nothing new to learn: not used up";
+  // A learned hat is worn without paying, and a pouch of gems pays out.
+  as([&](Player& p) {
+    p.CmdEquipOfBuyVisual("HatCrown");
+    p.CmdUseInventoryItem(indexOf("GemPouch"));
+  });
+  ASSERT_TRUE(until([&] { return wears(*client->player(), "HatCrown") && held("GemPouch") == 0; }));
+  EXPECT_EQ(sp.coins.get(), 30);
+
+  // The armour slider chooses along the palette; a value past the slider changes nothing.
+  const auto basic = ColorPalettes::paletteColor1();
+  as([&](Player& p) {
+    p.CmdUpdateHue("Armor", 300);
+    p.CmdUpdateHue("Skin", 9000);
+  });
+  ASSERT_TRUE(until([&] { return client->player()->color2Warrior.get() == ColorPalettes::IndexForSlider(basic, 300); }));
+  EXPECT_EQ(sp.color3Warrior.get(), 0);
+
+  // A cooldown still running when the character leaves is still running when it comes back.
+  {
+    Game::Scope scope(server->game());
+    PlayerItemUser(sp).SetItemCooldown("Warp", 120.0f);
+  }
+  as([&](Player& p) { p.CmdUpdateColor(1, 2); });  // any change commits the character
+  ASSERT_TRUE(until([&] { return client->player()->color1Warrior.get() == 2; }));
+  const CharacterRecord now = stored();
+  ASSERT_EQ(now.itemCooldowns.size(), 1u);
+  EXPECT_EQ(now.itemCooldowns[0].skillHash, GetStableHashCode("Warp"));
+
+  restart();
+  enter();
+  ServerPlayer& back = serverPlayer();
+  EXPECT_EQ(back.coins.get(), 30);
+  EXPECT_TRUE(wears(back, "WarriorRobe"));
+  EXPECT_TRUE(wears(back, "HatCrown"));
+  EXPECT_TRUE(wears(back, "Hunter1"));
+  EXPECT_TRUE(owns(back, "WarriorRobe"));
+  EXPECT_TRUE(owns(back, "HatWizard"));
+  EXPECT_EQ(back.color2Warrior.get(), ColorPalettes::IndexForSlider(basic, 300));
+  {
+    Game::Scope scope(server->game());
+    PlayerItemUser user(back);
+    EXPECT_GT(user.GetItemCooldown("Warp"), 60.0f);
+    EXPECT_LE(user.GetItemCooldown("Warp"), 120.0f);
+  }
 }
 
 }  // namespace

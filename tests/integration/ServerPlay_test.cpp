@@ -114,6 +114,33 @@ TEST_F(ServerPlay, AGuestEntersWalksAndComesBackWithItsTokenWhereItLeft) {
   EXPECT_NE(back.token, token) << "the token is rotated on use";
 }
 
+TEST_F(ServerPlay, ACrowdSigningInAtOnceEntersOverSeveralTicks) {
+  constexpr std::size_t kCrowd = PlayerSessions::kEntriesPerTick + 5;
+  for (std::size_t i = 0; i < kCrowd; ++i) join({.account = "crowd" + std::to_string(i)});
+  auto entered = [&] { return server->game().scene().FindObjectsOfType<ServerPlayer>().size(); };
+  std::size_t mostInOneTick = 0;
+  bool queued = false;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        for (auto& c : clients) {
+          if (!c->inWorld()) return false;
+        }
+        return true;
+      },
+      [&] {
+        std::size_t before = entered();
+        server->tick(0.05);
+        mostInOneTick = std::max(mostInOneTick, entered() - before);
+        queued = queued || server->sessions().entering() > 0;
+        for (auto& c : clients) c->tick(0.05);
+      },
+      60.0))
+      << logs();
+  EXPECT_EQ(entered(), kCrowd);
+  EXPECT_LE(mostInOneTick, PlayerSessions::kEntriesPerTick);
+  if (!queued) GTEST_LOG_(INFO) << "the sign-ins came in apart: no entry had to wait";
+}
+
 TEST_F(ServerPlay, SignInRefusalsReachTheClient) {
   HeadlessClient& old = join({.account = "oldclient", .version = "0.0.1"});
   HeadlessClient& badName = join({.account = "no spaces allowed"});

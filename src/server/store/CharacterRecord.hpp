@@ -65,6 +65,7 @@ struct CharacterRecord {
   float positionX = 0.0f;
   float positionY = 0.0f;
   std::vector<StoredCooldown> cooldowns;
+  std::vector<StoredCooldown> itemCooldowns;  // keyed by the stable hash of the item's category
   // Looks: the palette indexes of colours 1..3 per class, the preview hues (head, armour,
   // skin), the outfit pieces worn (item hashes) and owned (entry names).
   std::array<std::array<std::uint8_t, 3>, kClassCount> colors{};

@@ -71,7 +71,7 @@ bool CharacterStore::IsAllowedName(std::string_view name) {
 bool CharacterStore::WithinLimits(const CharacterRecord& r) {
   if (r.currentClass >= kClassCount || r.gold < 0 || r.coins < 0 || r.goldBank < 0 || r.bankSize < 0) return false;
   if (!slotsWithinLimits(r.equipment) || !slotsWithinLimits(r.inventory) || !slotsWithinLimits(r.bank)) return false;
-  if (r.cooldowns.size() > kMaxCooldowns) return false;
+  if (r.cooldowns.size() > kMaxCooldowns || r.itemCooldowns.size() > kMaxCooldowns) return false;
   if (r.visualsWorn.size() > kMaxVisuals || r.visualsOwned.size() > kMaxVisuals) return false;
   std::set<std::string> owned;
   for (const std::string& name : r.visualsOwned) {
@@ -84,6 +84,10 @@ bool CharacterStore::WithinLimits(const CharacterRecord& r) {
   std::set<std::int32_t> skills;
   for (const StoredCooldown& c : r.cooldowns) {
     if (!std::isfinite(c.remaining) || !skills.insert(c.skillHash).second) return false;
+  }
+  std::set<std::int32_t> categories;
+  for (const StoredCooldown& c : r.itemCooldowns) {
+    if (!std::isfinite(c.remaining) || !categories.insert(c.skillHash).second) return false;
   }
   return true;
 }
@@ -126,26 +130,38 @@ bool CharacterStore::write(const CharacterRecord& record, std::int64_t now) {
 bool CharacterStore::save(CharacterRecord& record, std::int64_t now) { return saveMany({&record}, now) == 1; }
 
 int CharacterStore::saveMany(const std::vector<CharacterRecord*>& records, std::int64_t now) {
-  return saveEach(records, now, true);
+  return saveEach(records, now, SaveKind::Whole);
 }
 
 int CharacterStore::saveProgress(const std::vector<CharacterRecord*>& records, std::int64_t now) {
-  return saveEach(records, now, false);
+  return saveEach(records, now, SaveKind::Progress);
 }
 
-int CharacterStore::saveEach(const std::vector<CharacterRecord*>& records, std::int64_t now, bool whole) {
+int CharacterStore::saveSnapshot(const std::vector<CharacterRecord*>& records, std::int64_t takenAt) {
+  return saveEach(records, takenAt, SaveKind::Snapshot);
+}
+
+int CharacterStore::saveEach(const std::vector<CharacterRecord*>& records, std::int64_t now, SaveKind kind) {
   std::vector<CharacterRecord*> saved;
   SqlTransaction tx(db_);
   for (CharacterRecord* record : records) {
-    if (record == nullptr || !WithinLimits(*record) || !exists(record->id)) continue;
+    if (record == nullptr || !WithinLimits(*record)) continue;
+    if (kind != SaveKind::Snapshot && !exists(record->id)) continue;
     CharacterRecord stamped = *record;
     stamped.saved = now;
-    if (whole) {
-      writeMain(stamped);
-      writeItems(stamped);
-      writeLooks(stamped);
-    } else {
-      writePlace(stamped);
+    switch (kind) {
+      case SaveKind::Whole:
+        writeMain(stamped);
+        writeItems(stamped);
+        writeLooks(stamped);
+        break;
+      case SaveKind::Progress:
+        writePlace(stamped);
+        break;
+      case SaveKind::Snapshot:
+        // Gone, or written whole since the snapshot: the stored save is the newer one.
+        if (!writePlaceIfOlder(stamped)) continue;
+        break;
     }
     writeProgress(stamped);
     writeCooldowns(stamped);
@@ -169,6 +185,14 @@ void CharacterStore::writePlace(const CharacterRecord& r) {
   db_.query("UPDATE characters SET current_class = ?, zone = ?, pos_x = ?, pos_y = ?, saved = ? WHERE id = ?",
             {static_cast<std::int32_t>(r.currentClass), r.zone, static_cast<double>(r.positionX),
              static_cast<double>(r.positionY), r.saved, r.id});
+}
+
+bool CharacterStore::writePlaceIfOlder(const CharacterRecord& r) {
+  SqlRows updated =
+      db_.query("UPDATE characters SET current_class = ?, zone = ?, pos_x = ?, pos_y = ?, saved = ? WHERE id = ? AND saved < ?",
+                {static_cast<std::int32_t>(r.currentClass), r.zone, static_cast<double>(r.positionX),
+                 static_cast<double>(r.positionY), r.saved, r.id, r.saved});
+  return updated.affected == 1;
 }
 
 void CharacterStore::writeProgress(const CharacterRecord& r) {
@@ -213,6 +237,10 @@ void CharacterStore::writeCooldowns(const CharacterRecord& r) {
     rows.add({r.id, r.cooldowns[i].skillHash, r.cooldowns[i].remaining, static_cast<std::int64_t>(i)});
   }
   rows.flush();
+  db_.query("DELETE FROM character_item_cooldowns WHERE character_id = ?", {r.id});
+  RowInserter items(db_, "INSERT INTO character_item_cooldowns (character_id, category_hash, remaining)", 3);
+  for (const StoredCooldown& c : r.itemCooldowns) items.add({r.id, c.skillHash, c.remaining});
+  items.flush();
 }
 
 std::optional<CharacterRecord> CharacterStore::load(std::int64_t id) {
@@ -271,6 +299,10 @@ void CharacterStore::loadCooldowns(CharacterRecord& r) {
       "LIMIT ?",
       {r.id, static_cast<std::int64_t>(kMaxCooldowns)});
   for (std::size_t i = 0; i < rows.size(); ++i) r.cooldowns.push_back({rows.int32(i, 0), rows.real(i, 1)});
+  SqlRows items = db_.query(
+      "SELECT category_hash, remaining FROM character_item_cooldowns WHERE character_id = ? ORDER BY category_hash LIMIT ?",
+      {r.id, static_cast<std::int64_t>(kMaxCooldowns)});
+  for (std::size_t i = 0; i < items.size(); ++i) r.itemCooldowns.push_back({items.int32(i, 0), items.real(i, 1)});
 }
 
 void CharacterStore::writeLooks(const CharacterRecord& r) {

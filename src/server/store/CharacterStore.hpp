@@ -43,6 +43,11 @@ class CharacterStore {
   // The periodic save of everyone online: place, class, levels, experience and cooldowns only,
   // in one transaction, skipping as saveMany does.
   int saveProgress(const std::vector<CharacterRecord*>& records, std::int64_t now);
+  // The periodic save of a snapshot taken at `takenAt`, written while the game goes on (a worker
+  // with its own store): as saveProgress, except that a character stored at or after `takenAt`
+  // was written whole since the snapshot and keeps that newer save. The check and the write are
+  // one statement, so a whole write racing with this one is never overwritten by older data.
+  int saveSnapshot(const std::vector<CharacterRecord*>& records, std::int64_t takenAt);
   // The whole character inside a transaction the caller holds (a settlement); false, with
   // nothing written, when the character is gone or the record breaks a limit.
   bool write(const CharacterRecord& record, std::int64_t now);
@@ -53,10 +58,13 @@ class CharacterStore {
   bool remove(std::int64_t id);
 
  private:
-  int saveEach(const std::vector<CharacterRecord*>& records, std::int64_t now, bool whole);
+  enum class SaveKind { Whole, Progress, Snapshot };
+  int saveEach(const std::vector<CharacterRecord*>& records, std::int64_t now, SaveKind kind);
   bool exists(std::int64_t id);
   void writeMain(const CharacterRecord& record);
   void writePlace(const CharacterRecord& record);
+  // writePlace unless the stored character was saved at or after record.saved; false then.
+  bool writePlaceIfOlder(const CharacterRecord& record);
   void writeProgress(const CharacterRecord& record);
   void writeItems(const CharacterRecord& record);
   void writeCooldowns(const CharacterRecord& record);

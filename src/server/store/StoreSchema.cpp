@@ -336,6 +336,25 @@ CREATE TABLE account_leases (
 CREATE INDEX account_leases_by_server ON account_leases(server);
 )sql";
 
+// Item cooldowns (by the stable hash of their category) outlive a restart as skills' do.
+constexpr std::string_view kSqliteItemCooldowns = R"sql(
+CREATE TABLE character_item_cooldowns (
+  character_id  INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  category_hash INTEGER NOT NULL,
+  remaining     REAL NOT NULL,
+  PRIMARY KEY (character_id, category_hash)
+);
+)sql";
+
+constexpr std::string_view kPostgresItemCooldowns = R"sql(
+CREATE TABLE character_item_cooldowns (
+  character_id  BIGINT NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  category_hash INTEGER NOT NULL,
+  remaining     DOUBLE PRECISION NOT NULL,
+  PRIMARY KEY (character_id, category_hash)
+);
+)sql";
+
 // A learned extra spell is kept with its class.
 constexpr std::string_view kSpellExtra = R"sql(
 ALTER TABLE character_classes ADD COLUMN spell_extra INTEGER NOT NULL DEFAULT 0 CHECK (spell_extra IN (0, 1));
@@ -350,7 +369,8 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {3, kSqliteSocial},
       {4, kSqliteLooks},
       {5, kSqliteBankDeliveriesLeases},
-      {6, kSpellExtra},
+      {6, kSqliteItemCooldowns},
+      {7, kSpellExtra},
   };
   static const std::vector<Migration> postgres = {
       {1, kPostgresAccounts},
@@ -358,7 +378,8 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {3, kPostgresSocial},
       {4, kPostgresLooks},
       {5, kPostgresBankDeliveriesLeases},
-      {6, kSpellExtra},
+      {6, kPostgresItemCooldowns},
+      {7, kSpellExtra},
   };
   return dialect == SqlConnection::Dialect::Postgres ? postgres : sqlite;
 }

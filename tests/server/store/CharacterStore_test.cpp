@@ -147,6 +147,32 @@ TEST_P(CharacterStoreTest, ThePeriodicSaveWritesPlaceAndProgressButNeverWhatIsOw
   EXPECT_EQ(loaded->bank, r.bank);
 }
 
+// A snapshot written on the save worker may land after the tick wrote a character whole: the
+// newer whole save must win, including levels and experience.
+TEST_P(CharacterStoreTest, ASnapshotNeverOverwritesAWholeSaveMadeSinceItWasTaken) {
+  CharacterRecord older = Generation(*characters.create(account, "Older", 1), 1, 5);
+  CharacterRecord newer = Generation(*characters.create(account, "Newer", 1), 1, 5);
+  CharacterRecord gone = Generation(*characters.create(account, "Gone", 1), 1, 5);
+  ASSERT_TRUE(characters.save(older, 10));
+  ASSERT_TRUE(characters.save(newer, 20));  // written whole in the snapshot's second
+  ASSERT_TRUE(characters.remove(gone.id));
+  CharacterRecord olderSnap = Generation(older, 2, 5);
+  CharacterRecord newerSnap = Generation(newer, 2, 5);
+  olderSnap.saved = newerSnap.saved = 0;
+  EXPECT_EQ(characters.saveSnapshot({&olderSnap, &newerSnap, &gone}, 20), 1);
+  EXPECT_EQ(olderSnap.saved, 20);
+  EXPECT_EQ(newerSnap.saved, 0) << "a skipped record is not marked saved";
+  auto o = characters.load(older.id);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->positionX, olderSnap.positionX);
+  EXPECT_EQ(o->classLevels, olderSnap.classLevels);
+  EXPECT_EQ(o->experience, olderSnap.experience);
+  EXPECT_EQ(o->gold, older.gold) << "what is owned is not the snapshot's";
+  EXPECT_EQ(characters.load(newer.id), newer) << "the whole save made since the snapshot stays";
+  EXPECT_FALSE(characters.load(gone.id));
+  EXPECT_EQ(characters.saveSnapshot({&olderSnap}, 21), 1) << "the next snapshot is newer than the last";
+}
+
 TEST_P(CharacterStoreTest, SaveManySkipsBadRecordsAndSavesTheRest) {
   CharacterRecord a = Generation(*characters.create(account, "A", 1), 1, 5);
   CharacterRecord b = Generation(*characters.create(account, "B", 1), 1, 5);
