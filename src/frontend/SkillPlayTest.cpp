@@ -100,6 +100,14 @@ void SkillPlayTest::Fail(const std::string& why) {
 }
 
 bool SkillPlayTest::CloseNotice() {
+  // A tap that met the player's own figure opens its inspect window: closed as a person would.
+  if (GameObject* inspect = client_.services().hud().Root("Inspect"); inspect != nullptr && inspect->activeInHierarchy()) {
+    if (GameObject* close = Child(inspect, "Close"); close != nullptr && input_->idle()) {
+      if (transcript_) transcript_("closing the inspect window");
+      input_->ClickWidget(*close);
+    }
+    return true;
+  }
   for (UIPopupNew* notice : client_.game().scene().FindObjectsOfType<UIPopupNew>()) {
     GameObject* panel = notice->panel.get();
     if (panel == nullptr || !panel->activeInHierarchy()) continue;
@@ -173,8 +181,10 @@ bool SkillPlayTest::Approach(Player& player, Monster& monster, float reach) {
   const Vector2 gap = monster.position2D() - player.position2D();
   const bool near = gap.magnitude() <= reach;
   if (phaseTime_ - actedAt_ < 1.0 || !input_->idle()) return near && player.target() == &monster;
-  if (player.target() != &monster && Clickable(monster.position2D())) {
-    input_->ClickWorld(monster.position2D());
+  // On the monster's far side, so a monster beside the player is not taken for the player.
+  const Vector2 tap = monster.position2D() + (gap.magnitude() > 0.01f ? gap.normalized() * 0.3f : Vector2{0.0f, 0.3f});
+  if (player.target() != &monster && Clickable(tap)) {
+    input_->ClickWorld(tap);
     actedAt_ = phaseTime_;
     return false;
   }
