@@ -12,6 +12,7 @@
 #include "frontend/ClientView.hpp"
 #include "frontend/FrontendApp.hpp"
 #include "frontend/SkillPlayTest.hpp"
+#include "frontend/InventoryPlayTest.hpp"
 #include "frontend/SocialPlayTest.hpp"
 #include "frontend/WindowPlayTest.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
@@ -50,6 +51,8 @@ struct Args {
   std::string screenshot;
   std::string playTest;  // window: play the demo through the interface, artefacts into this folder
   bool playFull = false;
+  std::string inventoryTest;  // window: use the item and look windows through the interface
+  bool inventoryRecheck = false;
   std::string socialTest;  // window: use the social windows through the interface, artefacts into this folder
   std::string skillTest;   // window: cast every skill through the interface, artefacts into this folder
   int width = 960, height = 540;
@@ -135,6 +138,10 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   bool shot = false;
   std::unique_ptr<tessera::WindowPlayTest> play;
   if (!args.playTest.empty()) play = std::make_unique<tessera::WindowPlayTest>(client, app, args.playTest, Say, args.playFull);
+  std::unique_ptr<tessera::InventoryPlayTest> items;
+  if (!args.inventoryTest.empty()) {
+    items = std::make_unique<tessera::InventoryPlayTest>(client, app, args.inventoryTest, Say, args.inventoryRecheck);
+  }
   std::unique_ptr<tessera::SocialPlayTest> social;
   if (!args.socialTest.empty()) social = std::make_unique<tessera::SocialPlayTest>(client, app, args.socialTest, Say);
   std::unique_ptr<tessera::SkillPlayTest> skills;
@@ -144,10 +151,15 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     if (play) play->BeginFrame();
     if (social) social->BeginFrame();
     if (skills) skills->BeginFrame();
+    if (items) items->BeginFrame();
     view.Frame(frame);
     if (skills) {
       skills->Update(frame.deltaSeconds);
       if (skills->finished()) app.RequestQuit();
+    }
+    if (items) {
+      items->Update(frame.deltaSeconds);
+      if (items->finished()) app.RequestQuit();
     }
     if (social) {
       social->Update(frame.deltaSeconds);
@@ -173,6 +185,11 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   if (skills) {
     if (skills->succeeded()) return 0;
     Say("skill test failed: " + (skills->failure().empty() ? std::string("stopped before it finished") : skills->failure()));
+    return 1;
+  }
+  if (items) {
+    if (items->succeeded()) return 0;
+    Say("inventory test failed: " + (items->failure().empty() ? std::string("stopped before it finished") : items->failure()));
     return 1;
   }
   if (social) {
@@ -214,6 +231,9 @@ int main(int argc, char** argv) {
                  "window: play a monster fight, the loot and a death through the interface; screenshots into this folder");
   cli.add_option("--skill-test", args.skillTest,
                  "window: cast every skill of every class through the interface, screenshots into this folder");
+  cli.add_option("--inventory-test", args.inventoryTest,
+                 "window: use the inventory, equipment, colour and outfit windows, screenshots into this folder");
+  cli.add_flag("--inventory-recheck", args.inventoryRecheck, "inventory test: only open the windows and note what is kept");
   cli.add_option("--social-test", args.socialTest, "window: use the chat, party, guild and friends windows, screenshots into this folder");
   cli.add_flag("--play-full", args.playFull, "play test: go on to the kill, the loot, a death and the respawn");
   cli.add_option("--frames", args.frames, "window: stop after this many frames (the screenshot is taken by then)")

@@ -35,6 +35,30 @@ void PlayInput::PressKey(std::int32_t sdlKeycode) {
   queue_.push_back({after + 2, SDL_KEYUP, {}, sdlKeycode});
 }
 
+void PlayInput::KeyDown(std::int32_t sdlKeycode) {
+  const int after = queue_.empty() ? 0 : queue_.back().framesLeft;
+  queue_.push_back({after, SDL_KEYDOWN, {}, sdlKeycode});
+}
+
+void PlayInput::KeyUp(std::int32_t sdlKeycode) {
+  const int after = queue_.empty() ? 0 : queue_.back().framesLeft;
+  queue_.push_back({after + 1, SDL_KEYUP, {}, sdlKeycode});
+}
+
+void PlayInput::Drag(Vector2 from, Vector2 to) {
+  const float density = app_.window().pixelDensity() > 0.0f ? app_.window().pixelDensity() : 1.0f;
+  const Vector2 a{from.x / density, from.y / density}, b{to.x / density, to.y / density};
+  int after = queue_.empty() ? 0 : queue_.back().framesLeft;
+  queue_.push_back({after, SDL_MOUSEMOTION, a, 0});
+  queue_.push_back({++after, SDL_MOUSEBUTTONDOWN, a, 0});
+  constexpr int kSteps = 6;
+  for (int i = 1; i <= kSteps; ++i) {
+    const float t = static_cast<float>(i) / kSteps;
+    queue_.push_back({++after, SDL_MOUSEMOTION, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, 0});
+  }
+  queue_.push_back({after + 2, SDL_MOUSEBUTTONUP, b, 0});
+}
+
 void PlayInput::TypeText(const std::string& text) {
   int after = queue_.empty() ? 0 : queue_.back().framesLeft;
   for (char c : text) queue_.push_back({++after, SDL_TEXTINPUT, {}, 0, c});

@@ -26,6 +26,11 @@ class PlayInput {
   // The centre of a widget's rectangle; false when it is not shown.
   bool ClickWidget(const GameObject& widget);
   void PressKey(std::int32_t sdlKeycode);
+  // A key held down (a modifier for the clicks after it) and let go.
+  void KeyDown(std::int32_t sdlKeycode);
+  void KeyUp(std::int32_t sdlKeycode);
+  // Pressed at `from`, moved in steps and let go at `to` (renderer pixels, upper-left corner).
+  void Drag(Vector2 from, Vector2 to);
   // Text as the keyboard delivers it to a focused input field, one character a frame.
   void TypeText(const std::string& text);
 

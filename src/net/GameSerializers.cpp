@@ -75,11 +75,17 @@ ItemMerchant GameSerializers::ReadItemMerchant(NetworkReader& r) {
 }
 
 void GameSerializers::WriteItemDelivery(NetworkWriter& w, const ItemDelivery& v) {
-  NetworkWriter::Store(StoreItemSlot(w.Append(kItemSlotBytes + 4), v.itemSlot), v.gold);
+  std::uint8_t* at = StoreItemSlot(w.Append(kItemSlotBytes + 24), v.itemSlot);
+  at = NetworkWriter::Store(at, v.gold);
+  at = NetworkWriter::Store(at, v.coins);
+  NetworkWriter::Store(at, v.id);
 }
 ItemDelivery GameSerializers::ReadItemDelivery(NetworkReader& r) {
   ItemDelivery v;
-  v.gold = NetworkReader::Load<std::int32_t>(LoadItemSlot(r.Take(kItemSlotBytes + 4), v.itemSlot));
+  const std::uint8_t* at = LoadItemSlot(r.Take(kItemSlotBytes + 24), v.itemSlot);
+  v.gold = NetworkReader::Load<std::int64_t>(at);
+  v.coins = NetworkReader::Load<std::int64_t>(at + 8);
+  v.id = NetworkReader::Load<std::int64_t>(at + 16);
   return v;
 }
 

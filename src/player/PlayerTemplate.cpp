@@ -10,6 +10,7 @@
 #include "netcode/NetworkIdentity.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerSyncToOwner.hpp"
+#include "economy/MarketCalls.hpp"
 #include "social/PlayerChat.hpp"
 #include "world/MovementManager.hpp"
 #include "world/NetworkName.hpp"
@@ -20,6 +21,9 @@ namespace tessera {
 namespace {
 
 void buildPlayer(GameObject& o, const PlayerTemplate::AddPlayer& addPlayer) {
+  // The bank, stall and auction calls are Player calls with their bodies in the economy.
+  static const bool market = MarketCalls::Register();
+  (void)market;
   Scene& scene = o.scene();
   o.AddComponent<NetworkIdentity>().setAssetId(*Guid::Parse(PlayerTemplate::kAssetId));
   o.AddComponent<NetworkName>();

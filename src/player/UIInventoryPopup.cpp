@@ -60,6 +60,8 @@ UIInventoryPopup& UIInventoryPopup::Create(GameObject& canvas) {
   ui.unequipButton = button("Unequip", "Unequip", 12.0f, 54.0f, &UIInventoryPopup::Unequip);
   ui.dropButton = button("Drop", "Drop", 106.0f, 54.0f, &UIInventoryPopup::Drop);
   ui.unlockButton = button("Unlock", "Unlock", 200.0f, 54.0f, &UIInventoryPopup::Unlock);
+  ui.actionButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "Action", t, {12.0f, 54.0f}, {276.0f, 30.0f}, "",
+                                                        [&ui] { ui.Act(); }));
   UIWidgets::ButtonChild(scene, "Back", t, {12.0f, 12.0f}, {276.0f, 30.0f}, "Back", [&ui] { ui.Close(true); });
   root.SetActive(false);
   return ui;
@@ -68,6 +70,7 @@ UIInventoryPopup& UIInventoryPopup::Create(GameObject& canvas) {
 bool UIInventoryPopup::isOpen() const { return gameObject().activeSelf(); }
 
 const ItemSlot* UIInventoryPopup::slotOf(const Player& local) const {
+  if (source_ == Source::Other) return otherSlot_ ? otherSlot_(local) : nullptr;
   const Player* holder = source_ == Source::Inspected ? owner_.get() : &local;
   if (holder == nullptr) return nullptr;
   const Player& player = *holder;
@@ -94,7 +97,25 @@ int UIInventoryPopup::Compare(const Player& player, std::int32_t inventoryIndex)
   return mine > theirs ? 1 : mine < theirs ? -1 : 0;
 }
 
+void UIInventoryPopup::OpenFor(SlotOf slot, const std::string& actionLabel, std::function<void()> action,
+                               GameObject* from) {
+  otherSlot_ = std::move(slot);
+  action_ = std::move(action);
+  if (Text* label = UIWidgets::LabelOf(*actionButton)) label->text = actionLabel;
+  Open(Source::Other, -1, from);
+}
+
+void UIInventoryPopup::Act() {
+  std::function<void()> action = action_;
+  Close(true);
+  if (action) action();
+}
+
 void UIInventoryPopup::Open(Source source, std::int32_t index, GameObject* from) {
+  if (source != Source::Other) {
+    otherSlot_ = nullptr;
+    action_ = nullptr;
+  }
   source_ = source;
   index_ = index;
   from_ = Ref<GameObject>(from);
@@ -134,8 +155,12 @@ void UIInventoryPopup::Refresh(Player& player) {
   compare->color = better > 0 ? Color::FromBytes(90, 220, 110) : Color::FromBytes(214, 68, 43);
 
   for (Button* b : {equipButton.get(), useButton.get(), selectButton.get(), dropButton.get(), unequipButton.get(),
-                    unlockButton.get()}) {
+                    unlockButton.get(), actionButton.get()}) {
     b->gameObject().SetActive(false);
+  }
+  if (source_ == Source::Other) {
+    actionButton->gameObject().SetActive(static_cast<bool>(action_));
+    return;
   }
   const EquipmentItem* piece = pieceOf(*slot);
   if (source_ == Source::Inspected) return;  // read only

@@ -25,6 +25,7 @@ const char* titleOf(UIInventoryPopupSplit::Mode mode) {
     case UIInventoryPopupSplit::Mode::Drop: return "Drop";
     case UIInventoryPopupSplit::Mode::Sell: return "Sell";
     case UIInventoryPopupSplit::Mode::Split: return "Split";
+    case UIInventoryPopupSplit::Mode::Stall: return "Choose";
   }
   return "";
 }

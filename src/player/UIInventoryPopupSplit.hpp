@@ -23,7 +23,7 @@ class Text;
 // register the command of their mode.
 class UIInventoryPopupSplit : public Component {
  public:
-  enum class Mode { Trade, BankDeposit, BankWithdrawal, Drop, Sell, Split };
+  enum class Mode { Trade, BankDeposit, BankWithdrawal, Drop, Sell, Split, Stall };
   using Send = std::function<void(Player& player, std::int32_t slot, std::int32_t amount)>;
 
   static UIInventoryPopupSplit& Create(GameObject& canvas);

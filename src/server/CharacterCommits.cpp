@@ -16,20 +16,22 @@ CharacterCommits* CharacterCommits::of(Game& game) { return game.findService<Cha
 
 bool CharacterCommits::commit(ServerPlayer& player) { return settle({&player}); }
 
-bool CharacterCommits::settle(std::initializer_list<ServerPlayer*> players, Settlement settlement) {
+bool CharacterCommits::settle(std::initializer_list<ServerPlayer*> players, Settlement& settlement) {
   std::vector<CharacterRecord> records;
   records.reserve(players.size());
   for (ServerPlayer* p : players) {
     if (p != nullptr) records.push_back(p->record());
   }
   for (CharacterRecord& r : records) settlement.characters.push_back(&r);
+  bool settled = false;
   try {
-    if (store_.settle(settlement, now_())) return true;
-    game_.log().errorf("A commit of {} characters was refused by the store", records.size());
+    settled = store_.settle(settlement, now_());
+    if (!settled) game_.log().errorf("A commit of {} characters was refused by the store", records.size());
   } catch (const std::exception& e) {
     game_.log().errorf("A commit of {} characters failed: {}", records.size(), e.what());
   }
-  return false;
+  settlement.characters.resize(settlement.characters.size() - records.size());  // they die with this call
+  return settled;
 }
 
 }  // namespace tessera

@@ -29,7 +29,14 @@ class CharacterCommits {
   bool commit(ServerPlayer& player);
   // The players' whole records and the rest of `settlement`, all or nothing. False (nothing
   // written) when the store refused or failed; the caller then undoes the exchange in the world.
-  bool settle(std::initializer_list<ServerPlayer*> players, Settlement settlement = {});
+  // Once settled, the new deliveries, stall entries and listings of `settlement` carry their ids.
+  bool settle(std::initializer_list<ServerPlayer*> players, Settlement& settlement);
+  bool settle(std::initializer_list<ServerPlayer*> players) {
+    Settlement none;
+    return settle(players, none);
+  }
+  // The Unix clock the settlements are stamped with.
+  std::int64_t now() const { return now_(); }
 
  private:
   Game& game_;

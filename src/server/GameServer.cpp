@@ -12,6 +12,8 @@
 #include "netcode/NetworkServer.hpp"
 #include "netcode/ProximityGridInterest.hpp"
 #include "netcode/TcpServerTransport.hpp"
+#include "data/ContentPaths.hpp"
+#include "server/CharacterCommits.hpp"
 #include "server/DualServerTransport.hpp"
 #include "server/PlayerSessions.hpp"
 #include "server/ServerTemplates.hpp"
@@ -28,6 +30,7 @@
 #include "server/store/Store.hpp"
 #include "server/WorldMap.hpp"
 #include "server/ServerPlayer.hpp"
+#include "server/economy/ServerMarket.hpp"
 #include "server/social/ServerSocial.hpp"
 #include "server/social/SqliteSocialStore.hpp"
 
@@ -126,6 +129,7 @@ void GameServer::startNetwork() {
   sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *store_, signInLimits);
   sessions_->attach(server);
   startSocial();
+  startMarket();
   server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
   // Players on a phone lose their network for a while (a tunnel, a lift): a minute of silence
   // before their account is freed for a new sign-in.
@@ -151,6 +155,23 @@ void GameServer::startSocial() {
   // A guild's price is paid in gems: the payment is written at once, not at the next save.
   social_->guilds().onPaid = [this](Player& p) {
     if (auto* sp = dynamic_cast<ServerPlayer*>(&p)) sessions_->saveNow(*sp);
+  };
+}
+
+void GameServer::startMarket() {
+  market_ = std::make_unique<ServerMarket>(
+      game_, *store_, *CharacterCommits::of(game_),
+      NpcServiceCatalogue::Load(ContentRoot() / "npcs" / "services.json", game_.log()), [] { return UnixNow(); });
+  // Each hook tells the social side and then the market.
+  auto enter = std::move(sessions_->onEnter);
+  auto leave = std::move(sessions_->onLeave);
+  sessions_->onEnter = [this, enter](ServerPlayer& p) {
+    if (enter) enter(p);
+    market_->PlayerEntered(p);
+  };
+  sessions_->onLeave = [this, leave](ServerPlayer& p) {
+    if (leave) leave(p);
+    market_->PlayerLeft(p);
   };
 }
 
@@ -194,6 +215,7 @@ void GameServer::tick(double seconds) {
   Game::Scope scope(game_);
   double start = SteadySeconds();
   game_.Frame(seconds);
+  if (market_) market_->Tick();
   ++ticks_;
   beatPresence();
   returnMemory(seconds);

@@ -20,6 +20,7 @@ class ServerWorld;
 class DualServerTransport;
 class ServerListService;
 class ServerPresence;
+class ServerMarket;
 class ServerSocial;
 class SocialStore;
 class ServerMetrics;
@@ -56,6 +57,8 @@ class GameServer {
   // returns the number saved.
   int saveAll();
   ServerSocial& social() { return *social_; }
+  // The bank, delivery box, stalls and auction house.
+  ServerMarket& market() { return *market_; }
   void addSaveHook(SaveHook hook) { saveHooks_.push_back(std::move(hook)); }
 
   const ServerSettings& settings() const { return settings_; }
@@ -90,6 +93,7 @@ class GameServer {
   // The TCP and ENet listeners, the sign-in handler, the interest management and the world.
   void startNetwork();
   void startSocial();
+  void startMarket();
   void populateWorld();
   void stopNetwork();
   // Renews the leases and the directory entry on the wall clock: game time stalls with the tick.
@@ -115,6 +119,7 @@ class GameServer {
   std::chrono::steady_clock::time_point nextBeat_{};
   std::unique_ptr<SocialStore> socialStore_;
   std::unique_ptr<ServerSocial> social_;
+  std::unique_ptr<ServerMarket> market_;
   ServerWorld* serverWorld_ = nullptr;        // a service of game_
   DualServerTransport* transport_ = nullptr;  // owned by the network server
   std::vector<SaveHook> saveHooks_;

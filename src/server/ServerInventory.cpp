@@ -4,7 +4,12 @@
 #include <array>
 
 #include "data/ScriptableItem.hpp"
+#include "data/BuffSkill.hpp"
+#include "data/ExtendBankItem.hpp"
+#include "data/LaunchSpellItem.hpp"
 #include "data/LearnVisualItem.hpp"
+#include "data/ScriptableSkill.hpp"
+#include "data/ScrollItem.hpp"
 #include "data/MoneyItem.hpp"
 #include "data/SaturatingMath.hpp"
 #include "data/UsableItem.hpp"
@@ -21,6 +26,8 @@
 #include "player/PlayerSyncToOwner.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/ServerWorld.hpp"
+#include "server/SkillEffects.hpp"
+#include "server/store/CharacterStore.hpp"
 #include "ui/OutfitPieces.hpp"
 #include "world/AddonItemDrop.hpp"
 #include "world/ItemDrop.hpp"
@@ -217,6 +224,44 @@ std::optional<bool> ServerInventory::UseServerItem(const UsableItem& item, int i
     }
     consumeOne(item, index);
     PlayerItemUser(player_).TargetSoftPopup("Learned: " + learned, Color::FromBytes(90, 220, 110));
+    return true;
+  }
+  if (const auto* extension = dynamic_cast<const ExtendBankItem*>(&item)) {
+    PlayerSyncToOwner* owner = player_.syncToOwner();
+    if (owner == nullptr || extension->extendValue <= 0) return false;
+    const auto cap = static_cast<std::int64_t>(CharacterStore::kMaxSlots);
+    const std::int64_t size = owner->inventoryBankSize.get();
+    if (size >= cap) {
+      PlayerItemUser(player_).TargetSoftPopup("The bank cannot grow any more", UsableItem::RefusalColor());
+      return false;
+    }
+    owner->inventoryBankSize.set(static_cast<std::int32_t>(std::min(cap, size + extension->extendValue)));
+    consumeOne(item, index);
+    return true;
+  }
+  if (const auto* scroll = dynamic_cast<const ScrollItem*>(&item)) {
+    consumeOne(item, index);
+    PlayerItemUser user(player_);
+    user.Warp(scroll->positionScroll);
+    user.ClearTarget();
+    return true;
+  }
+  if (const auto* spell = dynamic_cast<const LaunchSpellItem*>(&item)) {
+    const auto* buff = dynamic_cast<const BuffSkill*>(ScriptableSkill::Find(std::string_view(spell->buff)));
+    const bool casts = !spell->skill.empty() && spell->ApplySkillDirectly;
+    if (buff == nullptr && !casts) return false;
+    if (spell->notMurderers && player_.pvpLvl.get() > 0) {
+      PlayerItemUser(player_).TargetSoftPopup("Not for murderers", UsableItem::RefusalColor());
+      return false;
+    }
+    if (buff != nullptr) SkillEffects::GiveBuff(player_, player_, *buff, 1);
+    if (casts) PlayerItemUser(player_).ApplySkill(spell->skill);
+    if (spell->unconsume) {
+      if (item.cooldown > 0.0f) PlayerItemUser(player_).SetItemCooldown(item.cooldownCategory(), item.cooldown);
+    } else {
+      consumeOne(item, index);
+    }
+    if (!spell->messageOnUse.empty()) PlayerItemUser(player_).TargetSoftPopup(spell->messageOnUse, Color::FromBytes(90, 220, 110));
     return true;
   }
   return std::nullopt;

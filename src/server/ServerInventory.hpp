@@ -31,8 +31,10 @@ class ServerInventory {
   bool UpdateColor(std::uint8_t which, std::uint8_t paletteIndex);
   bool UpdateHue(const std::string& category, std::int32_t value);
   bool EquipOrBuyVisual(const std::string& name);
-  // Money items pay out gold or gems; outfit vouchers teach their pieces (refused when every
-  // one is owned already). Nothing for the kinds the item rules carry themselves.
+  // The item kinds the game server decides: money pays out gold or gems, outfit vouchers
+  // teach their pieces (refused when every one is owned already), a bank extension grows the
+  // bank, a scroll carries the player to its place, a spell scroll gives its buff or casts its
+  // skill. Nothing for the kinds the item rules carry themselves.
   std::optional<bool> UseServerItem(const UsableItem& item, int index);
 
   // The body and outfit pieces every character owns: the gender buttons only wear them.

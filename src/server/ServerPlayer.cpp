@@ -14,6 +14,7 @@
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
 #include "data/SaturatingMath.hpp"
+#include "economy/PlayerBank.hpp"
 #include "player/PlayerItemUser.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "server/ServerCombat.hpp"
@@ -87,7 +88,18 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
     owner->inventoryBankSize.set(record.bankSize);
     owner->goldBank.set(record.goldBank);
     owner->itemDelivery.Clear();
-    for (const StoredDelivery& d : record.deliveries) owner->itemDelivery.Add(ItemDelivery{toSlot(d.item), d.gold});
+    for (const StoredDelivery& d : record.deliveries) {
+      owner->itemDelivery.Add(ItemDelivery{toSlot(d.item), d.gold, d.coins, d.id});
+    }
+    // The bank holds exactly its size in slots.
+    PlayerBank(*this).EnsureSize();
+  }
+  inventoryMerchantSize.set(record.stallSize);
+  inventoryMerchant.Clear();
+  stallEntryIds.clear();
+  for (const StoredStallEntry& e : record.stall) {
+    inventoryMerchant.Add(ItemMerchant{toSlot(e.item).item, e.item.amount, e.gold, e.coins});
+    stallEntryIds.push_back(e.id);
   }
   // A cooldown waits out what was left of it when the character was saved.
   itemCooldowns.Clear();
@@ -272,6 +284,7 @@ CharacterRecord ServerPlayer::record() {
     r.bankSize = owner->inventoryBankSize.get();
     r.goldBank = owner->goldBank.get();
   }
+  r.stallSize = inventoryMerchantSize.get();
   // A character saved while dead or in a place it may not stay comes back at its start point.
   Vector2 p = position2D();
   bool keep = health() > 0 && !inCantSaveHereArea();

@@ -100,6 +100,8 @@ class ServerPlayer : public Player {
   void TeleportTo(Cell cell);
 
   std::vector<Cell> lastPath;  // for tests and the operator's view
+  // The store's ids of the stall entries, one per entry of inventoryMerchant, in its order.
+  std::vector<std::int64_t> stallEntryIds;
 
  protected:
   void Start() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BoxCollider2D.hpp"
+#include "economy/MarketCalls.hpp"
 #include "engine/GameObject.hpp"
 #include "netcode/Guid.hpp"
 #include "netcode/NetworkIdentity.hpp"
@@ -26,6 +27,9 @@ class ServerTemplates {
   // The player object with `P` as its player class (the server's or a client's).
   template <class P>
   static void BuildPlayer(GameObject& o) {
+    // The bank, stall and auction calls are Player calls with their bodies in the economy.
+    static const bool market = MarketCalls::Register();
+    (void)market;
     o.AddComponent<NetworkIdentity>().setAssetId(*Guid::Parse(kPlayerAsset));
     o.AddComponent<NetworkName>();
     P& player = o.AddComponent<P>();

@@ -29,6 +29,7 @@
 #include "ui/ClientMapTiles.hpp"
 #include "ui/ClientServices.hpp"
 #include "ui/EntityArt.hpp"
+#include "ui/MarketCanvas.hpp"
 #include "ui/UIOutfitColor.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
@@ -65,6 +66,7 @@ void ClientApp::BuildScene() {
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
   social.FillInspect();  // the inspect window is the HUD's, built just above
   InventoryWindows::Create(scene);
+  MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor::Create(scene);
   LoadMap();
 }

@@ -158,7 +158,7 @@ void UIOutfitColor::Update() {
   const int gender = UICharacterPreview::Gender(*p);
   if (gender != shownGender_) {
     shownGender_ = gender;
-    genderMarker->text = gender == 1 ? "Male" : gender == 2 ? "Female" : "";
+    genderMarker->text = gender == 1 ? "Body: male" : gender == 2 ? "Body: female" : "";
   }
   const int worn = currentIndex(*p, selected_);
   focus->gameObject().SetActive(worn < count);

@@ -329,6 +329,67 @@ TEST(PlayWindow, SocialWindowsChatAndOpenTheOthersFromTheirButtons) {
   std::filesystem::remove_all(dir);
 }
 
+
+// The item and look windows through the real `tessera` window against the real
+// `tessera-server`: the sword equipped from its card (drawn on the character, the attack up), a
+// stack split with Shift held, a colour chosen, an outfit worn, the purchase window of a piece
+// the diamonds do not cover, the preview's slider and gender button, a potion dragged onto the
+// world. Then the server restarts and a second session finds all of it kept. Screenshots and
+// notes land in artefacts/inventory/.
+TEST(PlayWindow, InventoryEquipSplitLooksAndDropKeptAcrossAServerRestart) {
+  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_inventory CTest entry, under Xvfb";
+  const std::filesystem::path artefacts = std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / "inventory";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("inventory_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(artefacts);
+  std::filesystem::create_directories(dir);
+  const int tcp = FreePort(SOCK_STREAM);
+  const std::vector<std::string> serverArgs = {
+      (kApps / "tessera-server").string(), "--content", std::string(TESSERA_SOURCE_DIR) + "/content", "--database",
+      (dir / "world.db").string(), "--secrets", (dir / "secrets.json").string(), "--tcp-port", std::to_string(tcp),
+      "--enet-port", std::to_string(FreePort(SOCK_DGRAM)), "--http-port", std::to_string(FreePort(SOCK_STREAM))};
+  auto client = [&](const std::string& log, bool recheck) {
+    std::vector<std::string> args = {(kApps / "tessera").string(), "--address", "127.0.0.1", "--port", std::to_string(tcp),
+                                     "--account", "tailor", "--preferences", (dir / "preferences.json").string(),
+                                     "--inventory-test", artefacts.string(), "--width", "960", "--height", "600"};
+    if (recheck) args.push_back("--inventory-recheck");
+    return std::make_unique<Child>(args, dir / log);
+  };
+  {
+    Child server(serverArgs, dir / "server.txt");
+    ASSERT_TRUE(server.WaitFor(" ready: ", 60.0)) << server.output();
+    auto first = client("client.txt", false);
+    const int code = first->Wait(240.0);
+    const std::string transcript = first->output();
+    server.Stop();
+    ASSERT_EQ(code, 0) << transcript << "\n--- server\n" << server.output();
+  }
+  const nlohmann::json card = Note("card", artefacts), equipped = Note("equipped", artefacts);
+  const nlohmann::json dropped = Note("dropped", artefacts), shortOf = Note("buy_short", artefacts);
+  ASSERT_TRUE(card.is_object() && equipped.is_object() && dropped.is_object() && shortOf.is_object());
+  EXPECT_GT(equipped["attack"].get<int>(), card["attack"].get<int>()) << "the attack follows the sword worn";
+  EXPECT_EQ(equipped["weaponDrawn"].get<std::string>(), "outfits/SwordVisual1.png") << "and the sword is drawn";
+  EXPECT_EQ(shortOf["coins"].get<int>(), 0) << "nothing bought without the diamonds";
+
+  Child server(serverArgs, dir / "server2.txt");
+  ASSERT_TRUE(server.WaitFor(" ready: ", 60.0)) << server.output();
+  auto second = client("client2.txt", true);
+  const int code = second->Wait(120.0);
+  const std::string transcript = second->output();
+  server.Stop();
+  ASSERT_EQ(code, 0) << transcript << "\n--- server\n" << server.output();
+  const nlohmann::json after = Note("after_restart", artefacts);
+  ASSERT_TRUE(after.is_object()) << transcript;
+  EXPECT_EQ(after["equipment"], dropped["equipment"]) << "worn as it was";
+  EXPECT_EQ(after["inventory"], dropped["inventory"]) << "split and dropped as it was";
+  EXPECT_EQ(after["worn"], dropped["worn"]) << "the outfit and the female body kept";
+  EXPECT_EQ(after["colour2"], dropped["colour2"]) << "the slider's colour kept";
+  EXPECT_EQ(after["attack"], equipped["attack"]);
+  const PixelImage shot = Shot(after);
+  EXPECT_FALSE(shot.empty());
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace tessera::test
 

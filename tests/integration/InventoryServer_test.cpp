@@ -269,4 +269,35 @@ TEST_F(InventoryServer, OutfitsBoughtLearnedAndWornCooldownsAndSliderColoursOutl
   }
 }
 
+TEST_F(InventoryServer, TheServersOwnItemKindsTakeEffectAndAreUsedUp) {
+  enter();
+  ServerPlayer& sp = serverPlayer();
+  {
+    Game::Scope scope(server->game());
+    PlayerItemUser user(sp);
+    for (const char* name : {"GoldPouch", "BankExtension", "BlessingScroll", "ReturnScroll"}) {
+      user.InventoryAdd(Item(*ScriptableItem::Find(std::string_view(name))), 1);
+    }
+    user.Commit();
+    sp.TeleportTo(Cell::Of({30.5f, 20.5f}));
+  }
+  ASSERT_TRUE(until([&] { return indexOf("ReturnScroll") >= 0; }));
+  const std::int64_t gold = sp.gold();
+  const std::int32_t bank = sp.syncToOwner()->inventoryBankSize.get();
+  for (const char* name : {"GoldPouch", "BankExtension", "BlessingScroll", "ReturnScroll"}) {
+    as([&](Player& p) { p.CmdUseInventoryItem(indexOf(name)); });
+    ASSERT_TRUE(until([&] { return held(name) == 0; })) << name << " is used up";
+  }
+  EXPECT_EQ(sp.gold(), gold + 10000) << "the pouch's gold";
+  EXPECT_EQ(sp.syncToOwner()->inventoryBankSize.get(), bank + 40);
+  bool blessed = false;
+  for (const Buff& b : sp.buffs) blessed |= b.hash == GetStableHashCode("Blessing");
+  EXPECT_TRUE(blessed);
+  EXPECT_LT((sp.position2D() - Vector2{16.5f, 12.5f}).magnitude(), 1.5f) << "the scroll carried the player home";
+  // What is used is what the store holds.
+  const CharacterRecord now = stored();
+  EXPECT_EQ(now.gold, gold + 10000);
+  EXPECT_EQ(now.bankSize, bank + 40);
+}
+
 }  // namespace

@@ -77,8 +77,9 @@ TEST_F(GameSerializersTest, EveryRecordReadsBackAsWritten) {
   EXPECT_EQ(merchantBack, merchant);
   ExpectSameItem(merchantBack.item, merchant.item);
 
-  ItemDelivery delivery{{SampleItem(), 2}, 77};
-  EXPECT_EQ(RoundTrip(delivery, 23 + 4), delivery);
+  // Gold beyond 32 bits (stall proceeds) and the entry's id come back whole.
+  ItemDelivery delivery{{SampleItem(), 2}, 5000000000LL, 12, 0x123456789LL};
+  EXPECT_EQ(RoundTrip(delivery, 23 + 8 + 8 + 8), delivery);
   ItemAuctionHouse listing{9, {SampleItem(), 1}, 4000000000u, "seller", 12345};
   EXPECT_EQ(RoundTrip(listing, 4 + 23 + 4 + 2 + 6 + 4), listing);
   EXPECT_EQ(RoundTrip(ItemTrade{5, 10}, 8), (ItemTrade{5, 10}));

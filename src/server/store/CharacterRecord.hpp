@@ -41,8 +41,20 @@ struct StoredCooldown {
 struct StoredDelivery {
   std::int64_t id = 0;
   StoredItemSlot item;
-  std::int32_t gold = 0;
+  std::int64_t gold = 0;
+  std::int64_t coins = 0;
   bool operator==(const StoredDelivery&) const = default;
+};
+
+// An entry of a character's stall: the stack is held here (out of the inventory) until it is
+// sold or taken back, with its asking price for the whole entry in gold and gems. Entries are
+// written and removed one by one in the settlements that move them, never by a character's save.
+struct StoredStallEntry {
+  std::int64_t id = 0;
+  StoredItemSlot item;
+  std::int64_t gold = 0;
+  std::int64_t coins = 0;
+  bool operator==(const StoredStallEntry&) const = default;
 };
 
 // Everything of a character that outlives a session. Times are Unix seconds.
@@ -58,6 +70,7 @@ struct CharacterRecord {
   std::vector<StoredItemSlot> inventory;
   std::vector<StoredItemSlot> bank;
   std::int32_t bankSize = 10;
+  std::int32_t stallSize = 4;
   std::int64_t gold = 0;
   std::int64_t coins = 0;
   std::int64_t goldBank = 0;
@@ -73,6 +86,7 @@ struct CharacterRecord {
   std::vector<std::int32_t> visualsWorn;
   std::vector<std::string> visualsOwned;
   std::vector<StoredDelivery> deliveries;  // as loaded; read only for the character's saves
+  std::vector<StoredStallEntry> stall;      // as loaded; likewise
   std::int64_t created = 0;
   std::int64_t saved = 0;
   bool operator==(const CharacterRecord&) const = default;

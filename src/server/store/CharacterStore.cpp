@@ -8,6 +8,7 @@
 #include "server/store/RowInserter.hpp"
 #include "server/store/SqlConnection.hpp"
 #include "server/store/SqlTransaction.hpp"
+#include "server/store/StallStore.hpp"
 
 namespace tessera {
 
@@ -19,7 +20,7 @@ constexpr int kBank = 2;
 
 constexpr std::string_view kSelectMain =
     "SELECT id, account_id, name, current_class, gold, coins, zone, pos_x, pos_y, created, saved, gold_bank, "
-    "bank_size FROM characters WHERE ";
+    "bank_size, stall_size FROM characters WHERE ";
 
 CharacterRecord readMain(const SqlRows& rows) {
   CharacterRecord r;
@@ -36,6 +37,7 @@ CharacterRecord readMain(const SqlRows& rows) {
   r.saved = rows.int64(0, 10);
   r.goldBank = rows.int64(0, 11);
   r.bankSize = rows.int32(0, 12);
+  r.stallSize = rows.int32(0, 13);
   return r;
 }
 
@@ -69,7 +71,10 @@ bool CharacterStore::IsAllowedName(std::string_view name) {
 }
 
 bool CharacterStore::WithinLimits(const CharacterRecord& r) {
-  if (r.currentClass >= kClassCount || r.gold < 0 || r.coins < 0 || r.goldBank < 0 || r.bankSize < 0) return false;
+  if (r.currentClass >= kClassCount || r.gold < 0 || r.coins < 0 || r.goldBank < 0 || r.bankSize < 0 ||
+      r.stallSize < 0) {
+    return false;
+  }
   if (!slotsWithinLimits(r.equipment) || !slotsWithinLimits(r.inventory) || !slotsWithinLimits(r.bank)) return false;
   if (r.cooldowns.size() > kMaxCooldowns || r.itemCooldowns.size() > kMaxCooldowns) return false;
   if (r.visualsWorn.size() > kMaxVisuals || r.visualsOwned.size() > kMaxVisuals) return false;
@@ -176,9 +181,9 @@ int CharacterStore::saveEach(const std::vector<CharacterRecord*>& records, std::
 void CharacterStore::writeMain(const CharacterRecord& r) {
   db_.query(
       "UPDATE characters SET current_class = ?, gold = ?, coins = ?, zone = ?, pos_x = ?, pos_y = ?, saved = ?, "
-      "gold_bank = ?, bank_size = ? WHERE id = ?",
+      "gold_bank = ?, bank_size = ?, stall_size = ? WHERE id = ?",
       {static_cast<std::int32_t>(r.currentClass), r.gold, r.coins, r.zone, static_cast<double>(r.positionX),
-       static_cast<double>(r.positionY), r.saved, r.goldBank, r.bankSize, r.id});
+       static_cast<double>(r.positionY), r.saved, r.goldBank, r.bankSize, r.stallSize, r.id});
 }
 
 void CharacterStore::writePlace(const CharacterRecord& r) {
@@ -348,7 +353,10 @@ void CharacterStore::loadLooks(CharacterRecord& r) {
   for (std::size_t i = 0; i < owned.size(); ++i) r.visualsOwned.push_back(owned.text(i, 0));
 }
 
-void CharacterStore::loadDeliveries(CharacterRecord& r) { r.deliveries = DeliveryStore(db_).list(r.id); }
+void CharacterStore::loadDeliveries(CharacterRecord& r) {
+  r.deliveries = DeliveryStore(db_).list(r.id);
+  r.stall = StallStore(db_).list(r.id);
+}
 
 std::vector<std::int64_t> CharacterStore::listForAccount(std::int64_t accountId) {
   std::vector<std::int64_t> ids;

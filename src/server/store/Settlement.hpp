@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "server/store/AuctionStore.hpp"
 #include "server/store/CharacterRecord.hpp"
+#include "server/store/MerchantPlaceStore.hpp"
 
 namespace tessera {
 
@@ -22,9 +24,23 @@ struct Settlement {
     std::int64_t deliveryId = 0;
   };
 
+  struct NewStallEntry {
+    std::int64_t characterId = 0;
+    StoredStallEntry entry;  // its id is filled in once settled
+  };
+  struct TakenStallEntry {
+    std::int64_t characterId = 0;
+    std::int64_t entryId = 0;
+  };
+
   std::vector<CharacterRecord*> characters;  // written whole; each must exist and be within limits
   std::vector<NewDelivery> deliveries;       // each recipient must exist
   std::vector<TakenDelivery> taken;          // each entry must still be there
+  std::vector<NewStallEntry> stallAdded;     // stacks put on a stall
+  std::vector<TakenStallEntry> stallTaken;   // sold or taken back: each must still be there
+  std::vector<StoredListing> listings;       // new auction listings; ids filled in once settled
+  std::vector<std::int64_t> listingsTaken;   // bought, withdrawn or expired: each must still be there
+  std::vector<MerchantPlaceStore::Rental> rentals;  // each place and renter must be free
 };
 
 }  // namespace tessera

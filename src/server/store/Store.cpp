@@ -25,6 +25,9 @@ Store::Store(std::unique_ptr<SqlConnection> connection)
       tokens_(*connection_),
       characters_(*connection_),
       deliveries_(*connection_),
+      stalls_(*connection_),
+      auctions_(*connection_),
+      merchantPlaces_(*connection_),
       leases_(*connection_),
       servers_(*connection_) {
   SchemaMigrator::Apply(*connection_, StoreSchema::Migrations(connection_->dialect()));
@@ -56,6 +59,23 @@ bool Store::apply(Settlement& s, std::int64_t now) {
     ids.push_back(id);
   }
   for (std::size_t i = 0; i < ids.size(); ++i) s.deliveries[i].entry.id = ids[i];
+  for (const Settlement::TakenStallEntry& t : s.stallTaken) {
+    if (!stalls_.take(t.characterId, t.entryId)) return false;
+  }
+  for (Settlement::NewStallEntry& e : s.stallAdded) {
+    e.entry.id = stalls_.add(e.characterId, e.entry);
+    if (e.entry.id == 0) return false;
+  }
+  for (std::int64_t id : s.listingsTaken) {
+    if (!auctions_.take(id)) return false;
+  }
+  for (StoredListing& l : s.listings) {
+    l.id = auctions_.add(l, now);
+    if (l.id == 0) return false;
+  }
+  for (const MerchantPlaceStore::Rental& r : s.rentals) {
+    if (!merchantPlaces_.rent(r)) return false;
+  }
   return true;
 }
 

@@ -6,12 +6,15 @@
 #include <string_view>
 
 #include "server/store/AccountStore.hpp"
+#include "server/store/AuctionStore.hpp"
 #include "server/store/CharacterStore.hpp"
 #include "server/store/DeliveryStore.hpp"
 #include "server/store/LeaseStore.hpp"
+#include "server/store/MerchantPlaceStore.hpp"
 #include "server/store/ServerDirectory.hpp"
 #include "server/store/Settlement.hpp"
 #include "server/store/SqlConnection.hpp"
+#include "server/store/StallStore.hpp"
 #include "server/store/TokenStore.hpp"
 
 namespace tessera {
@@ -38,13 +41,16 @@ class Store {
   TokenStore& tokens() { return tokens_; }
   CharacterStore& characters() { return characters_; }
   DeliveryStore& deliveries() { return deliveries_; }
+  StallStore& stalls() { return stalls_; }
+  AuctionStore& auctions() { return auctions_; }
+  MerchantPlaceStore& merchantPlaces() { return merchantPlaces_; }
   LeaseStore& leases() { return leases_; }
   ServerDirectory& servers() { return servers_; }
 
   int schemaVersion();
   // Commits everything of the settlement or nothing: false, with nothing written and no record
   // marked saved, when a character is gone or over a limit, a recipient is gone or a taken
-  // delivery is no longer there. A failure of the database itself throws DatabaseError, also
+  // delivery, stall entry or listing is no longer there, or a rented place is taken. A failure of the database itself throws DatabaseError, also
   // with nothing written.
   bool settle(Settlement& settlement, std::int64_t now);
 
@@ -56,6 +62,9 @@ class Store {
   TokenStore tokens_;
   CharacterStore characters_;
   DeliveryStore deliveries_;
+  StallStore stalls_;
+  AuctionStore auctions_;
+  MerchantPlaceStore merchantPlaces_;
   LeaseStore leases_;
   ServerDirectory servers_;
 };

@@ -1,0 +1,81 @@
+#include "ui/MarketCanvas.hpp"
+
+#include "engine/Button.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/Scene.hpp"
+#include "player/HudNpcWindows.hpp"
+#include "player/InventoryWindows.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerRegistry.hpp"
+#include "ui/UIAnchor.hpp"
+#include "ui/UIAuctionHouseBuy.hpp"
+#include "ui/UIAuctionHouseSell.hpp"
+#include "ui/UIBank.hpp"
+#include "ui/UIDelivery.hpp"
+#include "ui/UIMerchant.hpp"
+#include "ui/UISkin.hpp"
+#include "economy/MarketCalls.hpp"
+#include "player/UIInventoryPopupSplit.hpp"
+
+namespace tessera {
+
+MarketCanvas& MarketCanvas::Build(Scene& scene, HudNpcWindows& npcWindows) {
+  MarketCanvas& market = scene.CreateObject("MarketCanvas").AddComponent<MarketCanvas>();
+  InventoryWindows* items = nullptr;
+  for (InventoryWindows* w : scene.FindObjectsOfType<InventoryWindows>()) items = w;
+  UIInventoryPopup* popup = items != nullptr ? items->popup.get() : nullptr;
+  UIInventoryPopupSplit* chooser = items != nullptr ? items->chooser.get() : nullptr;
+  if (chooser != nullptr) {
+    chooser->senders[UIInventoryPopupSplit::Mode::BankDeposit] = [](Player& p, std::int32_t slot, std::int32_t amount) {
+      MarketCalls::CmdInventoryToBank(p, slot, amount);
+    };
+    chooser->senders[UIInventoryPopupSplit::Mode::BankWithdrawal] = [](Player& p, std::int32_t slot,
+                                                                       std::int32_t amount) {
+      MarketCalls::CmdBankToInventory(p, slot, amount);
+    };
+  }
+  UIBank& bank = UIBank::Create(scene, popup, chooser);
+  UIDelivery& delivery = UIDelivery::Create(scene, popup);
+  UIAuctionHouseBuy& buy = UIAuctionHouseBuy::Create(scene);
+  UIAuctionHouseSell& sell = UIAuctionHouseSell::Create(scene);
+  buy.sell = Ref<UIAuctionHouseSell>(&sell);
+  market.bank = Ref<UIBank>(&bank);
+  market.delivery = Ref<UIDelivery>(&delivery);
+  market.notice = Ref<UIDeliveryNotice>(&UIDeliveryNotice::Create(scene));
+  market.merchant = Ref<UIMerchant>(&UIMerchant::Create(scene, chooser));
+  market.auctionBuy = Ref<UIAuctionHouseBuy>(&buy);
+  market.auctionSell = Ref<UIAuctionHouseSell>(&sell);
+  npcWindows.SetOpener("bank", [&bank] { bank.Open(); });
+  npcWindows.SetOpener("delivery", [&delivery] { delivery.Open(); });
+  npcWindows.SetOpener("auctionhouse", [&buy] { buy.Open(); });
+
+  // Beside the social buttons at the right edge, below them.
+  const UISkin& skin = UISkin::of(scene.game());
+  GameObject& row = scene.CreateObject("MarketButtons");
+  auto& rt = row.AddComponent<RectTransform>();
+  rt.size = {92, UISkin::kButtonHeight};
+  UIAnchor& anchor = row.AddComponent<UIAnchor>();
+  anchor.pivot = {1.0f, 1.0f};
+  anchor.offset = {-8.0f, -8.0f - 4 * UISkin::kButtonHeight - 3 * 6.0f - 6.0f};
+  Button& stall = skin.TextButton(scene, row.transform(), "OpenStall", {0, 0, 92, UISkin::kButtonHeight}, "Stall");
+  stall.onClick.AddListener([&market] { market.OpenOwnStall(); });
+  market.stallButton = Ref<Button>(&stall);
+  market.buttons = Ref<GameObject>(&row);
+  row.SetActive(false);
+  return market;
+}
+
+void MarketCanvas::OpenOwnStall() {
+  Player* me = Player::localPlayer();
+  if (me == nullptr) return;
+  Ref<Player>& inspected = PlayerRegistry::of(game()).inspectedPlayer;
+  // A second press closes it again.
+  inspected = inspected.get() == me ? Ref<Player>() : Ref<Player>(me);
+}
+
+void MarketCanvas::Update() {
+  if (GameObject* b = buttons.get()) b->SetActive(Player::localPlayer() != nullptr);
+}
+
+}  // namespace tessera

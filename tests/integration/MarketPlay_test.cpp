@@ -1,0 +1,398 @@
+// The bank, the delivery box, the stalls and the auction house against the real GameServer over
+// TCP, with headless clients: what a client asks is what the server's rules allow, every exchange
+// is in the store the moment it settles, and it is all there after a restart.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "HeadlessClient.hpp"
+#include "economy/MarketCalls.hpp"
+#include "economy/MarketRegistry.hpp"
+#include "engine/Scene.hpp"
+#include "engine/StableHash.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "netcode/NetworkServer.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerSyncToOwner.hpp"
+#include "server/GameServer.hpp"
+#include "server/ServerPlayer.hpp"
+#include "server/ServerWorld.hpp"
+#include "server/TempDir.hpp"
+#include "server/WorldMap.hpp"
+#include "server/economy/ServerAuction.hpp"
+#include "server/economy/ServerMarket.hpp"
+#include "server/store/Settlement.hpp"
+#include "server/store/Store.hpp"
+#include "world/Npc.hpp"
+
+using namespace tessera;
+using tessera::test::Eventually;
+using tessera::test::HeadlessClient;
+
+namespace {
+
+class MarketPlay : public ::testing::Test {
+ protected:
+  MarketPlay() {
+    settings = ServerSettings::Defaults();
+    settings.httpPort = 0;
+    settings.tcpPort = 0;
+    settings.enetPort = 0;
+    settings.databasePath = dir.file("data/server.db");
+    settings.sharedSecretsFile = dir.file("config/shared-secrets.json");
+    settings.saveInterval = 3600.0;  // no periodic save: every exchange commits itself
+    start();
+  }
+  void start() {
+    server = std::make_unique<GameServer>(settings);
+    server->start();
+  }
+  void restart() {
+    clients.clear();
+    server.reset();
+    start();
+  }
+  HeadlessClient& enter(const std::string& account) {
+    auto& c = clients[account];
+    c = std::make_unique<HeadlessClient>(HeadlessClient::Options{.account = account});
+    EXPECT_TRUE(c->connect(server->tcpPort()));
+    EXPECT_TRUE(until([&] { return c->inWorld(); }));
+    return *c;
+  }
+  void frame() {
+    server->tick(0.05);
+    for (auto& [name, c] : clients) c->tick(0.05);
+  }
+  bool until(const std::function<bool()>& done) { return Eventually(done, [this] { frame(); }, 20.0); }
+  // Past the half-second throttle of risky commands.
+  void pause() {
+    for (int i = 0; i < 12; ++i) frame();
+  }
+  ServerPlayer& serverPlayer(HeadlessClient& c) {
+    NetworkIdentity* id = NetworkServer::Of(server->game()).spawned().Find(c.player()->netIdentity()->netId());
+    return *id->gameObject().GetComponent<ServerPlayer>();
+  }
+  void besideNpc(HeadlessClient& c, const std::string& npc) {
+    Game::Scope scope(server->game());
+    for (Npc* n : server->game().scene().FindObjectsOfType<Npc>()) {
+      if (n->gameObject().name() != npc) continue;
+      const Cell at = ServerWorld::cellOf(*n);
+      for (Cell near : {Cell{at.x + 1, at.y}, Cell{at.x - 1, at.y}, Cell{at.x, at.y + 1}, Cell{at.x, at.y - 1}}) {
+        if (server->serverWorld().map().isWalkable(near)) {
+          serverPlayer(c).TeleportTo(near);
+          return;
+        }
+      }
+    }
+    ADD_FAILURE() << "no walkable cell beside " << npc;
+  }
+  template <class F>
+  void as(HeadlessClient& c, F fn) {
+    Game::Scope scope(c.game());
+    fn(*c.player());
+  }
+  template <class F>
+  void onServer(F fn) {
+    Game::Scope scope(server->game());
+    fn();
+  }
+  static int indexOf(Player& p, const char* name) {
+    for (std::size_t i = 0; i < p.inventory.size(); ++i) {
+      if (p.inventory[i].amount > 0 && p.inventory[i].item.hash == GetStableHashCode(name)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  static std::int64_t held(Player& p, const char* name) {
+    std::int64_t n = 0;
+    for (const ItemSlot& s : p.inventory) n += s.amount > 0 && s.item.hash == GetStableHashCode(name) ? s.amount : 0;
+    return n;
+  }
+  static std::int64_t banked(Player& p, const char* name) {
+    std::int64_t n = 0;
+    for (const ItemSlot& s : p.syncToOwner()->inventoryBank) {
+      n += s.amount > 0 && s.item.hash == GetStableHashCode(name) ? s.amount : 0;
+    }
+    return n;
+  }
+  CharacterRecord stored(const std::string& name) {
+    auto store = Store::Open(settings.databasePath.string());
+    return *store->characters().loadByName(name);
+  }
+  std::string nameOf(HeadlessClient& c) { return c.player()->nameShow.get(); }
+
+  TempDir dir;
+  ServerSettings settings;
+  std::unique_ptr<GameServer> server;
+  std::map<std::string, std::unique_ptr<HeadlessClient>> clients;
+};
+
+TEST_F(MarketPlay, BankMovesAreCheckedCommittedAndKeptAcrossARestart) {
+  HeadlessClient& c = enter("banker");
+  Player& p = *c.player();
+  ASSERT_EQ(p.syncToOwner()->inventoryBank.size(), 10u) << "the bank holds exactly inventoryBankSize slots";
+  const int potions = indexOf(p, "Potion1");
+  ASSERT_GE(potions, 0);
+  ASSERT_EQ(held(p, "Potion1"), 10);
+
+  // Far from the banker nothing moves.
+  as(c, [&](Player& me) { MarketCalls::CmdInventoryToBank(me, potions, 5); });
+  pause();
+  EXPECT_EQ(banked(p, "Potion1"), 0) << "the bank works only beside a banker";
+
+  besideNpc(c, "Banker");
+  pause();
+  // Refused, whatever the client sends: items never come from nothing.
+  struct Case {
+    const char* name;
+    int index;
+    int amount;
+  } refused[] = {{"negative amount", potions, -5}, {"zero", potions, 0}, {"more than held", potions, 11},
+                 {"index past the inventory", 999, 1}, {"negative index", -1, 1}};
+  for (const Case& k : refused) {
+    as(c, [&](Player& me) { MarketCalls::CmdInventoryToBank(me, k.index, k.amount); });
+    pause();
+    EXPECT_EQ(held(p, "Potion1"), 10) << k.name;
+    EXPECT_EQ(banked(p, "Potion1"), 0) << k.name;
+  }
+  as(c, [&](Player& me) { MarketCalls::CmdInventoryToBank(me, potions, 6); });
+  ASSERT_TRUE(until([&] { return banked(p, "Potion1") == 6; }));
+  EXPECT_EQ(held(p, "Potion1"), 4);
+  pause();
+  as(c, [&](Player& me) { MarketCalls::CmdBankToInventory(me, 0, -3); });
+  pause();
+  EXPECT_EQ(banked(p, "Potion1"), 6) << "a negative withdrawal is refused";
+  as(c, [&](Player& me) { MarketCalls::CmdBankToInventory(me, 0, 2); });
+  ASSERT_TRUE(until([&] { return banked(p, "Potion1") == 4 && held(p, "Potion1") == 6; }));
+
+  // Gold: 1 <= amount <= what is held, both ways.
+  onServer([&] { serverPlayer(c).setGold(1000); });
+  pause();
+  for (std::int64_t bad : {std::int64_t{0}, std::int64_t{-50}, std::int64_t{1001}}) {
+    as(c, [&](Player& me) { MarketCalls::CmdDepositGold(me, bad); });
+    pause();
+  }
+  EXPECT_EQ(p.gold(), 1000);
+  EXPECT_EQ(p.syncToOwner()->goldBank.get(), 0);
+  as(c, [&](Player& me) { MarketCalls::CmdDepositGold(me, 700); });
+  ASSERT_TRUE(until([&] { return p.syncToOwner()->goldBank.get() == 700 && p.gold() == 300; }));
+  pause();
+  as(c, [&](Player& me) { MarketCalls::CmdWithdrawGold(me, 701); });
+  pause();
+  EXPECT_EQ(p.syncToOwner()->goldBank.get(), 700) << "an overdraft would become new gold";
+  as(c, [&](Player& me) { MarketCalls::CmdWithdrawGold(me, 200); });
+  ASSERT_TRUE(until([&] { return p.syncToOwner()->goldBank.get() == 500 && p.gold() == 500; }));
+
+  // In the store at once, and after a restart.
+  const std::string name = nameOf(c);
+  CharacterRecord now = stored(name);
+  EXPECT_EQ(now.goldBank, 500);
+  ASSERT_EQ(now.bank.size(), 10u);
+  EXPECT_EQ(now.bank[0].itemHash, GetStableHashCode("Potion1"));
+  EXPECT_EQ(now.bank[0].amount, 4);
+  restart();
+  HeadlessClient& again = enter("banker");
+  EXPECT_TRUE(until([&] { return banked(*again.player(), "Potion1") == 4; }));
+  EXPECT_EQ(again.player()->syncToOwner()->goldBank.get(), 500);
+  EXPECT_EQ(held(*again.player(), "Potion1"), 6);
+}
+
+TEST_F(MarketPlay, DeliveriesAreTakenByIdWithTheirWholeGold) {
+  HeadlessClient& c = enter("mail");
+  Player& p = *c.player();
+  const std::int64_t characterId = serverPlayer(c).characterId();
+  const std::int64_t huge = 5000000000LL;  // past 32 bits: proceeds of a dear stall entry
+  onServer([&] {
+    Settlement s;
+    Settlement::NewDelivery potions;
+    potions.characterId = characterId;
+    potions.entry.item = {GetStableHashCode("Potion1"), 3, 1, 0, false, 0, 1};
+    potions.entry.gold = 500;
+    Settlement::NewDelivery gold;
+    gold.characterId = characterId;
+    gold.entry.gold = huge;
+    s.deliveries = {potions, gold};
+    ASSERT_TRUE(server->market().Settle({}, s));
+  });
+  ASSERT_TRUE(until([&] { return p.syncToOwner()->itemDelivery.size() == 2; }));
+  const ItemDelivery first = p.syncToOwner()->itemDelivery[0];
+  const ItemDelivery second = p.syncToOwner()->itemDelivery[1];
+  EXPECT_EQ(second.gold, huge);
+  EXPECT_NE(first.id, second.id);
+
+  besideNpc(c, "Postman");
+  pause();
+  const std::int64_t gold = p.gold();
+  // Taken by its id: the second entry, even though the first is listed before it.
+  as(c, [&](Player& me) { MarketCalls::CmdDeliveryToInventory(me, second.id); });
+  ASSERT_TRUE(until([&] { return p.syncToOwner()->itemDelivery.size() == 1; }));
+  EXPECT_EQ(p.gold(), gold + huge) << "64-bit gold arrives whole";
+  EXPECT_EQ(p.syncToOwner()->itemDelivery[0].id, first.id);
+  pause();
+  as(c, [&](Player& me) { MarketCalls::CmdDeliveryToInventory(me, 987654); });  // no such entry
+  as(c, [&](Player& me) { MarketCalls::CmdDeliveryToInventory(me, first.id); });
+  ASSERT_TRUE(until([&] { return p.syncToOwner()->itemDelivery.size() == 0; }));
+  EXPECT_EQ(held(p, "Potion1"), 13);
+  EXPECT_EQ(p.gold(), gold + huge + 500);
+  EXPECT_TRUE(stored(nameOf(c)).deliveries.empty());
+  EXPECT_EQ(stored(nameOf(c)).gold, gold + huge + 500);
+}
+
+TEST_F(MarketPlay, AStallSaleChecksTheEntryTheBuyerSawAndPaysTheSeller) {
+  HeadlessClient& seller = enter("seller");
+  HeadlessClient& buyer = enter("buyer");
+  onServer([&] {
+    serverPlayer(buyer).TeleportTo(ServerWorld::cellOf(serverPlayer(seller)));
+    serverPlayer(buyer).setGold(1000);
+  });
+  pause();
+  Player& s = *seller.player();
+  const int potions = indexOf(s, "Potion1");
+  as(seller, [&](Player& me) { MarketCalls::CmdAddItemToMerchant(me, potions, -4, 100, 0); });
+  pause();
+  EXPECT_EQ(held(s, "Potion1"), 10) << "a negative amount puts nothing on the stall";
+  as(seller, [&](Player& me) { MarketCalls::CmdAddItemToMerchant(me, potions, 4, 100, 0); });
+  ASSERT_TRUE(until([&] { return s.inventoryMerchant.size() == 1; }));
+  EXPECT_EQ(held(s, "Potion1"), 6) << "the stall holds the stack out of the inventory";
+  ASSERT_EQ(stored(nameOf(seller)).stall.size(), 1u);
+
+  // The buyer sees the stall on the seller's object.
+  Player* seen = nullptr;
+  ASSERT_TRUE(until([&] {
+    Game::Scope scope(buyer.game());
+    seen = Player::FindOnlinePlayer(s.id.get());
+    return seen != nullptr && seen->inventoryMerchant.size() == 1;
+  }));
+  const ItemMerchant entry = seen->inventoryMerchant[0];
+  MarketServerRules::SeenEntry right{entry.item.hash, entry.amount, entry.gold, entry.coins};
+  MarketServerRules::SeenEntry cheaper = right;
+  cheaper.gold = 1;
+  pause();
+  as(buyer, [&](Player& me) { MarketCalls::CmdBuyItemMerchant(me, 0, s.id.get(), cheaper); });
+  pause();
+  as(seller, [&](Player& me) { MarketCalls::CmdBuyItemMerchant(me, 0, me.id.get(), right); });
+  pause();
+  EXPECT_EQ(s.inventoryMerchant.size(), 1u) << "not at another price, not from one's own stall";
+  const std::int64_t sellerGold = s.gold();
+  as(buyer, [&](Player& me) { MarketCalls::CmdBuyItemMerchant(me, 0, s.id.get(), right); });
+  ASSERT_TRUE(until([&] { return s.inventoryMerchant.size() == 0; }));
+  EXPECT_TRUE(until([&] { return held(*buyer.player(), "Potion1") == 14; }));
+  EXPECT_EQ(buyer.player()->gold(), 900);
+  EXPECT_EQ(s.gold(), sellerGold + 100);
+  EXPECT_TRUE(stored(nameOf(seller)).stall.empty());
+  EXPECT_EQ(stored(nameOf(buyer)).gold, 900);
+  EXPECT_EQ(stored(nameOf(seller)).gold, sellerGold + 100);
+}
+
+TEST_F(MarketPlay, StallEntriesStayHeldAcrossARestartAndComeBackWhenRemoved) {
+  HeadlessClient& c = enter("keeper");
+  Player& p = *c.player();
+  as(c, [&](Player& me) { MarketCalls::CmdAddItemToMerchant(me, indexOf(me, "Potion1"), 10, 0, 3); });
+  ASSERT_TRUE(until([&] { return p.inventoryMerchant.size() == 1; }));
+  EXPECT_EQ(held(p, "Potion1"), 0);
+  restart();
+  HeadlessClient& again = enter("keeper");
+  Player& q = *again.player();
+  ASSERT_TRUE(until([&] { return q.inventoryMerchant.size() == 1; }));
+  EXPECT_EQ(q.inventoryMerchant[0].amount, 10);
+  EXPECT_EQ(q.inventoryMerchant[0].coins, 3);
+  EXPECT_EQ(held(q, "Potion1"), 0);
+  pause();
+  as(again, [&](Player& me) { MarketCalls::CmdRemoveItemMerchant(me, 0); });
+  ASSERT_TRUE(until([&] { return q.inventoryMerchant.size() == 0 && held(q, "Potion1") == 10; }));
+  EXPECT_TRUE(stored(nameOf(again)).stall.empty());
+}
+
+TEST_F(MarketPlay, AnAuctionListingIsTaxedBoughtAndPaidByDelivery) {
+  HeadlessClient& seller = enter("lister");
+  HeadlessClient& buyer = enter("bidder");
+  besideNpc(seller, "Auctioneer");
+  besideNpc(buyer, "Auctioneer");
+  onServer([&] {
+    serverPlayer(seller).setGold(100);
+    serverPlayer(buyer).setGold(5000);
+  });
+  pause();
+  Player& s = *seller.player();
+  const int sword = indexOf(s, "Sword1");
+  ASSERT_GE(sword, 0);
+  std::optional<MarketRegistry::Quote> quote;
+  MarketRegistry::of(seller.game()).onQuote = [&](const MarketRegistry::Quote& q) { quote = q; };
+  as(seller, [&](Player& me) { MarketCalls::CmdCalculateTaxToSellToAuctionHouse(me, sword, 3); });
+  ASSERT_TRUE(until([&] { return quote.has_value(); }));
+  EXPECT_EQ(quote->price, 10u) << "the server clamps the price";
+  EXPECT_EQ(quote->priceWithTax, 11u);
+  // The confirmation carries a price the quote never named: the tax follows the price sent.
+  as(seller, [&](Player& me) { MarketCalls::CmdAddItemToAuctionHouse(me, sword, 1000); });
+  ASSERT_TRUE(until([&] { return held(s, "Sword1") == 0; }));
+  EXPECT_EQ(s.gold(), 0) << "10 % of 1000 is the tax";
+
+  std::vector<ItemAuctionHouse> seen;
+  MarketRegistry::of(buyer.game()).onListings = [&] { seen = MarketRegistry::of(buyer.game()).auctionListings; };
+  as(buyer, [&](Player& me) { MarketCalls::CmdAuctionHouseItems(me); });
+  ASSERT_TRUE(until([&] { return seen.size() == 1; }));
+  EXPECT_EQ(seen[0].price, 1000u);
+  EXPECT_EQ(seen[0].owner, nameOf(seller));
+  as(seller, [&](Player& me) { MarketCalls::CmdBuyItemAuctionHouse(me, seen[0].id); });
+  pause();
+  EXPECT_EQ(held(s, "Sword1"), 0) << "nobody buys their own listing";
+  as(buyer, [&](Player& me) { MarketCalls::CmdBuyItemAuctionHouse(me, seen[0].id); });
+  ASSERT_TRUE(until([&] { return held(*buyer.player(), "Sword1") == 2; }));
+  EXPECT_EQ(buyer.player()->gold(), 4000);
+  // The price reaches the seller's delivery box, keyed by its character, and is collected there.
+  ASSERT_TRUE(until([&] { return s.syncToOwner()->itemDelivery.size() == 1; }));
+  EXPECT_EQ(s.syncToOwner()->itemDelivery[0].gold, 1000);
+  besideNpc(seller, "Postman");
+  pause();
+  as(seller, [&](Player& me) { MarketCalls::CmdDeliveryToInventory(me, me.syncToOwner()->itemDelivery[0].id); });
+  ASSERT_TRUE(until([&] { return s.gold() == 1000; }));
+  EXPECT_EQ(stored(nameOf(seller)).gold, 1000);
+}
+
+TEST_F(MarketPlay, UnsoldAndWithdrawnListingsComeBackByDeliveryAndTheLimitHolds) {
+  HeadlessClient& c = enter("patient");
+  besideNpc(c, "Auctioneer");
+  onServer([&] { serverPlayer(c).setGold(100000); });
+  pause();
+  Player& p = *c.player();
+  const std::int64_t id = serverPlayer(c).characterId();
+  // Two listings: one withdrawn early, one left to end.
+  as(c, [&](Player& me) { MarketCalls::CmdAddItemToAuctionHouse(me, indexOf(me, "Sword1"), 50); });
+  ASSERT_TRUE(until([&] { return held(p, "Sword1") == 0; }));
+  pause();
+  as(c, [&](Player& me) { MarketCalls::CmdAddItemToAuctionHouse(me, indexOf(me, "Bow1"), 60); });
+  ASSERT_TRUE(until([&] { return held(p, "Bow1") == 0; }));
+  std::vector<StoredListing> listed;
+  onServer([&] { listed = server->store().auctions().list(); });
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].sellerId, id);
+  pause();
+  as(c, [&](Player& me) { MarketCalls::CmdWithdrawAuctionHouseItem(me, static_cast<std::uint32_t>(listed[0].id)); });
+  ASSERT_TRUE(until([&] { return p.syncToOwner()->itemDelivery.size() == 1; }));
+  EXPECT_EQ(p.syncToOwner()->itemDelivery[0].itemSlot.item.hash, GetStableHashCode("Sword1"));
+  onServer([&] {
+    EXPECT_EQ(server->market().auction().Expire(server->market().now() + 1), 0) << "not yet";
+    const std::int64_t later = server->market().now() + server->market().auction().settings().secondToEnd + 1;
+    EXPECT_EQ(server->market().auction().Expire(later), 1);
+  });
+  ASSERT_TRUE(until([&] { return p.syncToOwner()->itemDelivery.size() == 2; }));
+  EXPECT_EQ(p.syncToOwner()->itemDelivery[1].itemSlot.item.hash, GetStableHashCode("Bow1"));
+  EXPECT_EQ(stored(nameOf(c)).deliveries.size(), 2u);
+
+  // The per-player limit counts the seller's listings, by id.
+  onServer([&] {
+    for (int i = 0; i < server->market().auction().settings().maxByPlayer; ++i) {
+      StoredListing l;
+      l.sellerId = id;
+      l.item = {GetStableHashCode("Potion1"), 1, 1, 0, false, 0, 1};
+      l.price = 10;
+      l.ends = server->market().now() + 1000;
+      ASSERT_GT(server->store().auctions().add(l, 0), 0);
+    }
+  });
+  pause();
+  as(c, [&](Player& me) { MarketCalls::CmdAddItemToAuctionHouse(me, indexOf(me, "Wand1"), 60); });
+  pause();
+  EXPECT_EQ(held(p, "Wand1"), 1) << "past the limit nothing is listed";
+}
+
+}  // namespace
