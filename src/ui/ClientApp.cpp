@@ -31,6 +31,7 @@
 #include "ui/EntityArt.hpp"
 #include "ui/MarketCanvas.hpp"
 #include "ui/UIOutfitColor.hpp"
+#include "ui/UIPortal.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
 #include "world/WorldTemplates.hpp"
@@ -68,6 +69,7 @@ void ClientApp::BuildScene() {
   InventoryWindows::Create(scene);
   MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor::Create(scene);
+  UIPortal::Create(scene);
   LoadMap();
 }
 

@@ -4,8 +4,11 @@
 #include "engine/BoxCollider2D.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SortingGroup.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Text.hpp"
+#include "player/IndicatorEnemy.hpp"
+#include "player/IndicatorPoint.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerTemplate.hpp"
 #include "player/UIInGameHealthBar.hpp"
@@ -50,12 +53,14 @@ void Overhead(GameObject& o, bool withBar, bool withMana) {
   indicator.m_Panel = Ref<GameObject>(&fill);
 }
 
-// Lower characters draw in front of higher ones.
-void SortSprite(GameObject& o) {
+// Lower characters draw in front of higher ones. A layered character sorts as one group, so
+// that its layers (body, outfit, weapon) keep their own orders inside it.
+void SortSprite(GameObject& o, bool layered = false) {
   for (Transform* c : o.transform().children()) {
     if (auto* sprite = c->gameObject().GetComponent<SpriteRenderer>()) {
       auto& sort = c->gameObject().AddComponent<SortByDepth>();
       sort.renderer = Ref<SpriteRenderer>(sprite);
+      if (layered) sort.sortingGroup = Ref<SortingGroup>(c->gameObject().AddComponent<SortingGroup>());
       // Orders stay positive: above the map's tile layers and the markers on the ground.
       sort.precision = 10.0f;
       sort.offset = -kDepthBase;
@@ -105,8 +110,14 @@ void BuildMiniWolf(GameObject& o) {
 void ClientTemplates::Register(Scene& scene) {
   TemplateRegistry& r = scene.templates();
   if (r.FindByName(kIndicatorPoint) != nullptr) return;
-  r.Register({kIndicatorPoint, "", [](GameObject& o) { Marker(o, "Markers/Destination", -2); }});
-  r.Register({kIndicatorEnemy, "", [](GameObject& o) { Marker(o, "Markers/Target", -1); }});
+  r.Register({kIndicatorPoint, "", [](GameObject& o) {
+    Marker(o, "Markers/Destination", -2);
+    o.AddComponent<IndicatorPoint>();
+  }});
+  r.Register({kIndicatorEnemy, "", [](GameObject& o) {
+    Marker(o, "Markers/Target", -1);
+    o.AddComponent<IndicatorEnemy>();
+  }});
   r.Register({kMiniWolf, "", BuildMiniWolf});
   r.Decorate(WorldTemplates::kMonster, [](GameObject& o) { DecorateCreature(o, true); });
   r.Decorate(WorldTemplates::kNpc, [](GameObject& o) { DecorateCreature(o, false); });
@@ -118,7 +129,7 @@ void ClientTemplates::Register(Scene& scene) {
   const ObjectTemplate* enemy = r.FindByName(kIndicatorEnemy);
   r.Decorate(PlayerTemplate::kName, [point, enemy](GameObject& o) {
     Overhead(o, true, true);
-    SortSprite(o);
+    SortSprite(o, true);
     if (auto* p = o.GetComponent<Player>()) {
       p->indicatorPrefab = point;
       p->indicatorEnemyPrefab = enemy;

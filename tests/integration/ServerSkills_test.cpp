@@ -238,17 +238,20 @@ TEST_F(ServerSkills, AHuntersVolleyOfThreeFliesAtThreeOfTheMonstersInRangeAndSpe
   }
 }
 
-// The Hunter's piercing shot flies in the target's direction to its full range and strikes the
-// first enemy on the way, not the target behind it.
-TEST_F(ServerSkills, APiercingShotHitsTheFirstEnemyInItsWay) {
+// A direction-only shot (the shipped classes have none now, the kind stays) flies in the
+// target's direction to its full range and strikes the first enemy on the way, not the target
+// behind it.
+TEST_F(ServerSkills, ADirectionOnlyShotHitsTheFirstEnemyInItsWay) {
   play(kHunter, "piercer");
-  learnExtraSpell(kHunter);
   Cell c = here();
   ServerMonster& aimed = bring(0, {c.x + 5, c.y});
   ServerMonster& inTheWay = bring(1, {c.x + 2, c.y});
   target(aimed);
+  TargetProjectileSkill piercing = *dynamic_cast<const TargetProjectileSkill*>(ScriptableSkill::Find(std::string_view("Hunter1")));
+  piercing.directionOnly = true;
+  piercing.range = 8;
   const std::int32_t before = arrows();
-  as([](Player& p) { p.CmdUseSpell(2); });
+  onServer([&] { ASSERT_TRUE(SkillEffects::Apply(*player, piercing, std::nullopt)); });
   ASSERT_TRUE(until([&] { return hurt(inTheWay); })) << logs();
   frames(40);  // the shot would be past the target by now
   EXPECT_FALSE(hurt(aimed)) << "the shot ended in the first enemy";
