@@ -134,17 +134,35 @@ int CountColours(const PixelImage& img, int x0, int y0, int x1, int y1, const st
   return n;
 }
 
-std::set<std::uint32_t> ArtColours(const std::string& sprite) {
+std::set<std::uint32_t> ArtColours(const std::string& sprite, int minAlpha = 255) {
   std::set<std::uint32_t> out;
   auto art = ArtGenerator::Generate(sprite);
   if (!art) return out;
   for (int y = 0; y < art->image.height(); ++y) {
     for (int x = 0; x < art->image.width(); ++x) {
       const Color32 c = art->image.at(x, y);
-      if (c.a == 255) out.insert((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+      if (c.a >= minAlpha) out.insert((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
     }
   }
   return out;
+}
+
+// Pixels of the box within `tolerance` on every channel of one of `colours`.
+int NearColours(const PixelImage& img, int x0, int y0, int x1, int y1, const std::set<std::uint32_t>& colours, int tolerance) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y) {
+    for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x) {
+      const Color32 c = img.at(x, y);
+      for (std::uint32_t want : colours) {
+        if (std::abs(c.r - static_cast<int>(want >> 16)) <= tolerance && std::abs(c.g - static_cast<int>((want >> 8) & 255)) <= tolerance &&
+            std::abs(c.b - static_cast<int>(want & 255)) <= tolerance) {
+          ++n;
+          break;
+        }
+      }
+    }
+  }
+  return n;
 }
 
 // The share of a bar's middle row drawn in the fill colour.
@@ -489,9 +507,13 @@ TEST(PlayWindow, SkillsOfEveryClassAreCastThroughTheWindowAndSeen) {
       case SkillPlayTest::Sign::Object: {
         ASSERT_TRUE(note["sprite"].is_string()) << note.dump();
         const int x = static_cast<int>(note["shownAt"]["x"].get<float>()), y = static_cast<int>(note["shownAt"]["y"].get<float>());
-        // Exact colours of the art only: an effect over a monster or fading out keeps a few.
-        EXPECT_GE(CountColours(shot, x - 2 * ppu, y - 2 * ppu, x + 2 * ppu, y + 2 * ppu, ArtColours(note["sprite"].get<std::string>())), 3)
-            << note["shown"] << " drawn where the client has it\n" << note.dump();
+        // The art's exact colours (an effect over a monster or fading out keeps a few), or for
+        // art drawn see-through on the ground, its colours a little mixed with the ground's.
+        const std::string sprite = note["sprite"].get<std::string>();
+        const int exact = CountColours(shot, x - 2 * ppu, y - 2 * ppu, x + 2 * ppu, y + 2 * ppu, ArtColours(sprite));
+        const int near = NearColours(shot, x - 2 * ppu, y - 2 * ppu, x + 2 * ppu, y + 2 * ppu, ArtColours(sprite, 200), 24);
+        EXPECT_TRUE(exact >= 3 || near >= 6) << note["shown"] << " drawn where the client has it (" << exact << " exact, "
+                                             << near << " near)\n" << note.dump();
         break;
       }
       case SkillPlayTest::Sign::Buff: {
