@@ -53,6 +53,21 @@ bool isRoot(const GameObject& o) {
   return parent == nullptr || parent->gameObject().GetComponentInParent<RectTransform>() == nullptr;
 }
 
+// The opacity that the canvas groups above a top-level window give it (a HUD hidden behind a
+// menu hides all its windows).
+float InheritedAlpha(const GameObject& root) {
+  float alpha = 1.0f;
+  for (const Transform* p = root.transform().parent(); p != nullptr; p = p->parent()) {
+    if (const auto* g = p->gameObject().GetComponent<CanvasGroup>(); g != nullptr && g->enabled()) {
+      alpha *= std::isfinite(g->alpha) ? std::clamp(g->alpha, 0.0f, 1.0f) : 1.0f;
+    }
+  }
+  if (const auto* g = root.GetComponent<CanvasGroup>(); g != nullptr && g->enabled() && std::isfinite(g->alpha)) {
+    alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+  }
+  return alpha;
+}
+
 bool finiteRect(const Rect& r) {
   return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
          std::fabs(r.x) < 1e7f && std::fabs(r.y) < 1e7f && r.width >= 0.0f && r.height >= 0.0f &&
@@ -105,9 +120,14 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
     if (o->activeInHierarchy() && !o->destroyRequested() && isRoot(*o)) roots.push_back(o.get());
   }
   for (GameObject* root : roots) {
+    // A window hidden by its canvas group is neither drawn nor in the way of a tap.
+    const float inherited = InheritedAlpha(*root);
+    if (inherited <= 0.0f) continue;
     walk.root = root->GetComponent<RectTransform>()->screenRect();
     if (!finiteRect(walk.root)) continue;
-    walk.drawnRoot = UIScale::ScaleRoot(walk.root, scale.screen, walk.scale);
+    walk.scale = UIScale::FitScale(walk.root, scale.screen, scale.interfaceScale());
+    walk.fontScale = walk.scale * scale.textScale();
+    walk.drawnRoot = UIScale::ScaleRoot(walk.root, scale.screen, scale.interfaceScale());
     const Rect& r = walk.drawnRoot;
     ImVec2 min = walk.topLeft(r), max = walk.bottomRight(r);
     ImGui::SetNextWindowPos(min);
@@ -131,6 +151,13 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
       ImGui::SetWindowFontScale(walk.fontScale);  // checkboxes, sliders and fields grow too
       walk.alpha = 1.0f;
       walk.interactable = true;
+      // The root's own group is applied as it is walked; the groups above it here.
+      for (const Transform* p = root->transform().parent(); p != nullptr; p = p->parent()) {
+        if (const auto* g = p->gameObject().GetComponent<CanvasGroup>(); g != nullptr && g->enabled()) {
+          walk.alpha *= std::isfinite(g->alpha) ? std::clamp(g->alpha, 0.0f, 1.0f) : 1.0f;
+          walk.interactable = walk.interactable && g->interactable;
+        }
+      }
       drawNode(*root, walk);
       ++stats_.roots;
     }

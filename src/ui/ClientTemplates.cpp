@@ -13,6 +13,10 @@
 #include "player/PlayerTemplate.hpp"
 #include "player/UIInGameHealthBar.hpp"
 #include "player/UIInGameName.hpp"
+#include "ui/UITypingBubble.hpp"
+#include "ui/UIWritingText.hpp"
+#include "ui/WorldTextFade.hpp"
+#include "ui/WorldTextShrink.hpp"
 #include "world/HealthIndicator.hpp"
 #include "world/HideOnDeath.hpp"
 #include "world/MiniPet.hpp"
@@ -86,6 +90,32 @@ void Marker(GameObject& o, const char* sprite, std::int32_t order) {
   r.sortingOrder = order;
 }
 
+// The typing dots over a character whose player writes in the chat, over its name.
+void TypingBubble(GameObject& o) {
+  GameObject& bubble = child(o, "Typing");
+  bubble.transform().setLocalPosition({0.0f, 1.5f, 0.0f});
+  Text& dots = bubble.AddComponent<Text>();
+  dots.fontSize = 18;
+  bubble.AddComponent<UIWritingText>().text = Ref<Text>(&dots);
+  bubble.SetActive(false);
+  o.AddComponent<UITypingBubble>().bubble = Ref<GameObject>(&bubble);
+}
+
+// A damage number pops in large and settles, then fades before it goes; a line over a head
+// (experience, gold) fades out over its last moments.
+void PopAndFade(GameObject& o, float growFrom, float fadeDelay, float fadeSeconds) {
+  Text* text = o.GetComponentInChildren<Text>(true);
+  if (text == nullptr) return;
+  GameObject& t = text->gameObject();
+  if (growFrom > 1.0f) {
+    t.transform().setLocalScale({growFrom, growFrom, 1.0f});
+    t.AddComponent<WorldTextShrink>().duration = 0.25f;
+  }
+  auto& fade = t.AddComponent<WorldTextFade>();
+  fade.delay = fadeDelay;
+  fade.duration = fadeSeconds;
+}
+
 void BuildMiniWolf(GameObject& o) {
   GameObject& s = child(o, "Sprite");
   auto& sprite = s.AddComponent<SpriteRenderer>();
@@ -121,6 +151,12 @@ void ClientTemplates::Register(Scene& scene) {
   r.Register({kMiniWolf, "", BuildMiniWolf});
   r.Decorate(WorldTemplates::kMonster, [](GameObject& o) { DecorateCreature(o, true); });
   r.Decorate(WorldTemplates::kNpc, [](GameObject& o) { DecorateCreature(o, false); });
+  r.Decorate(WorldTemplates::kDamagePopup, [](GameObject& o) {
+    PopAndFade(o, 1.5f, WorldTemplates::kDamagePopupSeconds * 0.6f, WorldTemplates::kDamagePopupSeconds * 0.4f);
+  });
+  r.Decorate(WorldTemplates::kUpPopup, [](GameObject& o) {
+    PopAndFade(o, 1.0f, WorldTemplates::kUpPopupSeconds * 0.6f, WorldTemplates::kUpPopupSeconds * 0.4f);
+  });
   r.Decorate(WorldTemplates::kChest, [](GameObject& o) {
     CentreBody(o);
     SortSprite(o);
@@ -129,6 +165,7 @@ void ClientTemplates::Register(Scene& scene) {
   const ObjectTemplate* enemy = r.FindByName(kIndicatorEnemy);
   r.Decorate(PlayerTemplate::kName, [point, enemy](GameObject& o) {
     Overhead(o, true, true);
+    TypingBubble(o);
     SortSprite(o, true);
     if (auto* p = o.GetComponent<Player>()) {
       p->indicatorPrefab = point;
