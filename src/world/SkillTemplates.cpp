@@ -19,6 +19,7 @@
 #include "engine/StableHash.hpp"
 #include "netcode/Guid.hpp"
 #include "netcode/NetworkIdentity.hpp"
+#include "world/AnimationEffect.hpp"
 #include "world/BuffSkillEffect.hpp"
 #include "world/DestroyAfter.hpp"
 #include "world/FollowEntity.hpp"
@@ -99,6 +100,21 @@ std::function<void(GameObject&)> castEffect(std::string name, bool follows) {
   };
 }
 
+// An effect on its caster (the whirl, the healing aura): it follows the caster, looks where the
+// caster looks and vanishes with it when the caster falls.
+std::function<void(GameObject&)> casterEffect(std::string name) {
+  return [name](GameObject& o) {
+    SpriteRenderer& drawn = sprite(o, name);
+    o.AddComponent<FollowEntity>();
+    Animator& a = o.AddComponent<Animator>();
+    for (const char* f : {"LookX", "LookY"}) a.AddParameter(f, Animator::ParameterType::Float);
+    auto& effect = o.AddComponent<AnimationEffect>();
+    effect.animator = a;
+    effect.animRenderer = drawn;
+    o.AddComponent<DestroyAfter>().seconds = SkillTemplates::kCastEffectSeconds;
+  };
+}
+
 }  // namespace
 
 std::string SkillTemplates::SpriteFor(std::string_view name) {
@@ -125,7 +141,7 @@ bool SkillTemplates::Register(Scene& scene) {
     const bool onPoint = dynamic_cast<const TargetDamageSkillSelect*>(skill) != nullptr ||
                          dynamic_cast<const AOEDamageSkill*>(skill) != nullptr || dynamic_cast<const SpawnArea*>(skill) != nullptr;
     want(skill->animationOnCaseTarget, false, castEffect(skill->animationOnCaseTarget, !onPoint));
-    want(skill->animationOnCaseCaster, false, castEffect(skill->animationOnCaseCaster, true));
+    want(skill->animationOnCaseCaster, false, casterEffect(skill->animationOnCaseCaster));
     if (const auto* volley = dynamic_cast<const TargetProjectileSkill*>(skill)) {
       want(volley->projectile, true, projectile(volley->projectile));
     }
