@@ -121,12 +121,12 @@ void BuildBars(Builder& b, HudCanvas& hud) {
   w.staminaStatus = ref(b.Label(root, "StaminaStatus", {172, 2, 72, 16}, 12, kLabel));
 }
 
-// The buffs under the own bars: a picture each, with a thin bar of the time gone below it.
+// The buffs beside the minimap, under the own bars: a picture each, with a thin bar of the time gone below it.
 void BuildBuffs(Builder& b, HudCanvas& hud) {
   constexpr int kSlots = 8;  // more than anyone holds at once
   constexpr float kSide = 26.0f, kGap = 3.0f;
-  GameObject& root = b.Root("Buffs", {0.0f, 1.0f}, {8.0f, -112.0f}, {kSlots * (kSide + kGap), kSide + 8.0f}, false,
-                            {8.0f, -240.0f});
+  GameObject& root = b.Root("Buffs", {0.0f, 1.0f}, {136.0f, -112.0f}, {kSlots * (kSide + kGap), kSide + 8.0f}, false,
+                            {8.0f, -178.0f});
   auto& w = hud.gameObject().AddComponent<UIBuffs>();
   w.panel = ref(root);
   for (int i = 0; i < kSlots; ++i) {
@@ -226,7 +226,7 @@ void BuildSkills(Builder& b, HudCanvas& hud) {
 void BuildClasses(Builder& b, HudCanvas& hud) {
   // On a phone the class row sits above the skills, which take the bottom's width. On a wider
   // screen it sits above the chat, clear of the potions and window buttons along the bottom.
-  GameObject& root = b.Root("Classes", {0.0f, 0.0f}, {8.0f, 186.0f}, {232.0f, 110.0f}, false, {8.0f, 176.0f});
+  GameObject& root = b.Root("Classes", {0.0f, 0.0f}, {136.0f, 186.0f}, {232.0f, 110.0f}, false, {8.0f, 176.0f});
   GameObject& owner = hud.gameObject();
   auto& list = owner.AddComponent<UIClassList>();
   static const char* kNames[] = {"Warrior", "Hunter", "Mage", "Priest"};
