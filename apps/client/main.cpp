@@ -12,6 +12,7 @@
 #include "frontend/ClientView.hpp"
 #include "frontend/FrontendApp.hpp"
 #include "frontend/InventoryPlayTest.hpp"
+#include "frontend/MarketPlayTest.hpp"
 #include "frontend/SocialPlayTest.hpp"
 #include "frontend/WindowPlayTest.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
@@ -52,6 +53,7 @@ struct Args {
   bool playFull = false;
   std::string inventoryTest;  // window: use the item and look windows through the interface
   bool inventoryRecheck = false;
+  std::string marketTest;  // window: PART:FOLDER, use the bank, stall and auction windows as that part
   std::string socialTest;  // window: use the social windows through the interface, artefacts into this folder
   int width = 960, height = 540;
   std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
@@ -142,12 +144,22 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   }
   std::unique_ptr<tessera::SocialPlayTest> social;
   if (!args.socialTest.empty()) social = std::make_unique<tessera::SocialPlayTest>(client, app, args.socialTest, Say);
+  std::unique_ptr<tessera::MarketPlayTest> market;
+  if (const std::size_t colon = args.marketTest.find(':'); colon != std::string::npos) {
+    market = std::make_unique<tessera::MarketPlayTest>(client, app, args.marketTest.substr(0, colon),
+                                                       args.marketTest.substr(colon + 1), Say);
+  }
   app.Run([&](tessera::FrameContext& frame) {
     if (stopRequested.load()) app.RequestQuit();
     if (play) play->BeginFrame();
     if (social) social->BeginFrame();
     if (items) items->BeginFrame();
+    if (market) market->BeginFrame();
     view.Frame(frame);
+    if (market) {
+      market->Update(frame.deltaSeconds);
+      if (market->finished()) app.RequestQuit();
+    }
     if (items) {
       items->Update(frame.deltaSeconds);
       if (items->finished()) app.RequestQuit();
@@ -173,6 +185,11 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     if (!args.screenshot.empty() && screenshotRequested.exchange(false)) app.RequestScreenshot(args.screenshot);
   }, [&](tessera::FrameContext&) { view.DrawInterface(); });
   client.Disconnect();
+  if (market) {
+    if (market->succeeded()) return 0;
+    Say("market test failed: " + (market->failure().empty() ? std::string("stopped before it finished") : market->failure()));
+    return 1;
+  }
   if (items) {
     if (items->succeeded()) return 0;
     Say("inventory test failed: " + (items->failure().empty() ? std::string("stopped before it finished") : items->failure()));
@@ -218,6 +235,8 @@ int main(int argc, char** argv) {
   cli.add_option("--inventory-test", args.inventoryTest,
                  "window: use the inventory, equipment, colour and outfit windows, screenshots into this folder");
   cli.add_flag("--inventory-recheck", args.inventoryRecheck, "inventory test: only open the windows and note what is kept");
+  cli.add_option("--market-test", args.marketTest,
+                 "window: PART:FOLDER, play the bank, seller or buyer part of the market through the interface");
   cli.add_option("--social-test", args.socialTest, "window: use the chat, party, guild and friends windows, screenshots into this folder");
   cli.add_flag("--play-full", args.playFull, "play test: go on to the kill, the loot, a death and the respawn");
   cli.add_option("--frames", args.frames, "window: stop after this many frames (the screenshot is taken by then)")
