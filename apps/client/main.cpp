@@ -8,13 +8,22 @@
 #include <cstdio>
 #include <thread>
 
+#include <SDL.h>
+
 #include "data/ContentPaths.hpp"
+#include "engine/Audio.hpp"
 #include "frontend/ClientView.hpp"
 #include "frontend/FrontendApp.hpp"
+#include "frontend/IdleFrameGovernor.hpp"
 #include "frontend/InventoryPlayTest.hpp"
 #include "frontend/MarketPlayTest.hpp"
+#include "frontend/MixerAudioBackend.hpp"
+#include "frontend/ScriptedInput.hpp"
 #include "frontend/SocialPlayTest.hpp"
 #include "frontend/WindowPlayTest.hpp"
+#include "player/Player.hpp"
+#include "world/MovementManager.hpp"
+#include "ui/RecordingClientTransport.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "net/UILogin.hpp"
 #include "ui/ClientApp.hpp"
@@ -57,6 +66,9 @@ struct Args {
   std::string socialTest;  // window: use the social windows through the interface, artefacts into this folder
   int width = 960, height = 540;
   std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
+  std::string script;       // window: injected input steps
+  bool idleGovernor = true;
+  std::filesystem::path contentRoot;
 };
 
 void Say(const std::string& line) {
@@ -75,8 +87,47 @@ void ChooseServer(tessera::ClientApp& client, const Args& args) {
   }
 }
 
+// The local state at the end of a session, the same words for a recording and its replay.
+void SayFinalState(tessera::ClientApp& client) {
+  tessera::Game::Scope scope(client.game());
+  tessera::Player* me = client.localPlayer();
+  if (me == nullptr) {
+    Say("final state: no local player");
+    return;
+  }
+  // The replicated values: what the server last said, the same in a recording and its replay.
+  const tessera::MovementManager* move = me->movementManager.get();
+  const tessera::Vector2 at = move != nullptr ? move->nextPosition() : me->position2D();
+  char line[200];
+  std::snprintf(line, sizeof line, "final state: position %.2f %.2f health %d mana %d gold %lld level %d", at.x, at.y,
+                me->health(), me->mana(), static_cast<long long>(me->gold()), me->level());
+  Say(line);
+}
+
+// Headless with --replay: the recording plays into the client; when every batch is in and
+// the world has settled, the local state is printed.
+int RunReplay(tessera::ClientApp& client) {
+  if (!client.Connect()) {
+    Say("error: " + client.lastError());
+    return 1;
+  }
+  constexpr double kStep = 1.0 / 30.0;
+  double settle = 0.0;
+  while (!stopRequested.load()) {
+    client.Tick(kStep);
+    const tessera::ReplayClientTransport* replay = client.replay();
+    if (replay != nullptr && replay->finished()) settle += kStep;
+    if (settle >= 2.0) break;
+  }
+  const tessera::ReplayClientTransport* replay = client.replay();
+  Say("replayed " + std::to_string(replay != nullptr ? replay->delivered() : 0) + " batches");
+  SayFinalState(client);
+  return 0;
+}
+
 // Headless: signs in and plays the demo, or stays in the world until stopped.
 int RunHeadless(tessera::ClientApp& client, const Args& args) {
+  if (!client.options().replayFile.empty()) return RunReplay(client);
   ChooseServer(client, args);
   const std::string who = client.options().account.empty() ? "as a guest" : "as '" + client.options().account + "'";
   Say("connecting to " + client.options().address + ":" + std::to_string(client.options().port) + " " + who);
@@ -109,6 +160,7 @@ int RunHeadless(tessera::ClientApp& client, const Args& args) {
     next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kStep));
     std::this_thread::sleep_until(next);
   }
+  if (!client.options().recordFile.empty()) SayFinalState(client);
   client.Disconnect();
   if (!args.demo) return 0;
   if (demo.succeeded()) return 0;
@@ -130,8 +182,27 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     return 2;
   }
   app.ShowGame(&client.game());
+  // Real sound when a device (or SDL's dummy driver) opens; the silent backend otherwise.
+  tessera::Audio& audio = tessera::Audio::of(client.game());
+  if (auto mixer = tessera::MixerAudioBackend::Open(args.contentRoot, audio, client.game().log())) {
+    audio.setBackend(std::move(mixer));
+  }
+  tessera::ScriptedInput script;
+  if (!args.script.empty()) {
+    std::string error;
+    if (!script.Load(args.script, &error)) {
+      std::fprintf(stderr, "error: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  tessera::IdleFrameGovernor governor;
+  governor.enabled = args.idleGovernor;
+  bool wasIdle = false;
   tessera::ClientView view(client);
-  app.setEventHandler([&](const SDL_Event& e, bool captured) { view.HandleEvent(e, captured, app.camera()); });
+  app.setEventHandler([&](const SDL_Event& e, bool captured) {
+    if (e.type != SDL_USEREVENT && e.type != SDL_RENDER_TARGETS_RESET) governor.NoteInput();
+    view.HandleEvent(e, captured, app.camera());
+  });
   const bool direct = !client.options().account.empty() || args.addressGiven;
   if (direct && !client.Connect()) std::fprintf(stderr, "error: %s\n", client.lastError().c_str());
   bool guestClicked = false;
@@ -177,6 +248,23 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
       client.login()->GuestLogin();
       guestClicked = true;
     }
+    if (!args.script.empty()) {
+      script.Step(app, client, frame.deltaSeconds, Say);
+      if (script.finished()) app.RequestQuit();
+    }
+    const bool focused = (SDL_GetWindowFlags(app.window().sdlWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    bool moving = false;
+    for (tessera::MovementManager* m : client.game().scene().FindObjectsOfType<tessera::MovementManager>()) {
+      moving = moving || m->IsMoving();
+    }
+    // Scripts play at full speed; so does anyone looking at the window.
+    const double pause = args.script.empty() && !play && !social && !items ? governor.Pause(frame.deltaSeconds, focused, moving) : 0.0;
+    if (pause > 0.0) SDL_Delay(static_cast<Uint32>(pause * 1000.0));
+    if (governor.idle() != wasIdle) {
+      wasIdle = governor.idle();
+      client.game().log().infof("{} (focus {}, moving {})", wasIdle ? "Idle: low frame rate" : "Active: full frame rate",
+                                focused, moving);
+    }
     const bool lastFrame = args.frames > 0 && frame.frame == args.frames - 1;
     if (!args.screenshot.empty() && !shot && ((client.inWorld() && frame.frame % 30 == 29) || lastFrame)) {
       app.RequestScreenshot(args.screenshot);
@@ -185,6 +273,9 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     if (!args.screenshot.empty() && screenshotRequested.exchange(false)) app.RequestScreenshot(args.screenshot);
   }, [&](tessera::FrameContext&) { view.DrawInterface(); });
   client.Disconnect();
+  // The mixer closes while SDL is still up.
+  audio.setBackend(nullptr);
+  if (script.failed()) return 3;
   if (market) {
     if (market->succeeded()) return 0;
     Say("market test failed: " + (market->failure().empty() ? std::string("stopped before it finished") : market->failure()));
@@ -243,15 +334,35 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 100000000));
   cli.add_option("--width", args.width, "window width")->check(CLI::Range(160, 8192));
   cli.add_option("--height", args.height, "window height")->check(CLI::Range(120, 8192));
+  cli.add_option("--script", args.script, "window: play the input steps of this file (tests, bug reports)")
+      ->check(CLI::ExistingFile);
+  std::string record, replay;
+  cli.add_option("--record", record, "write every batch received, with its time, to this file");
+  cli.add_option("--replay", replay, "headless: play this recording into a client with no server")
+      ->check(CLI::ExistingFile);
+  bool noIdleGovernor = false;
+  cli.add_flag("--no-idle-governor", noIdleGovernor, "window: keep the full frame rate when unfocused and idle");
   CLI11_PARSE(cli, argc, argv);
   if (args.demo && !args.headless) {
     std::fprintf(stderr, "error: --demo needs --headless\n");
     return 2;
   }
-  args.addressGiven = *address || *portOpt;
+  if (!replay.empty() && !args.headless) {
+    std::fprintf(stderr, "error: --replay needs --headless\n");
+    return 2;
+  }
+  if (!replay.empty() && !record.empty()) {
+    std::fprintf(stderr, "error: --replay and --record do not go together\n");
+    return 2;
+  }
+  options.recordFile = record;
+  options.replayFile = replay;
+  args.idleGovernor = !noIdleGovernor;
+  args.addressGiven = *address || *portOpt || !replay.empty();
   if (*portOpt) options.port = static_cast<std::uint16_t>(port);
   if (!preferences.empty()) options.preferencesFile = preferences;
   const std::filesystem::path root = content.empty() ? tessera::ContentRoot() : std::filesystem::path(content);
+  args.contentRoot = root;
   InstallSignals();
   try {
     options.mapFile = root / "maps" / "world.tmj";  // the demo reads where monsters live from it

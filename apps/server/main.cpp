@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned>(server.enetPort()), settings.bindAddress.c_str(), server.httpPort());
     std::fflush(stdout);
     server.run(stopRequested);
+    server.farewell();
     server.shutdown();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());

@@ -45,7 +45,14 @@ float UIScale::Clamp(float scale, float fallback) {
 void UIScale::setInterfaceScale(float scale) { interface_ = Clamp(scale, interface_); }
 void UIScale::setTextScale(float scale) { text_ = Clamp(scale, text_); }
 
-Rect UIScale::ScaleRoot(const Rect& root, Vector2 screen, float scale) {
+float UIScale::FitScale(const Rect& root, Vector2 screen, float scale) {
+  if (scale <= 1.0f || root.width <= 0.0f || root.height <= 0.0f) return scale;
+  const float room = std::min(screen.x / root.width, screen.y / root.height);
+  return std::clamp(room, 1.0f, scale);
+}
+
+Rect UIScale::ScaleRoot(const Rect& root, Vector2 screen, float requested) {
+  const float scale = FitScale(root, screen, requested);
   if (scale == 1.0f) return root;
   const float w = root.width * scale, h = root.height * scale;
   return {Place(root.x, root.width, w, screen.x), Place(root.y, root.height, h, screen.y), w, h};
@@ -59,11 +66,12 @@ Rect UIScale::ScaleChild(const Rect& child, const Rect& root, const Rect& drawnR
 Vector2 UIScale::LayoutDelta(const Rect& root, Vector2 drawnDelta) const {
   // Inside the screen the drawn corner is share x (room - grown), the share being position /
   // (room - size): one layout pixel moves the drawing (room - grown) / (room - size) pixels.
-  auto axis = [this](float position, float size, float room, float delta) {
-    const float free = room - size, grownFree = room - size * interface_;
+  const float scale = FitScale(root, screen, interface_);
+  auto axis = [scale](float position, float size, float room, float delta) {
+    const float free = room - size, grownFree = room - size * scale;
     const bool inside = position >= 0.0f && position + size <= room;
     if (!inside) return delta;
-    if (free <= 0.5f || grownFree <= 0.5f) return delta / interface_;
+    if (free <= 0.5f || grownFree <= 0.5f) return delta / scale;
     return delta * free / grownFree;
   };
   return {axis(root.x, root.width, screen.x, drawnDelta.x), axis(root.y, root.height, screen.y, drawnDelta.y)};
@@ -73,7 +81,7 @@ Rect UIScale::DrawnRect(const RectTransform& widget) const {
   const RectTransform* root = RootOf(widget);
   const Rect rootRect = root->screenRect();
   const Rect drawnRoot = ScaleRoot(rootRect, screen, interface_);
-  return ScaleChild(widget.screenRect(), rootRect, drawnRoot, interface_);
+  return ScaleChild(widget.screenRect(), rootRect, drawnRoot, FitScale(rootRect, screen, interface_));
 }
 
 }  // namespace tessera

@@ -30,7 +30,10 @@ class UIScale {
   // The screen size the interface is drawn on (pixels); the frontend keeps it up to date.
   Vector2 screen{1920.0f, 1080.0f};
 
-  // Where a top-level window of this layout rectangle is drawn.
+  // The scale a top-level window is drawn at: the player's, but never so large that the window
+  // outgrows the screen (and never below 1).
+  static float FitScale(const Rect& root, Vector2 screen, float scale);
+  // Where a top-level window of this layout rectangle is drawn (at its fitted scale).
   static Rect ScaleRoot(const Rect& root, Vector2 screen, float scale);
   // Where a widget inside that window is drawn, given the window's layout and drawn rectangles.
   static Rect ScaleChild(const Rect& child, const Rect& root, const Rect& drawnRoot, float scale);

@@ -56,6 +56,10 @@ void ClientView::SyncCamera(Camera2D& view) {
   // The game's pixel-density rule picks the zoom when the window's size or the zoom setting
   // changes; the wheel zooms freely in between.
   if (auto* density = cam.gameObject().GetComponent<PixelDensityCamera>()) {
+    // The view runs the rule itself, below. Left to run every frame, the rule would put its
+    // own size back on the camera before the game reads a tap, and where the window's size
+    // does not fit it exactly the tap would land cells away from where it is seen.
+    if (density->enabled()) density->setEnabled(false);
     const bool changed = view.viewportWidth() != fittedWidth_ || view.viewportHeight() != fittedHeight_ ||
                          density->pixelsToUnits != fittedPixelsToUnits_;
     if (changed) {

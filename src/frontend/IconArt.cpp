@@ -79,6 +79,10 @@ const Rows kGem = {"................", "................", ".....yyyyyy.....", "
 const Rows kSkull = {"................", "................", ".....wwwwww.....", "....wwwwwwww....",
                      "...wwwwwwwwww...", "...wwzzwwzzww...", "...wwzzwwzzww...", "...wwwwzzwwww...",
                      "....wwwwwwww....", ".....wzwzwz.....", ".....wwwwww....."};
+// The murderer's skull wears horns: it differs from the attacker's by shape, not only by colour.
+const Rows kSkullHorned = {"..k..........k..", "..kk........kk..", "...kkwwwwwwkk...", "....wwwwwwww....",
+                           "...wwwwwwwwww...", "...wwzzwwzzww...", "...wwzzwwzzww...", "...wwwwzzwwww...",
+                           "....wwwwwwww....", ".....wzwzwz.....", ".....wwwwww....."};
 const Rows kWizardHat = {".......xx.......", "......xyxx......", "......xyxx......", ".....xyxxxx.....",
                          ".....xkkkkx.....", "...xxxxxxxxxx..."};
 const Rows kStrawHat = {"", "", ".....xxxxxx.....", "....xyyxxxxx....", "....zzzzzzzz....", "..xxxxxxxxxxxx.."};
@@ -256,7 +260,10 @@ PixelImage itemIcon(std::string_view family, int n) {
   if (family == "PetWolf") return ArtGenerator::Wolf();
   if (family == "Campfire") return finish(campfire());
   if (family == "TitleHero") return finish(medal());
-  if (family == "SkullPvp") return finish(shape(kSkull, rgb(0, 0, 0), kGold, n == 0 ? rgb(236, 232, 220) : rgb(230, 90, 80)));
+  if (family == "SkullPvp") {
+    return finish(n == 0 ? shape(kSkull, rgb(0, 0, 0), kGold, rgb(236, 232, 220))
+                         : shape(kSkullHorned, rgb(0, 0, 0), kGold, rgb(230, 90, 80)));
+  }
   if (family == "HatWizard") return finish(shape(kWizardHat, rgb(104, 56, 168)));
   if (family == "HatStraw") return finish(shape(kStrawHat, rgb(226, 196, 100)));
   if (family == "HatCrown") return finish(shape(kCrown, kGold, kGold));
@@ -325,7 +332,8 @@ PixelImage outfitPiece(std::string_view family, int n, std::string_view part) {
     if (family == "HatWizard") paint(img, kWizardHat, Palette().with('x', rgb(104, 56, 168)).with('y', rgb(140, 90, 200)).with('k', kGold));
     else if (family == "HatStraw") paint(img, kStrawHat, Palette().with('x', rgb(226, 196, 100)).with('y', rgb(246, 226, 140)).with('z', rgb(170, 140, 60)));
     else if (family == "HatCrown") paint(img, kCrown, Palette().with('k', kGold).with('z', rgb(220, 40, 60)));
-    else if (family == "skull") paint(img, kSkull, Palette().with('w', n == 0 ? rgb(236, 232, 220) : rgb(230, 90, 80)).with('z', kOutline));
+    else if (family == "skull" && n == 0) paint(img, kSkull, Palette().with('w', rgb(236, 232, 220)).with('z', kOutline));
+    else if (family == "skull") paint(img, kSkullHorned, Palette().with('w', rgb(230, 90, 80)).with('z', kOutline).with('k', kGold));
     else {
       C hair = n == 2 ? rgb(200, 160, 60) : rgb(90, 60, 40);
       std::vector<std::string_view> top(rows.begin(), rows.begin() + 5);

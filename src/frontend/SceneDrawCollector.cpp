@@ -90,7 +90,10 @@ void SceneDrawCollector::Collect(const Scene& scene, DrawList& out, const Option
   const float textScale = UIScale::of(scene.game()).textScale();
   for (Text* text : scene.FindObjectsOfType<Text>()) {
     if (text->text.empty() || insideInterface(text->gameObject())) continue;
-    const auto size = static_cast<std::int32_t>(std::lround(static_cast<float>(text->fontSize) * textScale));
+    // A label's own scale grows it too (a damage number that pops in large and settles).
+    const float own = std::fabs(text->transform().localScale().y);
+    const float grow = std::isfinite(own) && own > 0.0f ? std::min(own, 4.0f) : 1.0f;
+    const auto size = static_cast<std::int32_t>(std::lround(static_cast<float>(text->fontSize) * textScale * grow));
     out.texts.push_back({text->text, text->transform().position().xy(), text->color, size});
   }
 }

@@ -53,6 +53,21 @@ bool isRoot(const GameObject& o) {
   return parent == nullptr || parent->gameObject().GetComponentInParent<RectTransform>() == nullptr;
 }
 
+// The opacity that the canvas groups above a top-level window give it (a HUD hidden behind a
+// menu hides all its windows).
+float InheritedAlpha(const GameObject& root) {
+  float alpha = 1.0f;
+  for (const Transform* p = root.transform().parent(); p != nullptr; p = p->parent()) {
+    if (const auto* g = p->gameObject().GetComponent<CanvasGroup>(); g != nullptr && g->enabled()) {
+      alpha *= std::isfinite(g->alpha) ? std::clamp(g->alpha, 0.0f, 1.0f) : 1.0f;
+    }
+  }
+  if (const auto* g = root.GetComponent<CanvasGroup>(); g != nullptr && g->enabled() && std::isfinite(g->alpha)) {
+    alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+  }
+  return alpha;
+}
+
 bool finiteRect(const Rect& r) {
   return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
          std::fabs(r.x) < 1e7f && std::fabs(r.y) < 1e7f && r.width >= 0.0f && r.height >= 0.0f &&
@@ -82,8 +97,19 @@ struct WidgetRenderer::Walk {
   ImVec2 bottomRight(const Rect& r) const { return {r.xMax() / density, (static_cast<float>(pixelHeight) - r.y) / density}; }
 };
 
+bool WidgetRenderer::Covers(float x, float y) const {
+  for (std::size_t i = 0; i < blockingMin_.size(); ++i) {
+    if (x >= blockingMin_[i].first && x < blockingMax_[i].first && y >= blockingMin_[i].second && y < blockingMax_[i].second) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   stats_ = {};
+  blockingMin_.clear();
+  blockingMax_.clear();
   Walk walk{pixelHeight, density > 0.0f && std::isfinite(density) ? density : 1.0f};
   UIScale& scale = UIScale::of(game);
   scale.screen = {ImGui::GetIO().DisplaySize.x * walk.density, static_cast<float>(pixelHeight)};
@@ -94,9 +120,14 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
     if (o->activeInHierarchy() && !o->destroyRequested() && isRoot(*o)) roots.push_back(o.get());
   }
   for (GameObject* root : roots) {
+    // A window hidden by its canvas group is neither drawn nor in the way of a tap.
+    const float inherited = InheritedAlpha(*root);
+    if (inherited <= 0.0f) continue;
     walk.root = root->GetComponent<RectTransform>()->screenRect();
     if (!finiteRect(walk.root)) continue;
-    walk.drawnRoot = UIScale::ScaleRoot(walk.root, scale.screen, walk.scale);
+    walk.scale = UIScale::FitScale(walk.root, scale.screen, scale.interfaceScale());
+    walk.fontScale = walk.scale * scale.textScale();
+    walk.drawnRoot = UIScale::ScaleRoot(walk.root, scale.screen, scale.interfaceScale());
     const Rect& r = walk.drawnRoot;
     ImVec2 min = walk.topLeft(r), max = walk.bottomRight(r);
     ImGui::SetNextWindowPos(min);
@@ -111,12 +142,22 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
     // Texts that only inform (popups, floating lines) let taps through to the world.
     if (const auto* group = root->GetComponent<CanvasGroup>(); group != nullptr && !group->blocksPointer) {
       flags |= ImGuiWindowFlags_NoInputs;
+    } else {
+      blockingMin_.emplace_back(min.x, min.y);
+      blockingMax_.emplace_back(max.x, max.y);
     }
     if (ImGui::Begin(id.c_str(), nullptr, flags)) {
       walk.draw = ImGui::GetWindowDrawList();
       ImGui::SetWindowFontScale(walk.fontScale);  // checkboxes, sliders and fields grow too
       walk.alpha = 1.0f;
       walk.interactable = true;
+      // The root's own group is applied as it is walked; the groups above it here.
+      for (const Transform* p = root->transform().parent(); p != nullptr; p = p->parent()) {
+        if (const auto* g = p->gameObject().GetComponent<CanvasGroup>(); g != nullptr && g->enabled()) {
+          walk.alpha *= std::isfinite(g->alpha) ? std::clamp(g->alpha, 0.0f, 1.0f) : 1.0f;
+          walk.interactable = walk.interactable && g->interactable;
+        }
+      }
       drawNode(*root, walk);
       ++stats_.roots;
     }

@@ -1,5 +1,8 @@
 #include "frontend/WindowPlayTest.hpp"
 
+#include "engine/CanvasGroup.hpp"
+#include "engine/UIScale.hpp"
+
 #include <SDL.h>
 
 #include <fstream>
@@ -95,11 +98,16 @@ bool WindowPlayTest::Clickable(Vector2 world) const {
   const float w = static_cast<float>(app_.window().pixelWidth()), h = static_cast<float>(app_.window().pixelHeight());
   const float margin = 24.0f * client_.services().hud().scale();
   if (at.x < margin || at.y < margin || at.x > w - margin || at.y > h - margin) return false;
-  for (Transform* root : client_.services().hud().transform().children()) {
-    const GameObject& o = root->gameObject();
+  // Every window on screen takes the tap, the HUD's and the shell's (status strip, menus) alike.
+  const UIScale& scale = UIScale::of(client_.game());
+  for (const auto& object : client_.game().scene().objects()) {
+    const GameObject& o = *object;
     const RectTransform* rt = o.GetComponent<RectTransform>();
-    if (rt == nullptr || !o.activeInHierarchy()) continue;
-    const Rect r = rt->screenRect();
+    if (rt == nullptr || !o.activeInHierarchy() || o.destroyRequested()) continue;
+    const Transform* parent = o.transform().parent();
+    if (parent != nullptr && parent->gameObject().GetComponentInParent<RectTransform>() != nullptr) continue;
+    if (const auto* group = o.GetComponent<CanvasGroup>(); group != nullptr && !group->blocksPointer) continue;
+    const Rect r = scale.DrawnRect(*rt);
     const float top = h - r.y - r.height;
     if (at.x >= r.x - margin && at.x <= r.x + r.width + margin && at.y >= top - margin && at.y <= top + r.height + margin) {
       return false;

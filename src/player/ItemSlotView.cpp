@@ -9,6 +9,7 @@
 #include "engine/Image.hpp"
 #include "engine/Material.hpp"
 #include "engine/Text.hpp"
+#include "engine/UISkin.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerItemUser.hpp"
 #include "player/UIWidgets.hpp"
@@ -34,6 +35,9 @@ ItemSlotView ItemSlotView::Create(Scene& scene, Transform& parent, const std::st
   v.shade = Ref<Image>(&shade);
   Text& n = UIWidgets::TextChild(scene, "Amount", root.transform(), {2.0f, 1.0f}, {s - 4.0f, 14.0f}, "", 12);
   v.number = Ref<Text>(&n);
+  Text& stars = UIWidgets::TextChild(scene, "Rarity", root.transform(), {2.0f, s - 14.0f}, {s - 4.0f, 13.0f}, "", 11);
+  stars.align = TextAlign::UpperLeft;
+  v.rarity = Ref<Text>(&stars);
   Button& b = root.AddComponent<Button>();
   if (onClick) b.onClick.AddListener(std::move(onClick));
   v.button = Ref<Button>(&b);
@@ -52,6 +56,11 @@ float ItemSlotView::CooldownLeft(Player& player, const ItemSlot& slot) {
   return std::clamp(left / usable->cooldown, 0.0f, 1.0f);
 }
 
+Color ItemSlotView::BackgroundOf(const Item& item, bool colourBlindSafe) {
+  if (item.rarety == 0) return UIWidgets::SlotColor();
+  return colourBlindSafe ? UISkin::ColourBlindRarity(item.rarety) : item.getRaretyColor();
+}
+
 void ItemSlotView::ShowEmpty(const std::string& placeholder) {
   if (shown_.empty && shown_.number == placeholder) return;
   shown_ = {};
@@ -63,6 +72,7 @@ void ItemSlotView::ShowEmpty(const std::string& placeholder) {
   }
   if (background) background->color = UIWidgets::SlotColor();
   if (shade) shade->setFillAmount(0.0f);
+  if (rarity) rarity->text.clear();
   if (number) {
     number->text = placeholder;
     number->color = {1.0f, 1.0f, 1.0f, 0.48f};
@@ -81,8 +91,10 @@ void ItemSlotView::Show(const ItemSlot& slot, const std::string& text, float coo
     icon->color = Color::white();
     icon->material().SetFloat("_HsvShift", slot.item.classAttribution * ItemDrop::kHsvShiftPerClass);
   }
-  if (shown_.empty || shown_.rarety != slot.item.rarety) {
-    background->color = slot.item.rarety == 0 ? UIWidgets::SlotColor() : slot.item.getRaretyColor();
+  const bool safe = UISkin::of(background->game()).palette() == UISkin::Palette::ColourBlindSafe;
+  if (shown_.empty || shown_.rarety != slot.item.rarety || shown_.safePalette != safe) {
+    background->color = BackgroundOf(slot.item, safe);
+    if (rarity) rarity->text = UISkin::RarityMark(slot.item.rarety);
   }
   if (shown_.empty || shown_.number != text) {
     number->text = text;
@@ -90,7 +102,7 @@ void ItemSlotView::Show(const ItemSlot& slot, const std::string& text, float coo
   }
   if (std::fabs(shown_.cooldown - cooldown) > 0.001f) shade->setFillAmount(cooldown);
   button->interactable = true;
-  shown_ = {slot.item.hash, slot.item.rarety, slot.item.classAttribution, text, cooldown, false};
+  shown_ = {slot.item.hash, slot.item.rarety, slot.item.classAttribution, text, cooldown, false, safe};
 }
 
 }  // namespace tessera

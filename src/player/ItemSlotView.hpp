@@ -18,8 +18,9 @@ class Transform;
 
 // One item slot of a window: the rarity background, the icon (hue-shifted by the class the
 // copy was made for, on a material of its own so one slot's shift never leaks into another),
-// the amount, the cooldown shade and a number of the window's choosing. Writes only what
-// changed since the last frame.
+// the amount, the cooldown shade and a number of the window's choosing. The rarity also shows
+// as stars in the upper-left corner, so it never rests on the tint alone, and the tint follows
+// the colour-blind-safe palette. Writes only what changed since the last frame.
 class ItemSlotView {
  public:
   static ItemSlotView Create(Scene& scene, Transform& parent, const std::string& name, Vector2 at,
@@ -39,6 +40,10 @@ class ItemSlotView {
   Ref<Image> icon;
   Ref<Image> shade;
   Ref<Text> number;
+  Ref<Text> rarity;
+
+  // The tint of a rarity's background in the player's palette (clear for common).
+  static Color BackgroundOf(const Item& item, bool colourBlindSafe);
 
  private:
   struct Shown {
@@ -48,6 +53,7 @@ class ItemSlotView {
     std::string number = "-";
     float cooldown = -1.0f;
     bool empty = false;
+    bool safePalette = false;
   } shown_;
 };
 

@@ -25,6 +25,7 @@
 #include "net/GameSerializers.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "player/CameraMMO2D.hpp"
+#include "player/IndicatorEnemy.hpp"
 #include "data/UsableItem.hpp"
 #include "player/PlayerInventory.hpp"
 #include "player/PlayerItemUser.hpp"
@@ -51,7 +52,6 @@ namespace {
 
 constexpr Color kErrorColor{214 / 255.0f, 68 / 255.0f, 43 / 255.0f, 1.0f};
 constexpr float kPickUpReach = 3.0f;
-constexpr float kNpcReach = 1.0f;
 constexpr std::int64_t kPvpPricePerLevel = 150;
 
 bool isWalkState(const std::string& s) { return s == "IDLE" || s == "MOVING"; }
@@ -885,7 +885,6 @@ void Player::UpdateClient() {
     if (!onServer()) UpdatePvpTimer(game().clock().deltaTime());
     CheckAttackersList();
     UpdateEnemyIndicator();
-    UpdateIndicators();
   }
   AfterStateChange();
   const std::string& s = state();
@@ -923,38 +922,12 @@ void Player::CheckAttackersList() {
   }
 }
 
+// The markers move and remove themselves (IndicatorEnemy, IndicatorPoint); the player makes
+// the enemy marker when it has an enemy and none is shown.
 void Player::UpdateEnemyIndicator() {
   Entity* t = target();
-  bool attackable = t != nullptr && t->health() > 0 && (t->isMonster() || (t->isPlayer() && CanAttack(*t)));
-  GameObject* marker = indicatorEnemy.get();
-  if (marker != nullptr && !attackable) {
-    scene().Destroy(*marker);
-    indicatorEnemy.reset();
-    return;
-  }
-  if (!attackable) return;
-  if (marker == nullptr && indicatorEnemyPrefab != nullptr) {
-    indicatorEnemy = Ref<GameObject>(&scene().Instantiate(*indicatorEnemyPrefab, t->transform().position()));
-  } else if (marker != nullptr) {
-    marker->transform().setPosition(t->transform().position());
-  }
-}
-
-void Player::UpdateIndicators() {
-  GameObject* marker = indicator.get();
-  if (marker == nullptr) return;
-  Entity* t = target();
-  bool drop = false;
-  if (currentClass.get() == 0 && t != nullptr && t->isMonster()) drop = true;
-  if (!drop && t != nullptr && t->isNpc() && Vector2::Distance(position2D(), t->position2D()) <= kNpcReach) {
-    OpenNpcDialogue(*t);
-    drop = true;
-  }
-  if (!drop && Mathf::PositionsEqual(marker->transform().position().xy(), position2D())) drop = true;
-  if (drop) {
-    scene().Destroy(*marker);
-    indicator.reset();
-  }
+  if (indicatorEnemy.get() != nullptr || indicatorEnemyPrefab == nullptr || !IndicatorEnemy::Marks(*this, t)) return;
+  indicatorEnemy = Ref<GameObject>(&scene().Instantiate(*indicatorEnemyPrefab, t->transform().position()));
 }
 
 void Player::OpenNpcDialogue(Entity& npc) {

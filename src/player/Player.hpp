@@ -404,7 +404,6 @@ class Player : public Entity {
   void ConnectHooks();
   void CheckAttackersList();
   void UpdateEnemyIndicator();
-  void UpdateIndicators();
   void AfterStateChange();
   std::vector<Entity*> LivingEntitiesUnderPointer(Vector2 worldPoint) const;
   Vector2 PointerWorldPoint() const;

@@ -2,6 +2,7 @@
 
 #include "engine/Animator.hpp"
 #include "engine/AudioSource.hpp"
+#include "world/SoundFootStep.hpp"
 #include "engine/BoxCollider2D.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
@@ -45,6 +46,11 @@ void buildPlayer(GameObject& o, const PlayerTemplate::AddPlayer& addPlayer) {
   p.animator = animator;
   static_cast<Entity&>(p).animator = animator;
   p.spriteEntity = s.AddComponent<SpriteRenderer>();
+  p.hitSound = "sounds/world/Hit.wav";
+  p.trumpetSound = "sounds/ui/Trumpet.wav";
+  p.lootSound = "sounds/ui/Loot.wav";
+  p.coinsSound = "sounds/ui/Coins.wav";
+  SoundFootStep::Attach(o, p);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/Panel.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
+#include "engine/UISkin.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerInventory.hpp"
 #include "player/PlayerItemUser.hpp"
@@ -147,7 +148,9 @@ void UIInventoryPopup::Refresh(Player& player) {
   shownHash_ = slot->item.hash;
   shownAmount_ = slot->amount;
   const ScriptableItem* data = ScriptableItem::Find(slot->item.hash);
-  title->text = data != nullptr ? data->itemName : "?";
+  // The rarity in words too: the title's tint alone does not tell it to everyone.
+  const std::string rarityName = UISkin::RarityName(slot->item.rarety);
+  title->text = (data != nullptr ? data->itemName : "?") + (rarityName.empty() ? "" : " (" + rarityName + ")");
   title->color = slot->item.rarety == 0 ? Color::white() : slot->item.getRaretyColor();
   tooltip->text = tooltipOf(*slot);
   const int better = source_ == Source::Inventory ? Compare(player, index_) : 0;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/IdentityTokenVerifier.hpp"
 #include "platform/SharedSecrets.hpp"
@@ -13,6 +14,7 @@
 #include "netcode/ProximityGridInterest.hpp"
 #include "netcode/TcpServerTransport.hpp"
 #include "data/ContentPaths.hpp"
+#include "player/SoftPopupBroadcast.hpp"
 #include "server/CharacterCommits.hpp"
 #include "server/DualServerTransport.hpp"
 #include "server/PlayerSessions.hpp"
@@ -347,6 +349,23 @@ int GameServer::saveAll() {
     }
   }
   return saved;
+}
+
+void GameServer::farewell(double seconds) {
+  if (!started_) return;
+  std::size_t told = 0;
+  {
+    Game::Scope scope(game_);
+    told = SoftPopupBroadcast::SendSoftPopupToEveryOne(kClosingMessage, true);
+  }
+  if (told == 0) return;
+  game_.log().infof("Closing notice sent to {} players", told);
+  const double period = 1.0 / settings_.tickRate;
+  const double end = SteadySeconds() + seconds;
+  while (SteadySeconds() < end) {
+    tick(period);
+    std::this_thread::sleep_for(std::chrono::duration<double>(period));
+  }
 }
 
 void GameServer::shutdown() {

@@ -50,6 +50,11 @@ class GameServer {
   void tick(double seconds);
   // Ticks at the set rate until `stop` is set.
   void run(const std::atomic<bool>& stop);
+  // Tells everyone in the world that the server is closing (the white popup with the trumpet)
+  // and keeps ticking for `seconds` of wall time so that the word leaves before the
+  // connections close; with nobody online it returns at once.
+  void farewell(double seconds = 1.0);
+  static constexpr const char* kClosingMessage = "The server is closing. See you soon!";
   // Saves everything once more and stops serving; safe to call twice.
   void shutdown();
 

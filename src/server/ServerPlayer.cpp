@@ -381,7 +381,10 @@ void ServerPlayer::HandleCmdItemPickup(NetworkIdentity* item) {
   if (owner != 0 && (self == nullptr || owner != self->netId())) return;
   std::int32_t amount = std::max(1, drop->amount());
   if (drop->data->name() == "Gold") {
-    setGold(SaturatingMath::Add(gold(), PartyRewards::ShareGold(*this, amount)));
+    const std::int64_t mine = PartyRewards::ShareGold(*this, amount);
+    setGold(SaturatingMath::Add(gold(), mine));
+    TargetCoinsSound();
+    TargetPopupUp(250, 210, 60, "+" + std::to_string(mine) + " gold");
   } else {
     Item copy(*drop->data);
     copy.level = drop->level;
@@ -395,6 +398,8 @@ void ServerPlayer::HandleCmdItemPickup(NetworkIdentity* item) {
       return;  // the drop stays for later
     }
     user.Commit();
+    TargetLootSound();
+    TargetPopupUp(255, 255, 255, "+" + (amount > 1 ? std::to_string(amount) + " " : std::string()) + drop->data->itemName);
   }
   drop->alreadyLooted = true;
   NetworkServer::Of(game()).Destroy(drop->gameObject());
@@ -546,9 +551,13 @@ void ServerPlayer::AddExperience(std::int64_t amount) {
     if (index >= owner->experienceSkillList.size()) return;
     std::int32_t classLevel = static_cast<std::int32_t>(owner->experienceSkillList[index].level);
     if (classLevel > level()) {
+      const std::int32_t before = level();
       setLevel(classLevel);
       setHealth(healthMax());
       setMana(manaMax());
+      TargetPopupUp(250, 210, 60, "Level " + std::to_string(classLevel) + "!");
+      // Far enough into the game to have an opinion: the platform may ask for a rating once.
+      if (before < kRatingLevel && classLevel >= kRatingLevel) TargetTriggerRatePopup();
     }
   }
 }

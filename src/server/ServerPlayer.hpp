@@ -22,6 +22,9 @@ class PlayerItemUser;
 // character record it is loaded from and saved to.
 class ServerPlayer : public Player {
  public:
+  // The level from which the game asks the platform, once, for a rating (the rating panel's
+  // own threshold is the level above 14 too).
+  static constexpr std::int32_t kRatingLevel = 15;
   static constexpr double kRecoverSeconds = 5.0;
   static constexpr int kMaxPathCells = 64;        // farther destinations are refused
   static constexpr double kRiskyActionSeconds = 0.5;

@@ -12,6 +12,7 @@
 #include "player/Player.hpp"
 #include "server/PassageRules.hpp"
 #include "server/ServerMonster.hpp"
+#include "world/Boss.hpp"
 #include "world/NbPlayerInZone.hpp"
 #include "world/NetworkNow.hpp"
 #include "world/Rift.hpp"
@@ -183,6 +184,10 @@ void ServerRiftManager::Advance() {
         if (!bossPrefab.empty()) {
           if (ServerMonster* b = SpawnMonster(bossPrefab, setup.level + 5, positionBoss, 5)) {
             bossMob = Ref<Entity>(static_cast<Entity&>(*b));
+            // The master is a boss: the boss rules (and whoever reads isBoss) know it.
+            auto& boss = b->gameObject().AddComponent<Boss>();
+            boss.monster = Ref<Monster>(static_cast<Monster&>(*b));
+            boss.nameShow = bossPrefab;
             auto& trail = b->gameObject().AddComponent<SpawnerNetworkGob>();
             trail.gob = WorldObjectTemplates::kRiftDust;
             trail.entity = bossMob;

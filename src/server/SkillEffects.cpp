@@ -102,7 +102,8 @@ bool areaDamage(Entity& caster, const AOEDamageSkill& skill) {
 }
 
 bool spawnArea(Entity& caster, const SpawnArea& skill, std::optional<Vector2> point) {
-  std::optional<Vector2> at = landingPoint(caster, skill.range, point);
+  // An area with no reach (a priest's sanctuary) lies under the caster.
+  std::optional<Vector2> at = skill.range <= 0 ? std::optional<Vector2>(caster.position2D()) : landingPoint(caster, skill.range, point);
   if (!at) return false;
   Cell cell = Utils::CellOf(*at);
   Vector2 c = cell.center();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/Camera.hpp"
@@ -12,10 +13,12 @@
 #include "net/GameSerializers.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "net/NetworkManagerMMO.hpp"
+#include "player/HudCanvas.hpp"
 #include "net/ServerListDocument.hpp"
 #include "net/UILogin.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
+#include "netcode/TcpClientTransport.hpp"
 #include "platform/HttpClient.hpp"
 #include "platform/PlatformServices.hpp"
 #include "platform/PlatformSettings.hpp"
@@ -27,10 +30,14 @@
 #include "player/PlayerTemplate.hpp"
 #include "ui/ClientMapObjects.hpp"
 #include "ui/ClientMapTiles.hpp"
+#include "ui/CountingClientTransport.hpp"
+#include "ui/RecordingClientTransport.hpp"
 #include "ui/ClientServices.hpp"
+#include "ui/UIChat.hpp"
 #include "ui/EntityArt.hpp"
 #include "ui/MarketCanvas.hpp"
 #include "ui/UIOutfitColor.hpp"
+#include "ui/UIPortal.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
 #include "world/WorldTemplates.hpp"
@@ -62,12 +69,21 @@ void ClientApp::BuildScene() {
   BuildManager();
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
   SocialCanvas& social = SocialCanvas::Build(scene);
-  ShellCanvas::Build(scene, manager_);
+  ShellCanvas& shell = ShellCanvas::Build(scene, manager_, traffic_);
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
   social.FillInspect();  // the inspect window is the HUD's, built just above
   InventoryWindows::Create(scene);
   MarketCanvas::Build(scene, services_->npcWindows());
-  UIOutfitColor::Create(scene);
+  UIOutfitColor& outfit = UIOutfitColor::Create(scene);
+  UIPortal::Create(scene);
+  // The world's windows step aside while the game menu covers the game.
+  if (auto* hud = scene.FindObjectOfType<HudCanvas>()) shell.HideBehindMenus(hud->gameObject());
+  if (GameObject* buttons = social.buttons.get()) shell.HideBehindMenus(*buttons);
+  if (UIChat* chat = social.chat.get()) shell.HideBehindMenus(chat->gameObject());
+  if (auto* items = scene.FindObjectOfType<InventoryWindows>()) shell.HideBehindMenus(items->gameObject());
+  if (GameObject* mini = scene.Find("MiniChat")) shell.HideBehindMenus(*mini);
+  if (GameObject* market = scene.Find("MarketButtons")) shell.HideBehindMenus(*market);
+  shell.HideBehindMenus(outfit.gameObject());
   LoadMap();
 }
 
@@ -101,8 +117,37 @@ void ClientApp::BuildManager() {
     nm.uiOutdatedVersioniOS = Ref<GameObject>(outdated_);
   });
   manager_ = m.GetComponent<NetworkManagerMMO>();
+  WrapTransport(*manager_);
   NetworkClient::Of(*game_).onConnected = [this] { wasConnected_ = true; };
   if (options_.loginScreen) login_ = &UILogin::Create(scene, *manager_);
+}
+
+// Every connection is counted (the network overlay reads the counts), recorded when asked,
+// or replaced by a recording when one is played.
+void ClientApp::WrapTransport(NetworkManagerMMO& manager) {
+  traffic_ = std::make_shared<TrafficCounts>();
+  std::function<std::unique_ptr<ClientTransport>()> base = manager.makeTransport;
+  if (!base) base = [] { return std::make_unique<TcpClientTransport>(); };
+  if (!options_.replayFile.empty()) {
+    std::string error;
+    auto batches = SessionRecording::Read(options_.replayFile, &error);
+    if (!batches) throw std::runtime_error(error);
+    Game* game = game_.get();
+    base = [this, game, batches = std::move(*batches)] {
+      auto replay = std::make_unique<ReplayClientTransport>(batches, [game] { return game->clock().unscaledTime(); });
+      replay_ = replay.get();
+      return std::unique_ptr<ClientTransport>(std::move(replay));
+    };
+  } else if (!options_.recordFile.empty()) {
+    recording_ = std::make_shared<SessionRecording>();
+    std::string error;
+    if (!recording_->Open(options_.recordFile, &error)) throw std::runtime_error(error);
+    base = [base, recording = recording_, &manager] {
+      return std::make_unique<RecordingClientTransport>(base(), recording,
+                                                        [&manager] { return std::vector<std::string>{manager.LoadSignInToken()}; });
+    };
+  }
+  manager.makeTransport = [base, counts = traffic_] { return std::make_unique<CountingClientTransport>(base(), counts); };
 }
 
 void ClientApp::LoadMap() {

@@ -15,6 +15,9 @@
 namespace tessera {
 
 class Camera;
+class ReplayClientTransport;
+class SessionRecording;
+struct TrafficCounts;
 class ClientServices;
 class GameObject;
 class NetworkManagerMMO;
@@ -39,6 +42,10 @@ class ClientApp {
   NetworkManagerMMO& manager() { return *manager_; }
   UILogin* login() { return login_; }
   Camera& camera() { return *camera_; }
+  // What every connection's transport carried, counted where frames go in and out.
+  const TrafficCounts& traffic() const { return *traffic_; }
+  // The replay being played (null without --replay); finished once every batch is in.
+  ReplayClientTransport* replay() const { return replay_; }
   ClientServices& services() { return *services_; }
 
   // Downloads the server list and takes its first open server as the address to connect to.
@@ -82,6 +89,7 @@ class ClientApp {
   void BuildCamera();
   void BuildManager();
   void LoadMap();
+  void WrapTransport(NetworkManagerMMO& manager);
 
   ClientOptions options_;
   std::unique_ptr<Game> game_;
@@ -96,6 +104,9 @@ class ClientApp {
   std::vector<ClientMapTiles::Spawn> monsterSpawns_;
   const TileMap* floor_ = nullptr;
   const TileMap* obstacles_ = nullptr;
+  std::shared_ptr<TrafficCounts> traffic_;
+  std::shared_ptr<SessionRecording> recording_;
+  ReplayClientTransport* replay_ = nullptr;
   bool wasConnected_ = false;
   std::string disconnectReason_;
 };

@@ -28,7 +28,21 @@ using Json = nlohmann::json;
 struct Placed {
   std::string type, name;
   double x = 0, y = 0, w = 0, h = 0;  // world units: centre and size
+  std::int32_t level = 0;             // a level the object asks for; the server checks it
 };
+
+// The "level" property of a Tiled object, 0 when absent or not a small whole number.
+std::int32_t levelOf(const Json& o) {
+  if (!o.contains("properties") || !o["properties"].is_array()) return 0;
+  for (const Json& prop : o["properties"]) {
+    if (!prop.is_object() || prop.value("name", "") != "level" || !prop.contains("value")) continue;
+    const Json& v = prop["value"];
+    if (v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 10000) {
+      return static_cast<std::int32_t>(v.get<std::int64_t>());
+    }
+  }
+  return 0;
+}
 
 std::vector<Cell> cellsOf(const Placed& p) {
   if (p.w <= 0 || p.h <= 0) return {Cell::Of({static_cast<float>(p.x), static_cast<float>(p.y)})};
@@ -66,7 +80,9 @@ bool place(Scene& scene, const Placed& p) {
     o.AddComponent<DoorTimer>().cells = cells;
     sprites(scene, o, cells, "Objects/DoorExit");
   } else if (p.type == "Teleporter") {
-    o.AddComponent<Teleporter>().cells = cells;
+    auto& tp = o.AddComponent<Teleporter>();
+    tp.cells = cells;
+    tp.levelMin = p.level;
     sprites(scene, o, cells, "Objects/Teleporter");
   } else if (p.type == "RiftAltar") {
     sprites(scene, o, cells, "Objects/RiftAltar");
@@ -115,6 +131,7 @@ std::size_t ClientMapObjects::LoadText(Scene& scene, std::string_view text, Log&
           p.h = o.value("height", 0.0) / th;
           p.x = o.value("x", 0.0) / tw + p.w / 2;
           p.y = height - o.value("y", 0.0) / th - p.h / 2;
+          p.level = levelOf(o);
         } catch (const nlohmann::json::exception& e) {
           log.warnf("A map object is not drawn: {}", e.what());
           continue;

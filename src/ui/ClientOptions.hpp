@@ -28,6 +28,10 @@ struct ClientOptions {
   bool loginScreen = false;
   // Makes each connection's transport; empty uses TCP.
   std::function<std::unique_ptr<ClientTransport>()> makeTransport;
+  // Writes every batch received into this session recording (empty: none).
+  std::filesystem::path recordFile;
+  // Plays this session recording instead of connecting to a server (empty: a real server).
+  std::filesystem::path replayFile;
 };
 
 }  // namespace tessera

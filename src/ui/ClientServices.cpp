@@ -10,7 +10,6 @@
 #include "player/PlayerRegistry.hpp"
 #include "player/UIListPlayer.hpp"
 #include "player/UINpcDialogue.hpp"
-#include "player/ZoneMusicPlayer.hpp"
 #include "ui/ClientTemplates.hpp"
 #include "world/Entity.hpp"
 
@@ -42,12 +41,7 @@ void ClientServices::FillHooks(Game& game) {
   reg.npcDialogue = npcDialogue_.get();
   reg.listPlayer = listPlayer_.get();
   reg.npcServicesOf = [this](const Entity& npc) { return npcServices_.Find(npc.gameObject().name()); };
-  GameObject& music = game.scene().CreateObject("Music");
-  auto& source = music.AddComponent<AudioSource>();
-  source.loop = true;
-  auto& player = music.AddComponent<ZoneMusicPlayer>();
-  player.source = Ref<AudioSource>(&source);
-  reg.musicManager = &player;
+  // The zone music is the shell's MusicManager (ShellCanvas), already in the registry.
 }
 
 }  // namespace tessera

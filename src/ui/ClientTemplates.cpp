@@ -4,12 +4,19 @@
 #include "engine/BoxCollider2D.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SortingGroup.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Text.hpp"
+#include "player/IndicatorEnemy.hpp"
+#include "player/IndicatorPoint.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerTemplate.hpp"
 #include "player/UIInGameHealthBar.hpp"
 #include "player/UIInGameName.hpp"
+#include "ui/UITypingBubble.hpp"
+#include "ui/UIWritingText.hpp"
+#include "ui/WorldTextFade.hpp"
+#include "ui/WorldTextShrink.hpp"
 #include "world/HealthIndicator.hpp"
 #include "world/HideOnDeath.hpp"
 #include "world/MiniPet.hpp"
@@ -50,12 +57,14 @@ void Overhead(GameObject& o, bool withBar, bool withMana) {
   indicator.m_Panel = Ref<GameObject>(&fill);
 }
 
-// Lower characters draw in front of higher ones.
-void SortSprite(GameObject& o) {
+// Lower characters draw in front of higher ones. A layered character sorts as one group, so
+// that its layers (body, outfit, weapon) keep their own orders inside it.
+void SortSprite(GameObject& o, bool layered = false) {
   for (Transform* c : o.transform().children()) {
     if (auto* sprite = c->gameObject().GetComponent<SpriteRenderer>()) {
       auto& sort = c->gameObject().AddComponent<SortByDepth>();
       sort.renderer = Ref<SpriteRenderer>(sprite);
+      if (layered) sort.sortingGroup = Ref<SortingGroup>(c->gameObject().AddComponent<SortingGroup>());
       // Orders stay positive: above the map's tile layers and the markers on the ground.
       sort.precision = 10.0f;
       sort.offset = -kDepthBase;
@@ -79,6 +88,32 @@ void Marker(GameObject& o, const char* sprite, std::int32_t order) {
   auto& r = o.AddComponent<SpriteRenderer>();
   r.sprite = sprite;
   r.sortingOrder = order;
+}
+
+// The typing dots over a character whose player writes in the chat, over its name.
+void TypingBubble(GameObject& o) {
+  GameObject& bubble = child(o, "Typing");
+  bubble.transform().setLocalPosition({0.0f, 1.5f, 0.0f});
+  Text& dots = bubble.AddComponent<Text>();
+  dots.fontSize = 18;
+  bubble.AddComponent<UIWritingText>().text = Ref<Text>(&dots);
+  bubble.SetActive(false);
+  o.AddComponent<UITypingBubble>().bubble = Ref<GameObject>(&bubble);
+}
+
+// A damage number pops in large and settles, then fades before it goes; a line over a head
+// (experience, gold) fades out over its last moments.
+void PopAndFade(GameObject& o, float growFrom, float fadeDelay, float fadeSeconds) {
+  Text* text = o.GetComponentInChildren<Text>(true);
+  if (text == nullptr) return;
+  GameObject& t = text->gameObject();
+  if (growFrom > 1.0f) {
+    t.transform().setLocalScale({growFrom, growFrom, 1.0f});
+    t.AddComponent<WorldTextShrink>().duration = 0.25f;
+  }
+  auto& fade = t.AddComponent<WorldTextFade>();
+  fade.delay = fadeDelay;
+  fade.duration = fadeSeconds;
 }
 
 void BuildMiniWolf(GameObject& o) {
@@ -105,11 +140,23 @@ void BuildMiniWolf(GameObject& o) {
 void ClientTemplates::Register(Scene& scene) {
   TemplateRegistry& r = scene.templates();
   if (r.FindByName(kIndicatorPoint) != nullptr) return;
-  r.Register({kIndicatorPoint, "", [](GameObject& o) { Marker(o, "Markers/Destination", -2); }});
-  r.Register({kIndicatorEnemy, "", [](GameObject& o) { Marker(o, "Markers/Target", -1); }});
+  r.Register({kIndicatorPoint, "", [](GameObject& o) {
+    Marker(o, "Markers/Destination", -2);
+    o.AddComponent<IndicatorPoint>();
+  }});
+  r.Register({kIndicatorEnemy, "", [](GameObject& o) {
+    Marker(o, "Markers/Target", -1);
+    o.AddComponent<IndicatorEnemy>();
+  }});
   r.Register({kMiniWolf, "", BuildMiniWolf});
   r.Decorate(WorldTemplates::kMonster, [](GameObject& o) { DecorateCreature(o, true); });
   r.Decorate(WorldTemplates::kNpc, [](GameObject& o) { DecorateCreature(o, false); });
+  r.Decorate(WorldTemplates::kDamagePopup, [](GameObject& o) {
+    PopAndFade(o, 1.5f, WorldTemplates::kDamagePopupSeconds * 0.6f, WorldTemplates::kDamagePopupSeconds * 0.4f);
+  });
+  r.Decorate(WorldTemplates::kUpPopup, [](GameObject& o) {
+    PopAndFade(o, 1.0f, WorldTemplates::kUpPopupSeconds * 0.6f, WorldTemplates::kUpPopupSeconds * 0.4f);
+  });
   r.Decorate(WorldTemplates::kChest, [](GameObject& o) {
     CentreBody(o);
     SortSprite(o);
@@ -118,7 +165,8 @@ void ClientTemplates::Register(Scene& scene) {
   const ObjectTemplate* enemy = r.FindByName(kIndicatorEnemy);
   r.Decorate(PlayerTemplate::kName, [point, enemy](GameObject& o) {
     Overhead(o, true, true);
-    SortSprite(o);
+    TypingBubble(o);
+    SortSprite(o, true);
     if (auto* p = o.GetComponent<Player>()) {
       p->indicatorPrefab = point;
       p->indicatorEnemyPrefab = enemy;

@@ -5,6 +5,7 @@
 #include "engine/Input.hpp"
 #include "engine/UIUtils.hpp"
 #include "player/Player.hpp"
+#include "ui/KeyBindings.hpp"
 
 namespace tessera {
 
@@ -24,8 +25,17 @@ void MenuManager::Update() {
   }
   const Input& input = Input::of(game());
   if (UIUtils::AnyInputActive(scene())) return;
-  if (input.GetKeyDown(KeyCode::Escape)) {
-    Show_mainMenuScreen();
+  const KeyBindings& keys = KeyBindings::of(game());
+  if (keys.Pressed(game(), KeyBindings::Action::Menu)) {
+    // The menu key also closes the menu or settings it opened, back to the game.
+    const GameObject* open = screens[current_].get();
+    if ((current_ == MainMenu || current_ == Settings) && open != nullptr && open->activeSelf()) {
+      Show_GameplayScreen();
+    } else {
+      Show_mainMenuScreen();
+    }
+  } else if (keys.Pressed(game(), KeyBindings::Action::Settings)) {
+    Show_SettingsScreen();
   } else if (input.GetKeyDown(KeyCode::R)) {
     if (GameObject* o = screens[current_].get()) {
       o->SetActive(false);

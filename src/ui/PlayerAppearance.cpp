@@ -13,6 +13,7 @@
 #include "player/EquipmentLayout.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerSyncToOwner.hpp"
+#include "world/LayerChange.hpp"
 
 namespace tessera {
 
@@ -110,7 +111,7 @@ std::vector<PlayerAppearance::Layer> PlayerAppearance::Layers(const Player& play
   out.push_back(hat);
 
   // The class's weapon: its outfit look when one is worn, else the look of the weapon worn.
-  Layer weapon{"Weapon", "", Color::white(), facing == 1 ? -1 : 4, right};
+  Layer weapon{"Weapon", "", Color::white(), facing == 1 ? kWeaponBehind : kWeaponFront, right};
   const std::string_view category = WeaponCategory(cls);
   if (const VisualEquipmentItem* look = WornPiece(player, cls, category, tryOn)) {
     weapon.sprite = PieceSprite(*look, facing);
@@ -132,6 +133,23 @@ std::vector<PlayerAppearance::Layer> PlayerAppearance::Layers(const Player& play
   return out;
 }
 
+SpriteRenderer& PlayerAppearance::NewLayer(Player& player, SpriteRenderer& body, const std::string& name, bool byFacing) {
+  GameObject& o = player.scene().CreateObject(name, &body.transform());
+  auto& r = o.AddComponent<SpriteRenderer>();
+  if (byFacing) {
+    // In front of the body, except facing up, when the body hides it.
+    auto& layer = o.AddComponent<LayerChange>();
+    layer.renderer = Ref<SpriteRenderer>(r);
+    layer.entity = Ref<Entity>(static_cast<Entity&>(player));
+    layer.layerDown = kWeaponFront;
+    layer.layerLeft = kWeaponFront;
+    layer.layerRight = kWeaponFront;
+    layer.layerUp = kWeaponBehind;
+    r.sortingOrder = layer.layerDown;
+  }
+  return r;
+}
+
 void PlayerAppearance::Dress(Player& player, SpriteRenderer& body, int facing) {
   const bool alive = player.health() > 0;
   const Color dead{0.45f, 0.45f, 0.45f, 0.8f};
@@ -148,10 +166,11 @@ void PlayerAppearance::Dress(Player& player, SpriteRenderer& body, int facing) {
     for (Transform* child : body.transform().children()) {
       if (child->gameObject().name() == name) r = child->gameObject().GetComponent<SpriteRenderer>();
     }
-    if (r == nullptr) r = &player.scene().CreateObject(name, &body.transform()).AddComponent<SpriteRenderer>();
+    if (r == nullptr) r = &NewLayer(player, body, name, layer.part == "Weapon");
     r->sprite = layer.sprite;
     r->color = layer.sprite.empty() ? Color{0.0f, 0.0f, 0.0f, 0.0f} : shade(layer.color);
-    r->sortingOrder = body.sortingOrder + layer.order;
+    // The weapon's order follows the way the player faces, which its LayerChange keeps.
+    if (r->GetComponent<LayerChange>() == nullptr) r->sortingOrder = body.sortingOrder + layer.order;
     r->sortingLayerName = body.sortingLayerName;
     r->flipX = layer.flipX;
   }

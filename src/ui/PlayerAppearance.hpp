@@ -27,6 +27,8 @@ class PlayerAppearance {
     bool flipX = false;
   };
 
+  static constexpr int kWeaponFront = 4;    // over the hat
+  static constexpr int kWeaponBehind = -1;  // facing up: under the body
   static constexpr std::array<const char*, 2> kSkulls = {"SkullPvp0", "SkullPvp1"};
 
   // Colours 1..3 of a class, from the palettes of the player's grade; an index past its
@@ -44,6 +46,10 @@ class PlayerAppearance {
   // Puts the layers on the body renderer and one child renderer per other layer.
   static void Dress(Player& player, SpriteRenderer& body, int facing);
   static std::string PieceSprite(const VisualEquipmentItem& piece, int facing);
+
+ private:
+  // A child renderer of the body; the weapon's carries the sorting by facing.
+  static SpriteRenderer& NewLayer(Player& player, SpriteRenderer& body, const std::string& name, bool byFacing);
 };
 
 }  // namespace tessera

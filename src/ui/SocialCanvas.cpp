@@ -13,6 +13,7 @@
 #include "social/PartyCommands.hpp"
 #include "ui/UIAnchor.hpp"
 #include "ui/UIChat.hpp"
+#include "ui/UIDisablePanel.hpp"
 #include "ui/UIFriends.hpp"
 #include "ui/UIGuild.hpp"
 #include "ui/UIParty.hpp"
@@ -59,6 +60,7 @@ SocialCanvas& SocialCanvas::Build(Scene& scene) {
     y -= UISkin::kButtonHeight + gap;
   }
   social.buttons = Ref<GameObject>(&row);
+  social.gameObject().AddComponent<UIDisablePanel>().panel = social.buttons;  // only in the world
   row.SetActive(false);
   return social;
 }
@@ -113,9 +115,7 @@ bool SocialCanvas::Typing() const {
 }
 
 void SocialCanvas::Update() {
-  const bool inWorld = Player::localPlayer() != nullptr;
-  if (GameObject* b = buttons.get()) b->SetActive(inWorld);
-  if (!inWorld || Typing()) return;
+  if (Player::localPlayer() == nullptr || Typing()) return;
   Input& in = Input::of(game());
   if (in.GetKeyDown(KeyCode::P)) Open(Window::Party);
   if (in.GetKeyDown(KeyCode::G)) Open(Window::Guild);

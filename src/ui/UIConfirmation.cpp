@@ -7,6 +7,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "engine/UIScale.hpp"
+#include "ui/UIAnchor.hpp"
 #include "ui/UIShared.hpp"
 #include "ui/UISkin.hpp"
 
@@ -87,6 +88,7 @@ UIConfirmation& UIConfirmation::Create(Scene& scene) {
   no.onClick.AddListener([ref] {
     if (ref) ref->Cancel();
   });
+  w.AddComponent<UIAnchor>();  // stays centred as the window changes size
   dialog.panel = Ref<GameObject>(&w);
   dialog.message = Ref<Text>(&t);
   dialog.confirmButton = Ref<Button>(&yes);

@@ -7,6 +7,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "engine/UIScale.hpp"
+#include "ui/UIAnchor.hpp"
 #include "ui/UIShared.hpp"
 #include "ui/UISkin.hpp"
 
@@ -58,6 +59,7 @@ UIPopup& UIPopup::Create(Scene& scene) {
   ok.onClick.AddListener([ref = Ref<UIPopup>(&popup)] {
     if (ref) ref->Close();
   });
+  w.AddComponent<UIAnchor>();  // stays centred as the window changes size
   popup.panel = Ref<GameObject>(&w);
   popup.message = Ref<Text>(&t);
   w.SetActive(false);

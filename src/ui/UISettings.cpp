@@ -15,6 +15,7 @@
 #include "net/UILoginShared.hpp"
 #include "player/Player.hpp"
 #include "ui/UIAnchor.hpp"
+#include "ui/UIKeepInScreen.hpp"
 #include "ui/UISkin.hpp"
 #include "ui/UIWindow.hpp"
 
@@ -22,9 +23,12 @@ namespace tessera {
 
 namespace {
 
-constexpr Vector2 kSize{420.0f, 500.0f};
+constexpr Vector2 kSize{420.0f, 456.0f};
 constexpr const char* kLabels[] = {"Sound",         "Monster names", "Monster levels", "Monster buffs",
                                    "Player buffs",  "Auto-attack",   "Builder mode",   "Colour-blind palette"};
+// Object names: what scripts and tests find the switches by.
+constexpr const char* kNames[] = {"Sound",       "MonsterNames", "MonsterLevels", "MonsterBuffs",
+                                  "PlayerBuffs", "AutoAttack",   "Builder",       "Palette"};
 
 UILoginShared& flags(Game& game) { return game.service<UILoginShared>(); }
 
@@ -66,7 +70,7 @@ void UISettings::ShowBuilder() { flags(game()).showBuilder = !flags(game()).show
 void UISettings::ColourBlindPalette() {
   UISkin& skin = UISkin::of(game());
   const bool safe = skin.palette() != UISkin::Palette::ColourBlindSafe;
-  skin.setPalette(safe ? UISkin::Palette::ColourBlindSafe : UISkin::Palette::Standard);
+  skin.ApplyPalette(scene(), safe ? UISkin::Palette::ColourBlindSafe : UISkin::Palette::Standard);
   Store(kPalette, safe ? 1 : 0);
 }
 
@@ -138,6 +142,7 @@ UISettings& UISettings::Create(Scene& scene) {
   UISettings& settings = root.AddComponent<UISettings>();
   GameObject& w = skin.Window(scene, "Panel", {0, 0, kSize.x, kSize.y}, "Settings", &root.transform());
   w.AddComponent<UIAnchor>();
+  w.AddComponent<UIKeepInScreen>();
   UIWindow::Add(scene, w, UIWindow::CloseOption::DeactivateWindow);
   Ref<UISettings> ref(&settings);
   using Op = void (UISettings::*)();
@@ -147,7 +152,7 @@ UISettings& UISettings::Create(Scene& scene) {
   constexpr float pad = UISkin::kPadding * 2;
   float y = kSize.y - UISkin::kTitleHeight - UISkin::kPadding - UISkin::kRowHeight;
   for (std::size_t i = 0; i < settings.switches.size(); ++i) {
-    Toggle& t = skin.Switch(scene, w.transform(), kLabels[i], {pad, y, kSize.x - 2 * pad, UISkin::kRowHeight}, kLabels[i]);
+    Toggle& t = skin.Switch(scene, w.transform(), kNames[i], {pad, y, kSize.x - 2 * pad, UISkin::kRowHeight}, kLabels[i]);
     t.onValueChanged.AddListener([ref, op = ops[i]](bool) {
       if (ref) ((*ref).*op)();
     });

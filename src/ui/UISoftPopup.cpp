@@ -10,6 +10,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "engine/UIScale.hpp"
+#include "player/HudCanvas.hpp"
 #include "player/PlayerRegistry.hpp"
 #include "ui/UISkin.hpp"
 
@@ -17,8 +18,8 @@ namespace tessera {
 
 namespace {
 
-constexpr float kHeight = 44.0f, kMiniHeight = 32.0f;
-constexpr float kTopGap = 90.0f, kMiniTopGap = 140.0f;
+constexpr float kTopGap = 90.0f;
+constexpr float kGap = 6.0f;
 
 }  // namespace
 
@@ -33,6 +34,22 @@ void UISoftPopup::OnDestroy() {
   PlayerRegistry& reg = PlayerRegistry::of(game());
   if (reg.uiSoftPopup == this) reg.uiSoftPopup = nullptr;
   if (reg.uiSoftPopupMini == this) reg.uiSoftPopupMini = nullptr;
+}
+
+bool UISoftPopup::shown() const {
+  const GameObject* p = panel.get();
+  return p != nullptr && p->activeInHierarchy();
+}
+
+float UISoftPopup::TopGap(Scene& scene) {
+  float gap = kTopGap;
+  const Vector2 screen = UIScale::of(scene.game()).screen;
+  if (const HudCanvas* hud = scene.FindObjectOfType<HudCanvas>()) {
+    if (const GameObject* bars = hud->Root("Bars")) {
+      if (const auto* rt = bars->GetComponent<RectTransform>()) gap = std::max(gap, screen.y - rt->anchoredPosition.y + kGap);
+    }
+  }
+  return gap;
 }
 
 bool UISoftPopup::timerRunning() const { return hideTimer_ != 0 && game().scheduler().IsPending(hideTimer_); }
@@ -70,7 +87,8 @@ void UISoftPopup::Fit(const std::string& text) {
   const float width = std::clamp(UISkin::TextWidth(text, t->fontSize) + 4 * UISkin::kPadding, 160.0f, maxWidth);
   const float height = mini() ? kMiniHeight : kHeight;
   rt->size = {width, height};
-  rt->anchoredPosition = {(screen.x - width) * 0.5f, screen.y - (mini() ? kMiniTopGap : kTopGap) - height};
+  const float top = TopGap(scene()) + (mini() ? kHeight + kGap : 0.0f);
+  rt->anchoredPosition = {(screen.x - width) * 0.5f, screen.y - top - height};
   textRect->anchoredPosition = {UISkin::kPadding, 0.0f};
   textRect->size = {width - 2 * UISkin::kPadding, height};
 }

@@ -26,6 +26,14 @@ class UISoftPopup : public Component, public SoftPopupPanel {
 
   void Show(const std::string& text, Color color) override;
   bool timerRunning() const;
+  bool shown() const;
+
+  // How far under the top of the screen the large popup's panel begins: under the HUD's bars
+  // when they reach that low, so that the line never covers them. The mini popup and the
+  // area banner line up under it.
+  static float TopGap(Scene& scene);
+  static constexpr float kHeight = 44.0f;
+  static constexpr float kMiniHeight = 32.0f;
 
   // The popup as the skin draws it: a panel near the top of the screen (the mini one smaller,
   // lower), hidden until a message arrives.

@@ -10,6 +10,7 @@
 #include "engine/Text.hpp"
 #include "engine/UIScale.hpp"
 #include "player/PlayerRegistry.hpp"
+#include "ui/UIAnchor.hpp"
 #include "ui/UISkin.hpp"
 
 namespace tessera {
@@ -52,6 +53,7 @@ UITextIndicator& UITextIndicator::Create(Scene& scene) {
   rt.size = {600.0f, 220.0f};
   rt.anchoredPosition = {(screen.x - rt.size.x) * 0.5f, screen.y * 0.5f};
   o.AddComponent<CanvasGroup>().blocksPointer = false;
+  o.AddComponent<UIAnchor>().pivot = {0.5f, 0.6f};
   return o.AddComponent<UITextIndicator>();
 }
 

@@ -84,6 +84,7 @@ void AreaTrap::HandleRpcTrigger() {
 void AreaTrap::ShowSprung() {
   if (Animator* a = animator.get()) a->SetTrigger(kTrigger);
   if (SpriteRenderer* s = sprite.get(); s != nullptr && !spriteSprung.empty()) s->sprite = spriteSprung;
+  if (snapPrefab != nullptr && game().clientActive()) scene().Instantiate(*snapPrefab, transform().position());
 }
 
 }  // namespace tessera

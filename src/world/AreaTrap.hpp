@@ -12,6 +12,7 @@ class Animator;
 class Entity;
 class SpriteRenderer;
 class WorldTile;
+struct ObjectTemplate;
 
 // A trap a skill leaves on a cell. On the server it waits for the first entity on its tile that
 // its owner may attack, springs (every client plays the animation), and when the animation ends
@@ -37,6 +38,7 @@ class AreaTrap : public NetworkBehaviour {
   // times the end itself.
   double animationSeconds = 0.5;
   std::string spriteSprung = "Objects/TrapSprung";
+  const ObjectTemplate* snapPrefab = nullptr;  // the flash each client shows when it springs
 
   bool animationEnded() const { return animationEnded_; }
 

@@ -1,6 +1,7 @@
 #include "world/SortByDepth.hpp"
 
 #include "engine/Mathf.hpp"
+#include "engine/SortingGroup.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Transform.hpp"
 
@@ -13,7 +14,12 @@ std::int32_t SortByDepth::SortingOrderFor(float y, float offset, float precision
 }
 
 void SortByDepth::Update() {
-  if (SpriteRenderer* r = renderer.get()) r->sortingOrder = SortingOrderFor(transform().position().y, offset, precision);
+  const std::int32_t order = SortingOrderFor(transform().position().y, offset, precision);
+  if (SortingGroup* g = sortingGroup.get()) {
+    g->sortingOrder = order;
+  } else if (SpriteRenderer* r = renderer.get()) {
+    r->sortingOrder = order;
+  }
 }
 
 }  // namespace tessera

@@ -7,12 +7,16 @@
 
 namespace tessera {
 
+class SortingGroup;
 class SpriteRenderer;
 
 // Lower objects draw in front: the sorting order follows the object's height every frame.
 class SortByDepth : public Component {
  public:
   Ref<SpriteRenderer> renderer;
+  // When set, the depth goes to the group instead, so that the layers inside it (a player's
+  // body, outfit and weapon) keep their own orders among themselves.
+  Ref<SortingGroup> sortingGroup;
   float precision = 100.0f;
   float offset = 0.0f;
 

@@ -6,6 +6,7 @@
 #include "engine/SpriteRenderer.hpp"
 #include "netcode/Guid.hpp"
 #include "netcode/NetworkIdentity.hpp"
+#include "world/AnimationDestroy.hpp"
 #include "world/AreaTrap.hpp"
 #include "world/NetworkName.hpp"
 #include "world/ObjectAreaHeal.hpp"
@@ -42,6 +43,15 @@ void buildTrap(GameObject& o) {
   Animator& a = o.AddComponent<Animator>();
   a.AddParameter(AreaTrap::kTrigger, Animator::ParameterType::Trigger);
   trap.animator = a;
+  trap.snapPrefab = o.scene().templates().FindByName(WorldObjectTemplates::kTrapSnap);
+}
+
+// The flash where a trap snaps shut, gone once its animation has played; each client makes its own.
+void buildTrapSnap(GameObject& o) {
+  auto& r = o.AddComponent<SpriteRenderer>();
+  r.sprite = "Effects/Hit";
+  r.sortingOrder = WorldObjectTemplates::kGroundOrder + 1;
+  o.AddComponent<AnimationDestroy>().clipSeconds = 0.4f;
 }
 
 void buildHealArea(GameObject& o) {
@@ -84,6 +94,7 @@ void temporary(GameObject& o, const char* asset, const char* sprite, float secon
 bool WorldObjectTemplates::Register(Scene& scene) {
   TemplateRegistry& r = scene.templates();
   const ObjectTemplate all[] = {
+      {kTrapSnap, "", buildTrapSnap},
       {kTrap, kTrapAsset, buildTrap},
       {kHealArea, kHealAreaAsset, buildHealArea},
       {kRift, kRiftAsset, buildRift},

@@ -10,6 +10,7 @@ class Scene;
 class WorldObjectTemplates {
  public:
   static constexpr const char* kTrap = "Trap";
+  static constexpr const char* kTrapSnap = "TrapSnap";  // client only: the flash of a sprung trap
   static constexpr const char* kHealArea = "HealArea";
   static constexpr const char* kRift = "Rift";
   static constexpr const char* kRiftDust = "RiftDust";    // the trail the rift's master leaves

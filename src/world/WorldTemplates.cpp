@@ -22,6 +22,7 @@
 #include "world/MovementManager.hpp"
 #include "world/NetworkName.hpp"
 #include "world/Npc.hpp"
+#include "world/SoundFootStep.hpp"
 #include "world/OneTimeTargetSkillEffect.hpp"
 #include "world/ProjectileSkillEffect.hpp"
 #include "world/SkillTemplates.hpp"
@@ -75,6 +76,8 @@ void buildMonster(GameObject& o) {
   Monster& m = entity<Monster>(o, scene);
   MovementManager& move = o.AddComponent<MovementManager>();
   m.movementManager = move;
+  m.hitSound = "sounds/world/Hit.wav";
+  m.audioOnDead = "sounds/world/Death.wav";
   move.entity = m;
   spriteChild(o, m);
   WorldTemplates::DeclareCreatureAnimator(*m.animator);
@@ -84,6 +87,7 @@ void buildMonster(GameObject& o) {
   volume.offset = {0.5f, 0.5f};
   volume.radius = static_cast<float>(m.aggroDistance) + 0.5f;
   aggro.AddComponent<AggroArea>().owner = m;
+  SoundFootStep::Attach(o, m);
 }
 
 void buildNpc(GameObject& o) {

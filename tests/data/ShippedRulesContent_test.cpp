@@ -9,6 +9,7 @@
 #include "data/ScriptableLoots.hpp"
 #include "data/ScriptableRecipe.hpp"
 #include "data/ScriptableSkill.hpp"
+#include "data/SpawnArea.hpp"
 #include "data/TargetHealSkill.hpp"
 #include "data/TargetProjectileSkill.hpp"
 #include "engine/Game.hpp"
@@ -62,8 +63,14 @@ TEST_F(ShippedRulesContent, ThreeSkillsPerClassAndTheNamedOnes) {
     ASSERT_NE(s, nullptr) << n.name;
     EXPECT_EQ(s->classSkill, n.classIndex) << n.name;
   }
-  // The priest's potion heal, and the hunter's arrows.
-  EXPECT_NE(dynamic_cast<const TargetHealSkill*>(ScriptableSkill::Find("Priest3")), nullptr);
+  // The priest's sanctuary (also what its potions cast) and the hunter's trap lie on the ground.
+  const auto* sanctuary = dynamic_cast<const SpawnArea*>(ScriptableSkill::Find("Priest3"));
+  ASSERT_NE(sanctuary, nullptr);
+  EXPECT_EQ(sanctuary->gob, "HealArea");
+  const auto* trap = dynamic_cast<const SpawnArea*>(ScriptableSkill::Find("Hunter3"));
+  ASSERT_NE(trap, nullptr);
+  EXPECT_EQ(trap->gob, "Trap");
+  // The hunter's arrows.
   const auto* shot = dynamic_cast<const TargetProjectileSkill*>(ScriptableSkill::Find("Hunter1"));
   ASSERT_NE(shot, nullptr);
   EXPECT_NE(shot->ammoNeeded.get(), nullptr);

@@ -20,7 +20,8 @@ TEST(UIScale, AWindowGrowsAroundThePlaceItHoldsOnTheScreen) {
       {"lower-left corner stays there", {0, 0, 100, 50}, 2.0f, {0, 0, 200, 100}},
       {"upper-right corner stays there", {900, 750, 100, 50}, 2.0f, {800, 700, 200, 100}},
       {"centred stays centred", {450, 375, 100, 50}, 1.5f, {425, 362.5f, 150, 75}},
-      {"over an edge: grows around its own centre", {-100, 0, 1200, 100}, 2.0f, {-700, 0, 2400, 200}},
+      {"wider than the screen: does not grow", {-100, 0, 1200, 100}, 2.0f, {-100, 0, 1200, 100}},
+      {"over an edge: grows around its own centre", {-50, 0, 200, 100}, 2.0f, {-150, 0, 400, 200}},
   };
   for (const Case& c : cases) {
     const Rect got = UIScale::ScaleRoot(c.layout, screen, c.scale);
@@ -29,6 +30,10 @@ TEST(UIScale, AWindowGrowsAroundThePlaceItHoldsOnTheScreen) {
     EXPECT_NEAR(got.width, c.drawn.width, 0.01f) << c.name;
     EXPECT_NEAR(got.height, c.drawn.height, 0.01f) << c.name;
   }
+  // A window never grows past the screen, and never shrinks below its layout.
+  EXPECT_FLOAT_EQ(UIScale::FitScale({0, 0, 100, 500}, {1000, 800}, 2.0f), 1.6f);
+  EXPECT_FLOAT_EQ(UIScale::FitScale({0, 0, 1200, 100}, {1000, 800}, 2.0f), 1.0f);
+  EXPECT_FLOAT_EQ(UIScale::FitScale({0, 0, 100, 100}, {1000, 800}, 0.75f), 0.75f);
   // A child keeps its place inside the grown window.
   const Rect child = UIScale::ScaleChild({910, 760, 20, 10}, {900, 750, 100, 50}, {800, 700, 200, 100}, 2.0f);
   EXPECT_EQ(child, (Rect{820, 720, 40, 20}));

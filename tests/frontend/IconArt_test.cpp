@@ -82,6 +82,20 @@ TEST(IconArt, EveryContentNameDrawsAndTiersLookApart) {
   EXPECT_FALSE(IconArt::Generate("Monsters/Nothing").has_value()) << "only icon folders get a fallback";
 }
 
+// The attacker's and the murderer's marks differ in outline, not only in colour: someone who
+// cannot tell the two colours apart still tells the marks apart.
+TEST(IconArt, TheMurderersMarkHasAnotherShapeThanTheAttackersMark) {
+  for (const auto& [attacker, murderer] : {std::pair{"icons/items/SkullPvp0.png", "icons/items/SkullPvp1.png"},
+                                           std::pair{"outfits/skull0.png", "outfits/skull1.png"}}) {
+    PixelImage a = IconArt::Generate(attacker)->image, m = IconArt::Generate(murderer)->image;
+    int differ = 0;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) differ += (a.at(x, y).a != 0) != (m.at(x, y).a != 0) ? 1 : 0;
+    }
+    EXPECT_GE(differ, 8) << attacker << " and " << murderer << " share their silhouette";
+  }
+}
+
 TEST(IconArt, OutfitPiecesSitOnTheBody) {
   // An armour piece covers only body pixels of the same facing (plus its outline ring).
   PixelImage body = ArtGenerator::ClassSprite(0, 0);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,10 @@
 #include "engine/Scene.hpp"
 #include "frontend/ArtGenerator.hpp"
 #include "frontend/Screenshot.hpp"
+#include "data/ScriptableItem.hpp"
 #include "server/GameServer.hpp"
+#include "server/PassageRules.hpp"
+#include "server/ServerRiftManager.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/ServerWorld.hpp"
 #include "world/MovementManager.hpp"
@@ -159,6 +163,63 @@ class RealClientWorldObjectTest : public ::testing::Test {
     return total == 0 ? 0.0 : static_cast<double>(same) / total;
   }
 
+  // Where a sprite of the world's art is drawn near the window's middle (the player is there,
+  // or near it where the camera stops at the map's edge), at the zoom found for the door.
+  std::optional<std::pair<int, int>> FindArt(const PixelImage& shot, const char* sprite, int k, int reach = 200) {
+    const PixelImage art = ArtGenerator::Generate(sprite)->image;
+    double best = 0.0;
+    std::pair<int, int> at{0, 0};
+    for (int dy = -reach * 2 / 3; dy <= reach * 2 / 3; ++dy) {
+      for (int dx = -reach; dx <= reach; ++dx) {
+        const int cx = shot.width() / 2 + dx, cy = shot.height() / 2 + dy;
+        double m = Matched(shot, art, k, cx, cy);
+        if (m > best) best = m, at = {cx, cy};
+      }
+    }
+    if (best <= 0.6) return std::nullopt;
+    return at;
+  }
+  // The centre of a skin button face (blue, lit or not) inside a part of the screen (fractions
+  // of its size).
+  static std::optional<std::pair<int, int>> ButtonIn(const PixelImage& shot, float x0, float y0, float x1, float y1) {
+    long sx = 0, sy = 0, n = 0;
+    for (int y = static_cast<int>(shot.height() * y0); y < static_cast<int>(shot.height() * y1); ++y) {
+      for (int x = static_cast<int>(shot.width() * x0); x < static_cast<int>(shot.width() * x1); ++x) {
+        Color32 c = shot.at(x, y);
+        if (c.b >= 110 && c.b >= c.r + 40 && c.b >= c.g + 20) sx += x, sy += y, ++n;
+      }
+    }
+    if (n < 200) return std::nullopt;
+    return std::make_pair(static_cast<int>(sx / n), static_cast<int>(sy / n));
+  }
+  std::string windowId() {
+    const std::string found = Shell("timeout 20 xdotool search --sync --pid " + std::to_string(pid) + " | head -n 1");
+    return found.substr(0, found.find('\n'));
+  }
+  void click(const std::string& id, int x, int y) {
+    Shell("timeout 10 xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+    serve(0.2);  // held for a few frames, as a finger would be
+    Shell("timeout 10 xdotool mouseup 1");
+  }
+  void put(Cell at) {
+    Game::Scope scope(server->game());
+    player()->TeleportTo(at);
+  }
+  // Signs in, then closes the greeting notice with its OK button as a person would.
+  void enterAndCloseGreeting(const std::string& id, const fs::path& shots) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      PixelImage shot = screenshot(shots);
+      if (auto ok = ButtonCentre(shot)) {
+        click(id, ok->first, ok->second);
+        serve(1.0);
+      } else if (attempt > 0) {
+        return;
+      } else {
+        serve(1.0);
+      }
+    }
+  }
+
   TempDir dir;
   std::unique_ptr<GameServer> server;
   pid_t pid = -1;
@@ -223,22 +284,112 @@ TEST_F(RealClientWorldObjectTest, AClickOnTheDungeonDoorWalksThePlayerThereAndTh
   // A click on the door.
   const int x = before.width() / 2 + offX, y = before.height() / 2 - 32 * zoom + offY;
   click(x, y);
-  if (!serveUntil([&] { return Cell::Of(p->position2D()) == doorCell; }, 8.0)) {
-    // The window's world taps are still being wired; the step onto the door is then the
-    // server's, which runs the same door rule. Said in the output so that nobody mistakes it.
-    std::printf("note: the click did not walk the player (it stands on %d,%d); stepping it onto the door\n",
-                Cell::Of(p->position2D()).x, Cell::Of(p->position2D()).y);
-    Game::Scope scope(server->game());
-    server->serverWorld().place(*p, doorCell);
-    p->movementManager->Warp(doorCell.center());
-  }
+  // Either of the door's cells: the door is two cells wide.
+  auto onDoor = [&] {
+    const Cell at = Cell::Of(p->position2D());
+    return std::find(door->cells.begin(), door->cells.end(), at) != door->cells.end();
+  };
+  ASSERT_TRUE(serveUntil(onDoor, 8.0)) << "the click walked the player onto the door; it stands on "
+                                       << Cell::Of(p->position2D()).x << "," << Cell::Of(p->position2D()).y;
   serve(1.0);
-  EXPECT_EQ(Cell::Of(p->position2D()), doorCell) << "refused: no key, so the player stays on the step";
+  EXPECT_TRUE(onDoor()) << "refused: no key, so the player stays on the step";
   PixelImage after = screenshot(artefacts / "world_object_door_refused.png");
   ASSERT_FALSE(after.empty());
   // The refusal's text is checked by the headless door test; here the door and the player on its
   // step are what the screen must show.
 
+}
+
+// One character walks through the bundled world's objects in the real window: it picks up the
+// dungeon key with the pick-up button, the door takes the key and lets it in, it opens the rift
+// with a click on the altar, and the village portal shows it the level it asks for and, once it
+// has it, takes it to the far fields with the panel's button.
+TEST_F(RealClientWorldObjectTest, APlayerFindsTheKeyPassesTheDoorOpensTheRiftAndTakesThePortal) {
+  const fs::path shots = fs::path(TESSERA_BINARY_DIR) / "artefacts" / "world_objects";
+  fs::create_directories(shots);
+  const WorldObjectSetups& objects = server->world().objects();
+  const DoorSetup* door = nullptr;
+  for (const DoorSetup& d : objects.doors) {
+    if (d.key == "DungeonKey") door = &d;
+  }
+  const TeleporterSetup* portal = nullptr;
+  for (const TeleporterSetup& t : objects.teleporters) {
+    if (t.levelMin > 0) portal = &t;
+  }
+  ASSERT_TRUE(door != nullptr && portal != nullptr && objects.itemSpawns.size() == 1 && objects.rifts.size() == 1);
+  const ItemSpawnSetup& keySpawn = objects.itemSpawns.front();
+  const RiftSetup& rift = objects.rifts.front();
+  const ScriptableItem* key = ScriptableItem::Find(std::string_view(keySpawn.item));
+  ASSERT_NE(key, nullptr);
+  launch();
+  ASSERT_TRUE(serveUntil([&] { return player() != nullptr; }, 60.0)) << "the client signed in and entered";
+  ServerPlayer* p = player();
+  const std::string id = windowId();
+  ASSERT_FALSE(id.empty()) << "the client's window";
+  enterAndCloseGreeting(id, shots / "0_greeting.png");
+  auto cell = [&] { return Cell::Of(p->position2D()); };
+
+  // The key lies in a forest clearing: beside it, the pick-up button shows over the skills.
+  put({keySpawn.cell.x, keySpawn.cell.y - 1});
+  serve(2.5);
+  screenshot(shots / "1_key_in_the_forest.png");
+  // The HUD's pick-up button sits over the skills, in the lower right corner (its layout at this
+  // window's size: 56 points from the right edge, 136 from the bottom).
+  click(id, kWidth - 56, kHeight - 136);
+  ASSERT_TRUE(serveUntil([&] { return PassageRules::CountOf(*p, *key) == 1; }, 10.0)) << "the key is in the bag";
+
+  // The door, clicked, takes the key and lets the player in.
+  const Cell doorCell = door->cells.front();
+  put({doorCell.x, doorCell.y - 2});
+  serve(2.5);
+  PixelImage before = screenshot(shots / "2_before_the_door.png");
+  auto doorAt = FindArt(before, "Objects/Door", 1);
+  ASSERT_TRUE(doorAt.has_value()) << "the door is drawn near the player";
+  click(id, doorAt->first, doorAt->second);
+  ASSERT_TRUE(serveUntil([&] { return cell() == door->destination; }, 10.0))
+      << "through the door; the player stands on " << cell().x << "," << cell().y << " after a click at "
+      << doorAt->first << "," << doorAt->second;
+  EXPECT_EQ(PassageRules::CountOf(*p, *key), 0) << "the door used the key up";
+  serve(2.0);
+  screenshot(shots / "3_in_the_dungeon.png");
+
+  // The altar, clicked, opens the rift: its monsters come out and its bar shows how many.
+  put({rift.altar.x + 1, rift.altar.y});
+  serve(2.5);
+  PixelImage altarShot = screenshot(shots / "4_beside_the_altar.png");
+  auto altarAt = FindArt(altarShot, "Objects/RiftAltar", 1);
+  ASSERT_TRUE(altarAt.has_value()) << "the altar is drawn near the player";
+  click(id, altarAt->first, altarAt->second);
+  ServerRiftManager* manager = nullptr;
+  for (ServerRiftManager* m : server->game().scene().FindObjectsOfType<ServerRiftManager>()) manager = m;
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return manager->phase() == ServerRiftManager::Phase::Monsters; }, 10.0)) << "the rift opened";
+  serve(3.0);
+  screenshot(shots / "5_the_rift_opens.png");
+
+  // The village portal asks for level 3: beside it, the panel says so and its button is blocked.
+  const Cell portalCell = portal->cells.front();
+  put({portalCell.x + 1, portalCell.y});
+  serve(2.5);
+  PixelImage locked = screenshot(shots / "6_portal_locked.png");
+  EXPECT_FALSE(ButtonIn(locked, 0.36f, 0.2f, 0.64f, 0.45f).has_value()) << "the blocked button shows no face";
+  {
+    Game::Scope scope(server->game());
+    p->setLevel(portal->levelMin);
+  }
+  // Coming back, the panel looks at the level again.
+  put({portalCell.x + 4, portalCell.y});
+  serve(1.5);
+  put({portalCell.x + 1, portalCell.y});
+  serve(2.5);
+  PixelImage open = screenshot(shots / "7_portal_open.png");
+  auto enter = ButtonIn(open, 0.36f, 0.2f, 0.64f, 0.45f);
+  ASSERT_TRUE(enter.has_value()) << "the panel's Enter button";
+  click(id, enter->first, enter->second);
+  ASSERT_TRUE(serveUntil([&] { return cell() == portal->destination; }, 10.0))
+      << "the portal took the player; it stands on " << cell().x << "," << cell().y;
+  serve(2.5);
+  screenshot(shots / "8_far_fields.png");
 }
 
 }  // namespace

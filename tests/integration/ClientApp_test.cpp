@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/SortingGroup.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Text.hpp"
 #include "engine/TileMap.hpp"
@@ -19,6 +20,9 @@
 #include "ui/ClientMapTiles.hpp"
 #include "ui/DemoScript.hpp"
 #include "ui/EntityArt.hpp"
+#include "world/LayerChange.hpp"
+#include "world/MovementManager.hpp"
+#include "world/SortByDepth.hpp"
 
 namespace tessera::test {
 namespace {
@@ -74,6 +78,37 @@ TEST(ClientAppTest, SignsInEntersTheWorldAndDressesWhatItSees) {
   EXPECT_NE(std::find(labels.begin(), labels.end(), "Hero Lv.1"), labels.end());
   EXPECT_NE(std::find(labels.begin(), labels.end(), "Slime Lv.1"), labels.end());
   EXPECT_TRUE(client.lastError().empty()) << client.lastError();
+}
+
+TEST(ClientAppTest, APlayerSortsAsOneGroupAndItsWeaponGoesBehindItsBodyWhenItFacesUp) {
+  LoopbackWorld world;
+  ClientOptions options = MemoryClient(world.port);
+  options.mapFile = kMap;
+  ClientApp client(options);
+  ASSERT_TRUE(client.Connect());
+  ASSERT_TRUE(RunFrames(world, client, [&] { return client.inWorld(); })) << client.lastError();
+  RunFrames(world, client, [] { return false; }, 4);
+  Player* me = client.localPlayer();
+  ASSERT_NE(me, nullptr);
+  SpriteRenderer* body = me->spriteEntity.get();
+  ASSERT_NE(body, nullptr);
+  SpriteRenderer* weapon = nullptr;
+  for (Transform* c : body->transform().children()) {
+    if (c->gameObject().name() == "LookWeapon") weapon = c->gameObject().GetComponent<SpriteRenderer>();
+  }
+  ASSERT_NE(weapon, nullptr);
+  ASSERT_NE(weapon->GetComponent<LayerChange>(), nullptr);
+  // The depth goes to the group; inside it the layers keep their own orders.
+  auto* group = body->GetComponent<SortingGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->sortingOrder, SortByDepth::SortingOrderFor(body->transform().position().y, -5000.0f, 10.0f));
+  const struct { Vector2 facing; bool inFront; } cases[] = {
+      {Vector2::up(), false}, {Vector2::left(), true}, {Vector2::up(), false}, {Vector2::down(), true}};
+  for (const auto& c : cases) {
+    me->movementManager->direction = c.facing;
+    RunFrames(world, client, [] { return false; }, 2);
+    EXPECT_EQ(weapon->sortingOrder > body->sortingOrder, c.inFront) << c.facing.x << "," << c.facing.y;
+  }
 }
 
 TEST(ClientAppTest, TheDemoPlaysTheWholeSliceAgainstAServerWithTheRules) {

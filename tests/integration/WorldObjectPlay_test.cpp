@@ -13,6 +13,7 @@
 #include "netcode/NetworkServer.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerRegistry.hpp"
+#include "player/PlayerSyncToOwner.hpp"
 #include "player/SoftPopupPanel.hpp"
 #include "server/GameServer.hpp"
 #include "server/PassageRules.hpp"
@@ -186,13 +187,14 @@ TEST_F(WorldObjectPlay, ARiftOpenedByAPlayerLetsOutAndCountsItsMonstersThenItsGo
   // A handle: the client may drop its copy of the rift and spawn it again between frames.
   Ref<Rift> seen;
   bool sawRift = false;
-  std::set<std::string> names;
+  std::set<std::string> names, bosses;
   int maxSeenSpawned = 0;
   auto fight = [&] {
     Game::Scope scope(server->game());
     for (ServerMonster* m : server->game().scene().FindObjectsOfType<ServerMonster>()) {
       if (m->health() > 0 && m->respawn == false) {
         names.insert(m->gameObject().name());
+        if (m->isBoss()) bosses.insert(m->gameObject().name());
         m->setHealth(0);
       }
     }
@@ -213,6 +215,7 @@ TEST_F(WorldObjectPlay, ARiftOpenedByAPlayerLetsOutAndCountsItsMonstersThenItsGo
   EXPECT_TRUE(names.contains("Skeleton"));
   EXPECT_TRUE(names.contains(setup.golem));
   EXPECT_TRUE(names.contains(setup.boss));
+  EXPECT_EQ(bosses, std::set<std::string>{setup.boss}) << "only the master is a boss";
   ASSERT_TRUE(until([&] { return c.game().scene().FindObjectsOfType<Rift>().empty(); })) << "the rift closed for everyone";
   EXPECT_EQ(popups.lines.back(), "The master of the rift has fallen: the rift closes");
   // Closed for a while after.
@@ -237,24 +240,24 @@ TEST_F(WorldObjectPlay, APriestsHealingAreaHealsAnAllyOverTicks) {
   {
     Game::Scope scope(server->game());
     priest->currentClass.set(3);
+    priest->syncToOwner()->spellExtra.Set(3, 1);
     low = ally->healthMax() / 4;
     ally->setHealth(low);
   }
   ASSERT_TRUE(until([&] { return allyClient.player()->health() == low; }));
-  {
-    Game::Scope scope(server->game());
-    ASSERT_NE(AreaObjects::Place(*priest, {.gob = WorldObjectTemplates::kHealArea, .position = square.center(),
-                                            .amount = 7, .spellName = "PriestArea", .lifetime = 3.0}),
-              nullptr);
-  }
+  // The priest's third spell, its sanctuary, lies under the priest.
+  as(priestClient, [](Player& p) { p.CmdUseSpell(2); });
+  ASSERT_TRUE(until([&] { return !priestClient.game().scene().FindObjectsOfType<ObjectAreaHeal>().empty(); })) << logs();
+  const Vector2 laid = priestClient.game().scene().FindObjectsOfType<ObjectAreaHeal>().front()->transform().position().xy();
+  EXPECT_EQ(Cell::Of(laid), square);
   // Seen from the ally's own client: one step up per pulse, not all at once.
   std::set<std::int32_t> steps;
   ASSERT_TRUE(until([&] {
     steps.insert(allyClient.player()->health());
-    return allyClient.player()->health() >= low + 14;
+    return steps.size() >= 3;
   })) << logs();
-  EXPECT_GE(steps.size(), 3u) << "the health rose pulse by pulse";
-  EXPECT_TRUE(until([&] { return priestClient.game().scene().FindObjectsOfType<ObjectAreaHeal>().empty(); }, 10.0))
+  EXPECT_GT(allyClient.player()->health(), low) << "the health rose pulse by pulse";
+  EXPECT_TRUE(until([&] { return priestClient.game().scene().FindObjectsOfType<ObjectAreaHeal>().empty(); }, 20.0))
       << "the area went at its end";
 }
 
@@ -271,20 +274,30 @@ TEST_F(WorldObjectPlay, AHuntersTrapHurtsAMonsterThatWalksOntoIt) {
   ASSERT_TRUE(server->world().isWalkable(field));
   const Cell trapCell{field.x + 2, field.y};
   put(*hunter, field);
-  GameObject* laid = nullptr;
   {
     Game::Scope scope(server->game());
     hunter->currentClass.set(1);
+    hunter->syncToOwner()->spellExtra.Set(1, 1);
     monster->missMin = 0;
     hunter->missMin = 0;
     server->serverWorld().place(*monster, {trapCell.x + 1, trapCell.y});
     monster->movementManager->Warp(Cell{trapCell.x + 1, trapCell.y}.center());
-    laid = AreaObjects::Place(*hunter, {.gob = WorldObjectTemplates::kTrap, .position = trapCell.center(), .amount = 25,
-                                         .spellName = "HunterTrap"});
   }
-  ASSERT_NE(laid, nullptr);
+  for (int i = 0; i < 5; ++i) frame();
+  // The hunter's third spell lays its trap where the player tapped.
+  as(c, [&](Player& p) {
+    p.CmdSetPosSelect(trapCell.center());
+    p.CmdUseSpell(2);
+  });
+  AreaTrap* laid = nullptr;
+  ASSERT_TRUE(until([&] {
+    Game::Scope scope(server->game());
+    for (AreaTrap* t : server->game().scene().FindObjectsOfType<AreaTrap>()) laid = t;
+    return laid != nullptr;
+  })) << logs();
+  EXPECT_EQ(Cell::Of(laid->transform().position().xy()), trapCell);
   const std::uint32_t monsterId = monster->netIdentity()->netId();
-  const std::uint32_t trapId = laid->GetComponent<AreaTrap>()->netId();
+  const std::uint32_t trapId = laid->netId();
   ASSERT_TRUE(until([&] { return c.client().spawned().Find(monsterId) != nullptr && c.client().spawned().Find(trapId) != nullptr; }));
   Entity* seenMonster = c.client().spawned().Find(monsterId)->gameObject().GetComponent<Entity>();
   AreaTrap* seenTrap = c.client().spawned().Find(trapId)->gameObject().GetComponent<AreaTrap>();

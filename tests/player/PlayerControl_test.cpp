@@ -4,6 +4,8 @@
 #include "engine/Input.hpp"
 #include "engine/Scene.hpp"
 #include "netcode/NetworkServer.hpp"
+#include "player/IndicatorEnemy.hpp"
+#include "player/IndicatorPoint.hpp"
 #include "player/PlayerRegistry.hpp"
 #include "player/UIListPlayer.hpp"
 #include "player/UINpcDialogue.hpp"
@@ -21,7 +23,7 @@ using testing::PlayerWorld;
 class Control : public ::testing::Test {
  protected:
   Control() {
-    world.client().scene().templates().Register({"Indicator", "", [](GameObject&) {}});
+    world.client().scene().templates().Register({"Indicator", "", [](GameObject& o) { o.AddComponent<IndicatorPoint>(); }});
     client()->indicatorPrefab = world.client().scene().templates().FindByName("Indicator");
   }
   Player* client() { return world.clientPlayer(); }
@@ -214,7 +216,7 @@ TEST_F(Control, ThePickUpGuardHoldsWhicheverPlayerCopyIsAsked) {
 }
 
 TEST_F(Control, TheEnemyMarkerFollowsAnAttackableTargetAndGoesWithIt) {
-  world.client().scene().templates().Register({"Enemy", "", [](GameObject&) {}});
+  world.client().scene().templates().Register({"Enemy", "", [](GameObject& o) { o.AddComponent<IndicatorEnemy>(); }});
   client()->indicatorEnemyPrefab = world.client().scene().templates().FindByName("Enemy");
   Creature& rat = world.SpawnCreature(true, {2.5f, 0.5f}, "Rat");
   Appear<Creature>(rat.netId());

@@ -47,9 +47,8 @@ TEST_F(SpellButtons, TheButtonShowsWhetherTheClassSpellCanBeCast) {
   EXPECT_FALSE(launch->button->interactable);
   EXPECT_EQ(launch->image->sprite, "icons/skills/Warrior2Cooldown.png");
   p().currentClass.set(1);
-  launch->spell2 = true;
   launch->Refresh();
-  EXPECT_EQ(launch->image->sprite, "icons/skills/Hunter3Cooldown.png") << "no arrows: not castable";
+  EXPECT_EQ(launch->image->sprite, "icons/skills/HunterCooldown.png") << "no arrows: not castable";
 }
 
 TEST_F(SpellButtons, AMageChoosesAPointFirstOthersCastAtOnce) {

@@ -113,9 +113,17 @@ TEST_F(AreaTrapTest, TheFirstAttackableArrivalSpringsItOnEveryClientAndTakesTheD
     return seen != nullptr && seen->triggered;
   }));
   EXPECT_EQ(seen->sprite->sprite, "Objects/TrapSprung");
+  // The client's flash of the snap goes by itself once its animation has played.
+  auto flashes = [&] {
+    std::size_t n = 0;
+    for (SpriteRenderer* r : world.client().scene().FindObjectsOfType<SpriteRenderer>()) n += r->gameObject().name() == WorldObjectTemplates::kTrapSnap;
+    return n;
+  };
+  EXPECT_EQ(flashes(), 1u);
   const double sprung = now();
   ASSERT_TRUE(world.TickUntil([&] { return !owner->hits.empty(); }));
   ASSERT_EQ(owner->hits.size(), 1u);
+  ASSERT_TRUE(world.TickUntil([&] { return flashes() == 0; }));
   EXPECT_EQ(owner->hits[0].target, &wolf);
   EXPECT_EQ(owner->hits[0].amount, 30);
   EXPECT_EQ(owner->hits[0].divided, 1);

@@ -10,6 +10,7 @@
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
 #include "player/Player.hpp"
+#include "player/SoftPopupBroadcast.hpp"
 #include "server/social/OnlinePlayers.hpp"
 #include "server/social/SocialStore.hpp"
 #include "social/ChatType.hpp"
@@ -173,13 +174,7 @@ void ChatRouter::MsgWhisper(Player& sender, const std::string& name, const std::
 void ChatRouter::Writing(Player& sender, bool isWriting) { sender.writing.set(isWriting); }
 
 void ChatRouter::Announce(const std::string& message, bool trumpet) {
-  for (Player* p : ctx_.online.All()) {
-    if (trumpet) {
-      p->TargetSoftPopupWithTrumpet(255, 255, 255, message);
-    } else {
-      p->TargetSoftPopup(255, 255, 255, message);
-    }
-  }
+  SoftPopupBroadcast::SendSoftPopupToEveryOne(message, trumpet);
 }
 
 std::size_t ChatRouter::CountOnlineAbove(std::int32_t level) const {

@@ -1,4 +1,4 @@
-#include "ui/UISkin.hpp"
+#include "engine/UISkin.hpp"
 
 #include <algorithm>
 
@@ -9,6 +9,7 @@
 #include "engine/Panel.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Text.hpp"
 #include "engine/Toggle.hpp"
 
 namespace tessera {
@@ -19,7 +20,7 @@ constexpr Color rgb(int r, int g, int b, int a = 255) { return Color::FromBytes(
 
 // Warm parchment-on-slate, the game's own look.
 constexpr UISkin::Colors kStandard{
-    .window = rgb(34, 38, 52, 236), .windowBorder = rgb(196, 160, 92), .title = rgb(240, 214, 150),
+    .window = rgb(34, 38, 52, 248), .windowBorder = rgb(196, 160, 92), .title = rgb(240, 214, 150),
     .text = rgb(236, 236, 228), .mutedText = rgb(160, 164, 176),
     .button = rgb(70, 84, 120), .buttonText = rgb(248, 248, 240), .buttonDanger = rgb(150, 56, 46),
     .buttonConfirm = rgb(52, 122, 72),
@@ -30,7 +31,7 @@ constexpr UISkin::Colors kStandard{
 
 // Okabe and Ito's palette: told apart with every common colour vision deficiency.
 constexpr UISkin::Colors kColourBlindSafe{
-    .window = rgb(30, 34, 46, 240), .windowBorder = rgb(230, 159, 0), .title = rgb(240, 228, 66),
+    .window = rgb(30, 34, 46, 248), .windowBorder = rgb(230, 159, 0), .title = rgb(240, 228, 66),
     .text = rgb(245, 245, 245), .mutedText = rgb(170, 170, 170),
     .button = rgb(0, 114, 178), .buttonText = rgb(255, 255, 255), .buttonDanger = rgb(213, 94, 0),
     .buttonConfirm = rgb(0, 158, 115),
@@ -56,6 +57,30 @@ const UISkin::Colors& UISkin::ColorsOf(Palette palette) {
 }
 
 const UISkin::Colors& UISkin::colors() const { return ColorsOf(palette_); }
+
+void UISkin::ApplyPalette(Scene& scene, Palette palette) {
+  if (palette == palette_) return;
+  const Colors& from = ColorsOf(palette_);
+  const Colors& to = ColorsOf(palette);
+  palette_ = palette;
+  // The palettes are records of colours in the same order: a colour is mapped field by field.
+  constexpr std::size_t kFields = sizeof(Colors) / sizeof(Color);
+  const auto* a = reinterpret_cast<const Color*>(&from);
+  const auto* b = reinterpret_cast<const Color*>(&to);
+  auto map = [&](Color& c) {
+    for (std::size_t i = 0; i < kFields; ++i) {
+      if (c == a[i]) {
+        c = b[i];
+        return;
+      }
+    }
+  };
+  for (Panel* p : scene.FindObjectsOfType<Panel>()) {
+    map(p->color);
+    map(p->borderColor);
+  }
+  for (Text* t : scene.FindObjectsOfType<Text>()) map(t->color);
+}
 
 GameObject& UISkin::Window(Scene& scene, const std::string& name, const Rect& rect, const std::string& title,
                            Transform* parent) const {
@@ -143,6 +168,26 @@ std::string UISkin::RarityMark(std::int32_t rarity) {
   std::string mark;
   for (std::int32_t i = 0; i < pips; ++i) mark += '*';  // a star per step of rarity
   return mark;
+}
+
+std::string UISkin::RarityName(std::int32_t rarity) {
+  switch (rarity) {
+    case 1: return "Uncommon";
+    case 2: return "Rare";
+    case 3: return "Epic";
+    case 4: return "Legendary";
+    default: return "";
+  }
+}
+
+Color UISkin::ColourBlindRarity(std::int32_t rarity) {
+  switch (rarity) {
+    case 1: return rgb(0, 158, 115, 166);
+    case 2: return rgb(86, 180, 233, 166);
+    case 3: return rgb(204, 121, 167, 166);
+    case 4: return rgb(230, 159, 0, 166);
+    default: return Color::clear();
+  }
 }
 
 float UISkin::TextWidth(const std::string& text, std::int32_t fontSize) {
