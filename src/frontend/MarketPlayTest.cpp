@@ -194,7 +194,7 @@ void MarketPlayTest::VisitNpc(const std::string& npc, const std::string& button,
     if (stepTime_ - lastTap_ > 2.0) {
       lastTap_ = stepTime_;
       // The service's button shows beside the NPC; it opens the same window as the NPC does.
-      ClickPath("MarketButtons/" + button);
+      ClickPath("MarketServices/" + button);
     }
     return false;
   });
@@ -448,7 +448,7 @@ void MarketPlayTest::Buyer() {
     if (!buy()->isOpen()) {
       if (stepTime_ - lastTap_ > 2.0) {
         lastTap_ = stepTime_;
-        ClickPath("MarketButtons/OpenAuction");
+        ClickPath("MarketServices/OpenAuction");
       }
       return false;
     }

@@ -64,11 +64,20 @@ MarketCanvas& MarketCanvas::Build(Scene& scene, HudNpcWindows& npcWindows) {
   stall.onClick.AddListener([&market] { market.OpenOwnStall(); });
   market.stallButton = Ref<Button>(&stall);
   market.buttons = Ref<GameObject>(&row);
-  rt.size = {92, 4 * UISkin::kButtonHeight + 3 * 6.0f};
-  stall.GetComponent<RectTransform>()->anchoredPosition = {0, 3 * (UISkin::kButtonHeight + 6.0f)};
+  // The service buttons have a row of their own below, there only while an NPC serves close by,
+  // so it never covers the HUD's buttons under it otherwise.
+  GameObject& services = scene.CreateObject("MarketServices");
+  auto& srt = services.AddComponent<RectTransform>();
+  srt.size = {92, 3 * UISkin::kButtonHeight + 2 * 6.0f};
+  UIAnchor& sanchor = services.AddComponent<UIAnchor>();
+  sanchor.pivot = {1.0f, 1.0f};
+  sanchor.offset = {anchor.offset.x, anchor.offset.y - UISkin::kButtonHeight - 6.0f};
+  market.services = Ref<GameObject>(&services);
+  services.SetActive(false);
   auto service = [&](const char* name, const char* label, int place, std::function<void()> open) {
-    Button& b = skin.TextButton(scene, row.transform(), name, {0, (2 - place) * (UISkin::kButtonHeight + 6.0f), 92,
-                                                               UISkin::kButtonHeight}, label, skin.colors().buttonConfirm);
+    Button& b = skin.TextButton(scene, services.transform(), name,
+                                {0, (2 - place) * (UISkin::kButtonHeight + 6.0f), 92, UISkin::kButtonHeight}, label,
+                                skin.colors().buttonConfirm);
     b.onClick.AddListener(std::move(open));
     b.gameObject().SetActive(false);
     return Ref<Button>(&b);
@@ -107,8 +116,12 @@ MarketCanvas::Nearby MarketCanvas::ServicesInReach() const {
 void MarketCanvas::Update() {
   const bool inWorld = Player::localPlayer() != nullptr;
   if (GameObject* b = buttons.get()) b->SetActive(inWorld);
-  if (!inWorld) return;
+  if (!inWorld) {
+    if (GameObject* s = services.get()) s->SetActive(false);
+    return;
+  }
   const Nearby n = ServicesInReach();
+  if (GameObject* s = services.get()) s->SetActive(n.bank || n.delivery || n.auction);
   if (Button* b = bankButton.get()) b->gameObject().SetActive(n.bank);
   if (Button* b = deliveryButton.get()) b->gameObject().SetActive(n.delivery);
   if (Button* b = auctionButton.get()) b->gameObject().SetActive(n.auction);

@@ -44,6 +44,7 @@ class MarketCanvas : public Component {
   // Beside an NPC that serves them, the bank, the delivery box and the auction house open from
   // these buttons as well as from the NPC itself.
   static constexpr float kServiceReach = 1.5f;
+  Ref<GameObject> services;
   Ref<Button> bankButton;
   Ref<Button> deliveryButton;
   Ref<Button> auctionButton;
