@@ -124,7 +124,9 @@ void BuildTarget(Builder& b, HudCanvas& hud) {
   w.nameText = ref(b.Label(root, "Name", {8, 32, 168, 20}, 16, kLabel));
   w.levelText = ref(b.Label(root, "Level", {180, 32, 54, 20}, 14, kLabel));
   w.healthSlider = ref(b.Bar(root, "Health", {8, 8, 224, 18}, Color::FromBytes(196, 48, 48)));
-  w.tradeButton = ref(b.Press(root, "Trade", {8, -52, 108, 46}, "Trade", {}).gameObject());
+  w.tradeButton = ref(b.Press(root, "Trade", {8, -52, 108, 46}, "Trade", [t = &w] {
+    if (t->onTrade) t->onTrade();
+  }).gameObject());
   w.partyInviteButton = ref(b.Press(root, "Party", {124, -52, 108, 46}, "Party", {}).gameObject());
 }
 
@@ -228,7 +230,9 @@ void BuildInspect(Builder& b, HudCanvas& hud) {
   GameObject& other = b.Box(root, "Other", {0, 62, 300, 164});
   w.panelOther = ref(other);
   b.Press(other, "Walk", {12, 112, 130, 48}, "Walk there", [self] { self->Walk(); });
-  w.m_ButtonTrade = ref(b.Press(other, "Trade", {12, 0, 130, 48}, "Trade", {}).gameObject());
+  w.m_ButtonTrade = ref(b.Press(other, "Trade", {12, 112, 130, 48}, "Trade", [self] {
+    if (self->onTrade) self->onTrade();
+  }).gameObject());
   w.m_ButtonParty = ref(b.Press(other, "Party", {12, 56, 130, 48}, "Invite to party", [self] { self->Act(self->onParty); }).gameObject());
   w.m_ButtonMessage = ref(b.Press(other, "Message", {12, 0, 130, 48}, "Whisper", [self] { self->Act(self->onMessage); }).gameObject());
   w.m_ButtonAddFriend = ref(b.Press(other, "Friend", {158, 112, 130, 48}, "Add friend", [self] { self->Act(self->onAddFriend); }).gameObject());

@@ -17,11 +17,29 @@ void HudNpcWindows::Open(const std::string& kind, const std::string& what) {
   }
 }
 
-void HudNpcWindows::OpenShop(Entity&) { Open("shop", "The shop"); }
+void HudNpcWindows::OpenShop(Entity& npc) {
+  npc_ = Ref<Entity>(&npc);
+  Open("shop", "The shop");
+}
+
+void HudNpcWindows::OpenCraft() {
+  levelMin_ = 1;
+  levelMax_ = 1000;
+  Open("craft", "The workshop");
+}
 void HudNpcWindows::OpenMerchantPlace(std::int32_t) { Open("merchantPlace", "The market stall"); }
 void HudNpcWindows::OpenNameColor(std::uint8_t) { Open("nameColor", "The name colours"); }
 void HudNpcWindows::OpenPatreon(const std::vector<std::string>&) { Open("patreon", "The supporters' list"); }
-void HudNpcWindows::OpenRecycle(std::int32_t, std::int32_t) { Open("recycle", "Recycling"); }
-void HudNpcWindows::OpenUpgrade(std::int32_t, std::int32_t) { Open("upgrade", "The upgrade forge"); }
+void HudNpcWindows::OpenRecycle(std::int32_t levelMin, std::int32_t levelMax) {
+  levelMin_ = levelMin;
+  levelMax_ = levelMax;
+  Open("recycle", "Recycling");
+}
+
+void HudNpcWindows::OpenUpgrade(std::int32_t levelMin, std::int32_t levelMax) {
+  levelMin_ = levelMin;
+  levelMax_ = levelMax;
+  Open("upgrade", "The upgrade forge");
+}
 
 }  // namespace tessera

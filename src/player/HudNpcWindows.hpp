@@ -4,7 +4,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/Ref.hpp"
 #include "player/NpcWindows.hpp"
+#include "world/Entity.hpp"
 
 namespace tessera {
 
@@ -20,11 +22,15 @@ class HudNpcWindows : public NpcWindows {
   // The window of a kind; later windows plug in here.
   void SetOpener(const std::string& kind, std::function<void()> open) { openers_[kind] = std::move(open); }
   const std::string& lastOpened() const { return last_; }
+  // The NPC of the last shop opened, and the level bounds of the last smith.
+  Entity* lastNpc() const { return npc_.get(); }
+  std::int32_t levelMin() const { return levelMin_; }
+  std::int32_t levelMax() const { return levelMax_; }
 
   void OpenShop(Entity& npc) override;
   void OpenCraftManagement() override { Open("craftManagement", "The craft management"); }
   void OpenBank() override { Open("bank", "The bank"); }
-  void OpenCraft() override { Open("craft", "The workshop"); }
+  void OpenCraft() override;
   void OpenServerList() override { Open("serverList", "The server list"); }
   void OpenMerchantPlace(std::int32_t place) override;
   void OpenRename() override { Open("rename", "Renaming"); }
@@ -43,6 +49,9 @@ class HudNpcWindows : public NpcWindows {
   Game& game_;
   std::unordered_map<std::string, std::function<void()>> openers_;
   std::string last_;
+  Ref<Entity> npc_;
+  std::int32_t levelMin_ = 1;
+  std::int32_t levelMax_ = 1000;
 };
 
 }  // namespace tessera

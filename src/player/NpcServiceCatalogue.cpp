@@ -26,6 +26,16 @@ void read(const json& entry, const char* key, T& out) {
 NpcServices servicesOf(const json& e) {
   NpcServices s;
   read(e, "sellsItems", s.sellsItems);
+  if (auto sale = e.find("saleItems"); sale != e.end() && sale->is_array()) {
+    for (const json& entry : *sale) {
+      NpcSaleEntry item;
+      if (!entry.is_object()) continue;
+      read(entry, "item", item.item);
+      read(entry, "amount", item.amount);
+      if (!item.item.empty() && item.amount >= 1) s.saleItems.push_back(item);
+    }
+    s.sellsItems = s.sellsItems || !s.saleItems.empty();
+  }
   read(e, "craftManagement", s.craftManagement);
   read(e, "bank", s.bank);
   read(e, "craft", s.craft);

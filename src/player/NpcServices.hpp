@@ -15,9 +15,16 @@ struct NpcDestination {
   Vector2 position;
 };
 
+// One bundle of a shop: the item's entry name and how many come in it.
+struct NpcSaleEntry {
+  std::string item;
+  std::int32_t amount = 1;
+};
+
 // What an NPC offers, as the interaction reads it; the NPC's content fills it.
 struct NpcServices {
   bool sellsItems = false;
+  std::vector<NpcSaleEntry> saleItems;
   bool craftManagement = false;
   bool bank = false;
   bool craft = false;

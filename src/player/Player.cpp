@@ -497,7 +497,8 @@ void Player::FireProjectile(const ProjectileShot& shot) {
 // ---- targeting ----
 
 void Player::HandleCmdSetTarget(Entity* entity) {
-  if (entity == nullptr || entity->health() <= 0) return;
+  // While trading the target is the partner: a new one would settle with someone else.
+  if (entity == nullptr || entity->health() <= 0 || state() == "TRADING") return;
   Entity* current = target();
   if (current != nullptr && current->isNpc()) {
     setTarget(entity);
@@ -508,7 +509,9 @@ void Player::HandleCmdSetTarget(Entity* entity) {
   }
 }
 
-void Player::HandleCmdSetUntarget() { setTarget(nullptr); }
+void Player::HandleCmdSetUntarget() {
+  if (state() != "TRADING") setTarget(nullptr);
+}
 
 void Player::HandleCmdNpcTeleport() {
   if (state() != "IDLE") return;

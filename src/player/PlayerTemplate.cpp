@@ -7,6 +7,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SpriteRenderer.hpp"
+#include "economy/EconomyCommands.hpp"
 #include "netcode/Guid.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "player/Player.hpp"
@@ -34,6 +35,8 @@ void buildPlayer(GameObject& o, const PlayerTemplate::AddPlayer& addPlayer) {
   p.movementManager = move;
   move.entity = p;
   o.AddComponent<PlayerChat>();
+  // The economy's commands are Player calls whose bodies live in economy/.
+  EconomyCommands::Register();
   // Positions are cell centres: the body a tap finds is centred on the player.
   o.AddComponent<BoxCollider2D>().offset = {0.0f, 0.0f};
   p.audioSource = o.AddComponent<AudioSource>();
@@ -56,6 +59,8 @@ void buildPlayer(GameObject& o, const PlayerTemplate::AddPlayer& addPlayer) {
 }  // namespace
 
 bool PlayerTemplate::Register(Scene& scene, AddPlayer addPlayer) {
+  // Before anything arrives: a call may reach this side before the player it is for.
+  EconomyCommands::Register();
   // The popups the player points at come from the world templates.
   WorldTemplates::Register(scene);
   TemplateRegistry& r = scene.templates();

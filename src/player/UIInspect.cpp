@@ -1,5 +1,7 @@
 #include "player/UIInspect.hpp"
 
+#include "engine/Button.hpp"
+
 #include "engine/Text.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerRegistry.hpp"
@@ -28,8 +30,10 @@ void UIInspect::Refresh() {
   const bool self = inspected == local;
   if (GameObject* g = panelSelf.get()) g->SetActive(self);
   if (GameObject* g = panelOther.get()) g->SetActive(!self);
-  // The trade waits for its feature; the others show once their actions are filled in.
-  if (GameObject* g = m_ButtonTrade.get()) g->SetActive(false);
+  if (GameObject* g = m_ButtonTrade.get()) {
+    g->SetActive(onTrade && !self);
+    if (auto* b = g->GetComponent<Button>()) b->interactable = !canTrade || canTrade(*inspected);
+  }
   const std::pair<const Ref<GameObject>*, bool> buttons[] = {
       {&m_ButtonParty, static_cast<bool>(onParty)},
       {&m_ButtonMessage, static_cast<bool>(onMessage)},

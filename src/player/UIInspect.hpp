@@ -32,6 +32,9 @@ class UIInspect : public Component {
   // whether the guild button applies to that player.
   std::function<void(Player&)> onParty, onMessage, onAddFriend, onIgnore, onGuildInvite;
   std::function<bool(Player&)> canGuildInvite;
+  // Filled by the trade window: asks the inspected player to trade (or accepts its invitation).
+  std::function<void()> onTrade;
+  std::function<bool(const Player&)> canTrade;
   Ref<Text> m_Description;
   Ref<Text> guildName;
 

@@ -80,6 +80,7 @@ void UIInventory::Press(int index) {
   if (p == nullptr || index < 0 || static_cast<std::size_t>(index) >= p->inventory.size()) return;
   const ItemSlot& slot = p->inventory[static_cast<std::size_t>(index)];
   if (slot.amount <= 0) return;
+  if (pressOverride && pressOverride(index)) return;
   const Input& input = Input::of(game());
   bool split = false;
   for (KeyCode k : p->inventorySplitKeys) split = split || input.GetKey(k);

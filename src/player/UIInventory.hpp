@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/Component.hpp"
@@ -30,6 +31,9 @@ class UIInventory : public Component {
   int slotViews() const { return laidOut_; }
   ItemSlotView& view(int index) { return slots_.at(static_cast<std::size_t>(index)); }
 
+  // A window beside the inventory may take its presses (the shop sells what is pressed); true:
+  // the press was handled.
+  std::function<bool(int index)> pressOverride;
   Ref<UIInventoryPopup> popup;
   Ref<UIInventoryPopupSplit> chooser;
   Ref<Text> title;

@@ -1,5 +1,6 @@
 #include "player/UITarget.hpp"
 
+#include "engine/Button.hpp"
 #include "engine/Slider.hpp"
 #include "engine/Text.hpp"
 #include "player/Player.hpp"
@@ -18,8 +19,14 @@ void UITarget::Refresh() {
     n->text = other != nullptr && !other->nameShow.get().empty() ? other->nameShow.get() : t->name();
   }
   if (Text* l = levelText.get()) l->text = "Lv." + std::to_string(t->level());
-  // No trade or party yet: the buttons wait for their commands.
-  if (GameObject* b = tradeButton.get()) b->SetActive(false);
+  const auto* other = dynamic_cast<const Player*>(t);
+  if (GameObject* b = tradeButton.get()) {
+    b->SetActive(other != nullptr && onTrade);
+    if (auto* button = b->GetComponent<Button>(); button != nullptr && other != nullptr) {
+      button->interactable = !canTrade || canTrade(*other);
+    }
+  }
+  // No party invitation from here yet: the button waits for its command.
   if (GameObject* b = partyInviteButton.get()) b->SetActive(false);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Ref.hpp"
@@ -7,12 +9,14 @@
 namespace tessera {
 
 class Button;
+class Player;
 class Slider;
 class Text;
 
 // The frame of the local player's target: its health and its name, shown while the local
-// player has a target other than itself. The trade and party buttons appear for a player
-// target once those commands exist; until then they stay hidden.
+// player has a target other than itself. The trade button appears for a player target once the
+// trade window fills `onTrade`, live while `canTrade` says a trade may start; the party button
+// waits for its command.
 class UITarget : public Component {
  public:
   Ref<GameObject> panel;
@@ -21,6 +25,8 @@ class UITarget : public Component {
   Ref<Text> levelText;
   Ref<GameObject> tradeButton;
   Ref<GameObject> partyInviteButton;
+  std::function<void()> onTrade;
+  std::function<bool(const Player&)> canTrade;
 
   void Refresh();
 

@@ -17,6 +17,10 @@ CharacterCommits* CharacterCommits::of(Game& game) { return game.findService<Cha
 bool CharacterCommits::commit(ServerPlayer& player) { return settle({&player}); }
 
 bool CharacterCommits::settle(std::initializer_list<ServerPlayer*> players, Settlement& settlement) {
+  return settle(std::vector<ServerPlayer*>(players), settlement);
+}
+
+bool CharacterCommits::settle(const std::vector<ServerPlayer*>& players, Settlement& settlement) {
   std::vector<CharacterRecord> records;
   records.reserve(players.size());
   for (ServerPlayer* p : players) {

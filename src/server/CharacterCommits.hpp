@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "server/store/Settlement.hpp"
 
@@ -31,6 +32,7 @@ class CharacterCommits {
   // written) when the store refused or failed; the caller then undoes the exchange in the world.
   // Once settled, the new deliveries, stall entries and listings of `settlement` carry their ids.
   bool settle(std::initializer_list<ServerPlayer*> players, Settlement& settlement);
+  bool settle(const std::vector<ServerPlayer*>& players, Settlement& settlement);
   bool settle(std::initializer_list<ServerPlayer*> players) {
     Settlement none;
     return settle(players, none);

@@ -32,6 +32,7 @@
 #include "server/store/Store.hpp"
 #include "server/WorldMap.hpp"
 #include "server/ServerPlayer.hpp"
+#include "server/economy/ServerEconomy.hpp"
 #include "server/economy/ServerMarket.hpp"
 #include "server/social/ServerSocial.hpp"
 #include "server/social/SqliteSocialStore.hpp"
@@ -131,6 +132,7 @@ void GameServer::startNetwork() {
   sessions_ = std::make_unique<PlayerSessions>(game_, *signIn_, *store_, signInLimits);
   sessions_->attach(server);
   startSocial();
+  startEconomy();
   startMarket();
   server.SetInterestManagement(std::make_unique<ProximityGridInterest>(kInterestRadiusCells));
   // Players on a phone lose their network for a while (a tunnel, a lift): a minute of silence
@@ -157,6 +159,27 @@ void GameServer::startSocial() {
   // A guild's price is paid in gems: the payment is written at once, not at the next save.
   social_->guilds().onPaid = [this](Player& p) {
     if (auto* sp = dynamic_cast<ServerPlayer*>(&p)) sessions_->saveNow(*sp);
+  };
+}
+
+void GameServer::startEconomy() {
+  ServerEconomy::Settings economy;
+  if (auto secrets = SharedSecrets::LoadOrCreate(settings_.sharedSecretsFile, game_.log()); secrets && secrets->IsValid()) {
+    economy.receiptKeyHex = secrets->identityKey;
+  } else {
+    game_.log().warnf("No usable shared secrets in {}: store receipts are refused", settings_.sharedSecretsFile.string());
+  }
+  ServerEconomy& e = game_.emplaceService<ServerEconomy>(game_, std::move(economy));
+  // Hooks of the sessions run in turn: the social code's first, then the economy's.
+  auto entered = std::move(sessions_->onEnter);
+  auto left = std::move(sessions_->onLeave);
+  sessions_->onEnter = [entered, &e](ServerPlayer& p) {
+    if (entered) entered(p);
+    e.PlayerEntered(p);
+  };
+  sessions_->onLeave = [left, &e](ServerPlayer& p) {
+    e.PlayerLeft(p);
+    if (left) left(p);
   };
 }
 

@@ -20,6 +20,7 @@ class ServerWorld;
 class DualServerTransport;
 class ServerListService;
 class ServerPresence;
+class ServerEconomy;
 class ServerMarket;
 class ServerSocial;
 class SocialStore;
@@ -98,6 +99,8 @@ class GameServer {
   // The TCP and ENet listeners, the sign-in handler, the interest management and the world.
   void startNetwork();
   void startSocial();
+  // The economy's commands (shops, purchases, trade, smiths) and its hooks on the sessions.
+  void startEconomy();
   void startMarket();
   void populateWorld();
   void stopNetwork();

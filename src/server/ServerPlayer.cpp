@@ -17,7 +17,10 @@
 #include "economy/PlayerBank.hpp"
 #include "player/PlayerItemUser.hpp"
 #include "player/PlayerSyncToOwner.hpp"
+#include "economy/EconomyRegistry.hpp"
+#include "economy/EconomyServerRules.hpp"
 #include "server/ServerCombat.hpp"
+#include "server/economy/ServerEconomy.hpp"
 #include "server/ServerInventory.hpp"
 #include "data/EquipmentItem.hpp"
 #include "data/PlayerClass.hpp"
@@ -107,6 +110,7 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
     if (c.remaining > 0.0) itemCooldowns.Add(c.skillHash, now + c.remaining);
   }
   applyClassLevel();
+  CharacterEconomy::Load(*this, record, CharacterEconomy::UnixNow());
   Vector2 at{record.positionX, record.positionY};
   bool stored = record.saved != 0 && finite(at);
   ServerWorld* world = ServerWorld::of(game());
@@ -215,6 +219,10 @@ void ServerPlayer::HandleCmdDropItemFromEquipment(std::int32_t equipmentIndex) {
 void ServerPlayer::HandleCmdUnlockItem(std::int32_t index) {
   if (ServerInventory(*this).Unlock(index)) InventoryChanged();
 }
+void ServerPlayer::HandleCmdReceiptFromTransaction(std::string receipt) {
+  if (EconomyServerRules* rules = EconomyRegistry::of(game()).rules) rules->ReceiptFromTransaction(*this, receipt);
+}
+
 void ServerPlayer::HandleCmdMsgDeleteItems() { ServerInventory(*this).DeleteGroundItems(); }
 void ServerPlayer::HandleCmdUpdateColor(std::uint8_t which, std::uint8_t paletteIndex) {
   if (ServerInventory(*this).UpdateColor(which, paletteIndex)) InventoryChanged();
@@ -265,6 +273,7 @@ CharacterRecord ServerPlayer::record() {
   r.equipment.clear();
   for (const ItemSlot& s : equipment) r.equipment.push_back(toStored(s));
   storeLooks(r);
+  CharacterEconomy::Store(*this, r, CharacterEconomy::UnixNow());
   r.itemCooldowns.clear();
   const double now = game().clock().unscaledTime();
   for (const auto& [category, end] : itemCooldowns.items()) {
@@ -594,6 +603,9 @@ void ServerPlayer::regenerate(double now) {
 }
 
 std::string ServerPlayer::UpdateServer() {
+  if (ServerEconomy* economy = ServerEconomy::of(game())) {
+    if (std::optional<std::string> trading = economy->UpdatePlayer(*this)) return *trading;
+  }
   double now = networkTime();
   double dt = game().clock().unscaledDeltaTime();
   if (state() == "DEAD") {

@@ -10,6 +10,7 @@
 
 #include "data/ExperienceType.hpp"
 #include "player/Player.hpp"
+#include "server/economy/CharacterEconomy.hpp"
 #include "server/store/CharacterRecord.hpp"
 #include "server/ServerWorld.hpp"
 
@@ -101,6 +102,10 @@ class ServerPlayer : public Player {
   // Takes the player across the map at once (doors, teleporters): the walk stops, the tile rules
   // of the arrival cell run, the observers see a warp.
   void TeleportTo(Cell cell);
+
+  void HandleCmdReceiptFromTransaction(std::string receipt) override;
+  // The purchases' part of the record that no replicated field carries.
+  PurchaseMemo purchases;
 
   std::vector<Cell> lastPath;  // for tests and the operator's view
   // The store's ids of the stall entries, one per entry of inventoryMerchant, in its order.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "economy/EconomyCommands.hpp"
 #include "engine/BoxCollider2D.hpp"
 #include "economy/MarketCalls.hpp"
 #include "engine/GameObject.hpp"
@@ -38,6 +39,7 @@ class ServerTemplates {
     player.movementManager = move;
     move.entity = player;
     o.AddComponent<PlayerChat>();
+    EconomyCommands::Register();
     o.AddComponent<BoxCollider2D>().offset = {0.0f, 0.0f};
   }
 };

@@ -14,6 +14,7 @@
 #include "server/ServerWorld.hpp"
 #include "server/WorldMap.hpp"
 #include "world/Chest.hpp"
+#include "server/economy/NpcEconomySetup.hpp"
 #include "world/Npc.hpp"
 #include "world/WorldTemplates.hpp"
 
@@ -47,7 +48,10 @@ std::size_t spawnMonsters(Game& game, ServerWorld& world, const MapPoint& point)
 std::size_t spawnNpc(Game& game, const MapPoint& point) {
   GameObject& o = placeObject(game, WorldTemplates::kNpc, point.cell);
   o.setName(point.text("npc", point.name));
-  if (auto* npc = o.GetComponent<Npc>()) npc->setLevel(1);
+  if (auto* npc = o.GetComponent<Npc>()) {
+    npc->setLevel(1);
+    NpcEconomySetup::Apply(*npc);
+  }
   NetworkServer::Of(game).Spawn(o);
   return 1;
 }

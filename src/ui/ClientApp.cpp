@@ -33,6 +33,7 @@
 #include "ui/CountingClientTransport.hpp"
 #include "ui/RecordingClientTransport.hpp"
 #include "ui/ClientServices.hpp"
+#include "ui/EconomyCanvas.hpp"
 #include "ui/UIChat.hpp"
 #include "ui/EntityArt.hpp"
 #include "ui/MarketCanvas.hpp"
@@ -72,7 +73,8 @@ void ClientApp::BuildScene() {
   ShellCanvas& shell = ShellCanvas::Build(scene, manager_, traffic_);
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
   social.FillInspect();  // the inspect window is the HUD's, built just above
-  InventoryWindows::Create(scene);
+  InventoryWindows& items = InventoryWindows::Create(scene);
+  EconomyCanvas::Build(scene, services_->npcWindows(), items);
   MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor& outfit = UIOutfitColor::Create(scene);
   UIPortal::Create(scene);

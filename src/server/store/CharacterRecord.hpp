@@ -46,6 +46,18 @@ struct StoredDelivery {
   bool operator==(const StoredDelivery&) const = default;
 };
 
+// The craft a character has running (itemHash 0: none): the item being made and when it is
+// done, in Unix seconds, so the wait goes on while the server is down.
+struct StoredCraft {
+  std::int32_t itemHash = 0;
+  std::uint8_t rarity = 0;
+  std::uint32_t level = 0;
+  std::uint8_t classAttribution = 0;
+  std::int64_t sellPrice = 0;
+  std::int64_t finish = 0;
+  bool operator==(const StoredCraft&) const = default;
+};
+
 // An entry of a character's stall: the stack is held here (out of the inventory) until it is
 // sold or taken back, with its asking price for the whole entry in gold and gems. Entries are
 // written and removed one by one in the settlements that move them, never by a character's save.
@@ -84,6 +96,14 @@ struct CharacterRecord {
   std::array<std::int32_t, 3> hues{};
   std::vector<std::int32_t> visualsWorn;
   std::vector<std::string> visualsOwned;
+  // Purchases: the gems still allowed out in trades today (and the day, Unix days), VIP until
+  // (Unix seconds), the name-colour grade, renames paid for and not yet used.
+  std::int32_t dailyCoins = 1000;
+  std::int64_t dailyCoinsDay = 0;
+  std::int64_t vipUntil = 0;
+  std::uint8_t grade = 0;
+  std::int32_t renames = 0;
+  StoredCraft craft;
   std::vector<StoredDelivery> deliveries;  // as loaded; read only for the character's saves
   std::vector<StoredStallEntry> stall;      // as loaded; likewise
   std::int64_t created = 0;

@@ -20,7 +20,8 @@ constexpr int kBank = 2;
 
 constexpr std::string_view kSelectMain =
     "SELECT id, account_id, name, current_class, gold, coins, zone, pos_x, pos_y, created, saved, gold_bank, "
-    "bank_size, stall_size FROM characters WHERE ";
+    "bank_size, stall_size, daily_coins, daily_coins_day, vip_until, grade, renames, craft_item_hash, craft_rarity, craft_level, "
+    "craft_class, craft_sell_price, craft_finish FROM characters WHERE ";
 
 CharacterRecord readMain(const SqlRows& rows) {
   CharacterRecord r;
@@ -38,6 +39,17 @@ CharacterRecord readMain(const SqlRows& rows) {
   r.goldBank = rows.int64(0, 11);
   r.bankSize = rows.int32(0, 12);
   r.stallSize = rows.int32(0, 13);
+  r.dailyCoins = rows.int32(0, 14);
+  r.dailyCoinsDay = rows.int64(0, 15);
+  r.vipUntil = rows.int64(0, 16);
+  r.grade = static_cast<std::uint8_t>(rows.int32(0, 17));
+  r.renames = rows.int32(0, 18);
+  r.craft = {rows.int32(0, 19),
+             static_cast<std::uint8_t>(rows.int32(0, 20)),
+             static_cast<std::uint32_t>(rows.int64(0, 21)),
+             static_cast<std::uint8_t>(rows.int32(0, 22)),
+             rows.int64(0, 23),
+             rows.int64(0, 24)};
   return r;
 }
 
@@ -75,6 +87,7 @@ bool CharacterStore::WithinLimits(const CharacterRecord& r) {
       r.stallSize < 0) {
     return false;
   }
+  if (r.dailyCoins < 0 || r.grade > 3 || r.renames < 0) return false;
   if (!slotsWithinLimits(r.equipment) || !slotsWithinLimits(r.inventory) || !slotsWithinLimits(r.bank)) return false;
   if (r.cooldowns.size() > kMaxCooldowns || r.itemCooldowns.size() > kMaxCooldowns) return false;
   if (r.visualsWorn.size() > kMaxVisuals || r.visualsOwned.size() > kMaxVisuals) return false;
@@ -181,9 +194,14 @@ int CharacterStore::saveEach(const std::vector<CharacterRecord*>& records, std::
 void CharacterStore::writeMain(const CharacterRecord& r) {
   db_.query(
       "UPDATE characters SET current_class = ?, gold = ?, coins = ?, zone = ?, pos_x = ?, pos_y = ?, saved = ?, "
-      "gold_bank = ?, bank_size = ?, stall_size = ? WHERE id = ?",
+      "gold_bank = ?, bank_size = ?, stall_size = ?, daily_coins = ?, daily_coins_day = ?, vip_until = ?, grade = ?, renames = ?, "
+      "craft_item_hash = ?, craft_rarity = ?, craft_level = ?, craft_class = ?, craft_sell_price = ?, craft_finish = ? "
+      "WHERE id = ?",
       {static_cast<std::int32_t>(r.currentClass), r.gold, r.coins, r.zone, static_cast<double>(r.positionX),
-       static_cast<double>(r.positionY), r.saved, r.goldBank, r.bankSize, r.stallSize, r.id});
+       static_cast<double>(r.positionY), r.saved, r.goldBank, r.bankSize, r.stallSize, r.dailyCoins, r.dailyCoinsDay, r.vipUntil,
+       static_cast<std::int32_t>(r.grade), r.renames, r.craft.itemHash, static_cast<std::int32_t>(r.craft.rarity),
+       static_cast<std::int64_t>(r.craft.level), static_cast<std::int32_t>(r.craft.classAttribution), r.craft.sellPrice,
+       r.craft.finish, r.id});
 }
 
 void CharacterStore::writePlace(const CharacterRecord& r) {
@@ -258,6 +276,12 @@ std::optional<CharacterRecord> CharacterStore::load(std::int64_t id) {
   loadDeliveries(record);
   loadLooks(record);
   return record;
+}
+
+bool CharacterStore::rename(std::int64_t id, std::string_view name) {
+  if (!IsAllowedName(name)) return false;
+  if (!db_.query("SELECT 1 FROM characters WHERE lower(name) = lower(?) AND id <> ?", {name, id}).empty()) return false;
+  return db_.query("UPDATE characters SET name = ? WHERE id = ?", {name, id}).affected > 0;
 }
 
 std::optional<CharacterRecord> CharacterStore::loadByName(std::string_view name) {

@@ -52,6 +52,10 @@ class CharacterStore {
   // nothing written, when the character is gone or the record breaks a limit.
   bool write(const CharacterRecord& record, std::int64_t now);
 
+  // A new name inside the caller's transaction; false when it is not allowed, or another
+  // character holds it in any mix of cases.
+  bool rename(std::int64_t id, std::string_view name);
+
   std::optional<CharacterRecord> load(std::int64_t id);
   std::optional<CharacterRecord> loadByName(std::string_view name);
   std::vector<std::int64_t> listForAccount(std::int64_t accountId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "server/store/AuctionStore.hpp"
@@ -24,6 +25,18 @@ struct Settlement {
     std::int64_t deliveryId = 0;
   };
 
+  // A store purchase credited: refused when its transaction id was credited before.
+  struct CreditedReceipt {
+    std::string transactionId;
+    std::int64_t characterId = 0;
+    std::string product;
+    std::int64_t gems = 0;
+  };
+  // A new name: refused when another character holds it (whatever its case) or it is not allowed.
+  struct Rename {
+    std::int64_t characterId = 0;
+    std::string name;
+  };
   struct NewStallEntry {
     std::int64_t characterId = 0;
     StoredStallEntry entry;  // its id is filled in once settled
@@ -36,6 +49,8 @@ struct Settlement {
   std::vector<CharacterRecord*> characters;  // written whole; each must exist and be within limits
   std::vector<NewDelivery> deliveries;       // each recipient must exist
   std::vector<TakenDelivery> taken;          // each entry must still be there
+  std::vector<CreditedReceipt> receipts;     // each transaction id credited once, ever
+  std::vector<Rename> renames;
   std::vector<NewStallEntry> stallAdded;     // stacks put on a stall
   std::vector<TakenStallEntry> stallTaken;   // sold or taken back: each must still be there
   std::vector<StoredListing> listings;       // new auction listings; ids filled in once settled

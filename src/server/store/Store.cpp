@@ -3,6 +3,7 @@
 #include "server/store/DatabaseError.hpp"
 #include "server/store/Migration.hpp"
 #include "server/store/PostgresConnection.hpp"
+#include "server/store/ReceiptStore.hpp"
 #include "server/store/SqlTransaction.hpp"
 #include "server/store/SqliteConnection.hpp"
 #include "server/store/StoreSchema.hpp"
@@ -48,6 +49,13 @@ bool Store::settle(Settlement& s, std::int64_t now) {
 bool Store::apply(Settlement& s, std::int64_t now) {
   for (const CharacterRecord* record : s.characters) {
     if (record == nullptr || !characters_.write(*record, now)) return false;
+  }
+  for (const Settlement::Rename& r : s.renames) {
+    if (!characters_.rename(r.characterId, r.name)) return false;
+  }
+  ReceiptStore receipts(*connection_);
+  for (const Settlement::CreditedReceipt& r : s.receipts) {
+    if (!receipts.credit(r.transactionId, r.characterId, r.product, r.gems, now)) return false;
   }
   for (const Settlement::TakenDelivery& t : s.taken) {
     if (!deliveries_.take(t.characterId, t.deliveryId)) return false;

@@ -336,6 +336,50 @@ CREATE TABLE account_leases (
 CREATE INDEX account_leases_by_server ON account_leases(server);
 )sql";
 
+// Purchases and crafts: the gem allowance of trades and its day, VIP time, the name colour,
+// renames bought, the running craft, and every store transaction credited (once).
+constexpr std::string_view kSqliteEconomy = R"sql(
+ALTER TABLE characters ADD COLUMN daily_coins INTEGER NOT NULL DEFAULT 1000 CHECK (daily_coins >= 0);
+ALTER TABLE characters ADD COLUMN daily_coins_day INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE characters ADD COLUMN vip_until INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE characters ADD COLUMN grade INTEGER NOT NULL DEFAULT 0 CHECK (grade BETWEEN 0 AND 3);
+ALTER TABLE characters ADD COLUMN renames INTEGER NOT NULL DEFAULT 0 CHECK (renames >= 0);
+ALTER TABLE characters ADD COLUMN craft_item_hash INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE characters ADD COLUMN craft_rarity INTEGER NOT NULL DEFAULT 0 CHECK (craft_rarity BETWEEN 0 AND 255);
+ALTER TABLE characters ADD COLUMN craft_level INTEGER NOT NULL DEFAULT 0 CHECK (craft_level BETWEEN 0 AND 4294967295);
+ALTER TABLE characters ADD COLUMN craft_class INTEGER NOT NULL DEFAULT 0 CHECK (craft_class BETWEEN 0 AND 255);
+ALTER TABLE characters ADD COLUMN craft_sell_price INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE characters ADD COLUMN craft_finish INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE store_receipts (
+  transaction_id TEXT PRIMARY KEY,
+  character_id   INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  product        TEXT NOT NULL,
+  gems           INTEGER NOT NULL CHECK (gems >= 0),
+  credited       INTEGER NOT NULL
+);
+)sql";
+
+constexpr std::string_view kPostgresEconomy = R"sql(
+ALTER TABLE characters ADD COLUMN daily_coins INTEGER NOT NULL DEFAULT 1000 CHECK (daily_coins >= 0);
+ALTER TABLE characters ADD COLUMN daily_coins_day BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE characters ADD COLUMN vip_until BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE characters ADD COLUMN grade INTEGER NOT NULL DEFAULT 0 CHECK (grade BETWEEN 0 AND 3);
+ALTER TABLE characters ADD COLUMN renames INTEGER NOT NULL DEFAULT 0 CHECK (renames >= 0);
+ALTER TABLE characters ADD COLUMN craft_item_hash INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE characters ADD COLUMN craft_rarity INTEGER NOT NULL DEFAULT 0 CHECK (craft_rarity BETWEEN 0 AND 255);
+ALTER TABLE characters ADD COLUMN craft_level BIGINT NOT NULL DEFAULT 0 CHECK (craft_level BETWEEN 0 AND 4294967295);
+ALTER TABLE characters ADD COLUMN craft_class INTEGER NOT NULL DEFAULT 0 CHECK (craft_class BETWEEN 0 AND 255);
+ALTER TABLE characters ADD COLUMN craft_sell_price BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE characters ADD COLUMN craft_finish BIGINT NOT NULL DEFAULT 0;
+CREATE TABLE store_receipts (
+  transaction_id TEXT PRIMARY KEY,
+  character_id   BIGINT NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  product        TEXT NOT NULL,
+  gems           BIGINT NOT NULL CHECK (gems >= 0),
+  credited       BIGINT NOT NULL
+);
+)sql";
+
 // Item cooldowns (by the stable hash of their category) outlive a restart as skills' do.
 constexpr std::string_view kSqliteItemCooldowns = R"sql(
 CREATE TABLE character_item_cooldowns (
@@ -470,6 +514,7 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {5, kSqliteBankDeliveriesLeases},
       {6, kSqliteItemCooldowns},
       {7, kSqliteStallsAuctions},
+      {8, kSqliteEconomy},
   };
   static const std::vector<Migration> postgres = {
       {1, kPostgresAccounts},
@@ -479,6 +524,7 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {5, kPostgresBankDeliveriesLeases},
       {6, kPostgresItemCooldowns},
       {7, kPostgresStallsAuctions},
+      {8, kPostgresEconomy},
   };
   return dialect == SqlConnection::Dialect::Postgres ? postgres : sqlite;
 }

@@ -1,0 +1,70 @@
+#include "ui/EconomyCanvas.hpp"
+
+#include "economy/IAPManager.hpp"
+#include "economy/TradeRules.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "player/HudNpcWindows.hpp"
+#include "player/InventoryWindows.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerRegistry.hpp"
+#include "player/UIInspect.hpp"
+#include "player/UITarget.hpp"
+#include "ui/UICraft.hpp"
+#include "ui/UIGemShop.hpp"
+#include "ui/UIShop.hpp"
+#include "ui/UITrade.hpp"
+
+namespace tessera {
+
+EconomyCanvas& EconomyCanvas::Build(Scene& scene, HudNpcWindows& npcWindows, InventoryWindows& items) {
+  EconomyCanvas& canvas = scene.CreateObject("EconomyCanvas").AddComponent<EconomyCanvas>();
+  UIShop& shop = UIShop::Create(scene);
+  shop.inventory = items.inventory;
+  shop.chooser = items.chooser;
+  UITrade& trade = UITrade::Create(scene);
+  trade.chooser = items.chooser;
+  UICraft& craft = UICraft::Create(scene);
+  canvas.shop = Ref<UIShop>(&shop);
+  canvas.trade = Ref<UITrade>(&trade);
+  canvas.craft = Ref<UICraft>(&craft);
+  canvas.gems = Ref<UIGemShop>(&UIGemShop::Create(scene));
+  scene.CreateObject("IAPManager").AddComponent<IAPManager>();
+
+  npcWindows.SetOpener("shop", [&shop, &npcWindows] {
+    if (Entity* npc = npcWindows.lastNpc()) shop.Open(*npc);
+  });
+  npcWindows.SetOpener("craft", [&craft, &npcWindows] {
+    craft.Open(UICraft::Mode::Fuse, npcWindows.levelMin(), npcWindows.levelMax());
+  });
+  npcWindows.SetOpener("upgrade", [&craft, &npcWindows] {
+    craft.Open(UICraft::Mode::Upgrade, npcWindows.levelMin(), npcWindows.levelMax());
+  });
+  npcWindows.SetOpener("recycle", [&craft, &npcWindows] {
+    craft.Open(UICraft::Mode::Recycle, npcWindows.levelMin(), npcWindows.levelMax());
+  });
+
+  // The trade buttons of the target frame and of the inspect window.
+  auto tradeWith = [](const Player* other) {
+    Player* me = Player::localPlayer();
+    if (me != nullptr && other != nullptr && other != me) UITrade::TradeWith(*me, *other);
+  };
+  auto canTrade = [](const Player& other) {
+    const Player* me = Player::localPlayer();
+    return me != nullptr && TradeRules::CanStartTradeWith(*me, &other);
+  };
+  PlayerRegistry& reg = PlayerRegistry::of(scene.game());
+  for (UITarget* t : scene.FindObjectsOfType<UITarget>()) {
+    t->onTrade = [tradeWith] {
+      if (Player* me = Player::localPlayer()) tradeWith(dynamic_cast<Player*>(me->target()));
+    };
+    t->canTrade = canTrade;
+  }
+  for (UIInspect* i : scene.FindObjectsOfType<UIInspect>()) {
+    i->onTrade = [tradeWith, &reg] { tradeWith(reg.inspectedPlayer.get()); };
+    i->canTrade = canTrade;
+  }
+  return canvas;
+}
+
+}  // namespace tessera

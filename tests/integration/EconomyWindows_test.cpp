@@ -1,0 +1,309 @@
+// The economy's windows of two clients (no window drawn) against a GameServer in this process:
+// the shop, the trade and the smith used through their buttons, as a person presses them; what
+// the server decides shows in both clients and in the store.
+#include <gtest/gtest.h>
+
+#include "HeadlessClient.hpp"
+#include "data/ScriptableItem.hpp"
+#include "engine/Button.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "engine/StableHash.hpp"
+#include "engine/Text.hpp"
+#include "netcode/NetworkClient.hpp"
+#include "netcode/NetworkIdentity.hpp"
+#include "netcode/NetworkServer.hpp"
+#include "player/InventoryWindows.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerInventory.hpp"
+#include "player/PlayerSyncToOwner.hpp"
+#include "player/UIInventory.hpp"
+#include "player/UIInventoryPopupSplit.hpp"
+#include "player/UITarget.hpp"
+#include "server/GameServer.hpp"
+#include "server/ServerPlayer.hpp"
+#include "server/TempDir.hpp"
+#include "server/store/Store.hpp"
+#include "ui/ClientApp.hpp"
+#include "ui/EconomyCanvas.hpp"
+#include "ui/UICraft.hpp"
+#include "ui/UIGoldChoose.hpp"
+#include "ui/UIShop.hpp"
+#include "ui/UITrade.hpp"
+#include "world/Npc.hpp"
+
+using namespace tessera;
+using tessera::test::Eventually;
+
+namespace {
+
+class EconomyWindows : public ::testing::Test {
+ protected:
+  EconomyWindows() {
+    ServerSettings s = ServerSettings::Defaults();
+    s.httpPort = 0;
+    s.tcpPort = 0;
+    s.enetPort = 0;
+    s.databasePath = dir.file("data/server.db");
+    s.sharedSecretsFile = dir.file("config/shared-secrets.json");
+    s.saveInterval = 3600.0;
+    database = s.databasePath;
+    server = std::make_unique<GameServer>(s);
+    server->start();
+  }
+  ~EconomyWindows() override {
+    apps.clear();
+    server.reset();
+  }
+  ClientApp& join(const std::string& account) {
+    ClientOptions o;
+    o.name = "client-" + account;
+    o.port = server->tcpPort();
+    o.account = account;
+    apps.push_back(std::make_unique<ClientApp>(o));
+    ClientApp& app = *apps.back();
+    EXPECT_TRUE(app.Connect());
+    EXPECT_TRUE(until([&] { return app.localPlayer() != nullptr; }));
+    return app;
+  }
+  void frame() {
+    server->tick(0.05);
+    for (auto& a : apps) a->Tick(0.05);
+  }
+  bool until(const std::function<bool()>& done, double seconds = 20.0) { return Eventually(done, [this] { frame(); }, seconds); }
+  void wait(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.05) + 1; ++i) frame();
+  }
+  ServerPlayer& serverOf(ClientApp& app) {
+    NetworkIdentity* id = NetworkServer::Of(server->game()).spawned().Find(app.localPlayer()->netIdentity()->netId());
+    return *id->gameObject().GetComponent<ServerPlayer>();
+  }
+  Npc& serverNpc(const std::string& name) {
+    for (Npc* n : server->game().scene().FindObjectsOfType<Npc>()) {
+      if (n->gameObject().name() == name) return *n;
+    }
+    throw std::runtime_error("no NPC " + name);
+  }
+  // The player stands beside the NPC, targets it and opens what it offers, as a tap does.
+  void visit(ClientApp& app, const std::string& name) {
+    Npc& n = serverNpc(name);
+    {
+      Game::Scope scope(server->game());
+      ServerPlayer& sp = serverOf(app);
+      const Cell at = Cell::Of(n.position2D());
+      sp.TeleportTo(Cell{at.x + 1, at.y});
+      sp.setTarget(&n);
+    }
+    const std::uint32_t netId = n.netIdentity()->netId();
+    ASSERT_TRUE(until([&] {
+      Game::Scope scope(app.game());
+      return NetworkClient::Of(app.game()).spawned().Find(netId) != nullptr &&
+             Vector2::Distance(app.localPlayer()->position2D(), n.position2D()) < 2.0f;
+    }));
+    Game::Scope scope(app.game());
+    NetworkIdentity* copy = NetworkClient::Of(app.game()).spawned().Find(netId);
+    app.localPlayer()->OpenNpcDialogue(*copy->gameObject().GetComponent<Npc>());
+  }
+  template <class W>
+  W& windowOf(ClientApp& app) {
+    W* w = app.game().scene().FindObjectOfType<W>();
+    if (w == nullptr) throw std::runtime_error("window missing");
+    return *w;
+  }
+  bool click(ClientApp& app, Button* b) {
+    Game::Scope scope(app.game());
+    return b != nullptr && b->Click();
+  }
+  static Button* buttonNamed(GameObject& root, const std::string& name) {
+    if (root.name() == name) {
+      if (Button* b = root.GetComponent<Button>()) return b;
+    }
+    for (Transform* c : root.transform().children()) {
+      if (Button* b = buttonNamed(c->gameObject(), name)) return b;
+    }
+    return nullptr;
+  }
+  bool clickNamed(ClientApp& app, GameObject& root, const std::string& name) { return click(app, buttonNamed(root, name)); }
+  static std::int64_t held(const Player& p, const char* name) {
+    std::int64_t n = 0;
+    for (const ItemSlot& s : p.inventory) n += s.amount > 0 && s.item.hash == GetStableHashCode(name) ? s.amount : 0;
+    return n;
+  }
+  static int indexOf(const Player& p, const char* name) {
+    for (std::size_t i = 0; i < p.inventory.size(); ++i) {
+      if (p.inventory[i].amount > 0 && p.inventory[i].item.hash == GetStableHashCode(name)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  TempDir dir;
+  std::filesystem::path database;
+  std::unique_ptr<GameServer> server;
+  std::vector<std::unique_ptr<ClientApp>> apps;
+};
+
+TEST_F(EconomyWindows, TheShopSellsABundleAndBuysAStackThroughItsButtons) {
+  ClientApp& app = join("shopper");
+  ServerPlayer& sp = serverOf(app);
+  {
+    Game::Scope scope(server->game());
+    sp.setGold(200);
+  }
+  visit(app, "Merchant");
+  UIShop& shop = windowOf<UIShop>(app);
+  ASSERT_TRUE(until([&] { return shop.isOpen(); })) << "the NPC's service opened the shop";
+  UIInventory& inventory = windowOf<UIInventory>(app);
+  EXPECT_TRUE(inventory.isOpen()) << "the inventory opens beside it, to sell from";
+  wait(0.2);
+  {
+    Game::Scope scope(app.game());
+    shop.Press(0);  // five small potions for 75 gold
+  }
+  wait(0.1);
+  ASSERT_TRUE(shop.popup->activeSelf());
+  EXPECT_EQ(shop.popupPrice->text, "Price: 75 gold");
+  const std::int64_t before = held(*app.localPlayer(), "Potion1");
+  ASSERT_TRUE(click(app, shop.buyButton.get()));
+  ASSERT_TRUE(until([&] { return held(*app.localPlayer(), "Potion1") == before + 5; }));
+  EXPECT_EQ(app.localPlayer()->gold(), 125);
+
+  // The bag's potions sold through the amount chooser: all 15 of the stack.
+  wait(0.6);
+  const int slot = indexOf(*app.localPlayer(), "Potion1");
+  {
+    Game::Scope scope(app.game());
+    inventory.Press(slot);
+  }
+  UIInventoryPopupSplit& chooser = windowOf<UIInventoryPopupSplit>(app);
+  ASSERT_TRUE(chooser.isOpen());
+  ASSERT_EQ(chooser.mode(), UIInventoryPopupSplit::Mode::Sell);
+  {
+    Game::Scope scope(app.game());
+    for (int i = 0; i < 20; ++i) chooser.More();
+  }
+  ASSERT_TRUE(click(app, chooser.confirm.get()));
+  ASSERT_TRUE(until([&] { return held(*app.localPlayer(), "Potion1") == 0; }));
+  EXPECT_EQ(app.localPlayer()->gold(), 125 + 15 * 5);
+  auto store = Store::Open(database.string());
+  EXPECT_EQ(store->characters().load(sp.characterId())->gold, 200) << "in the store when the client saw it";
+}
+
+TEST_F(EconomyWindows, TwoPlayersTradeThroughTheirWindows) {
+  ClientApp& ann = join("ann");
+  ClientApp& bob = join("bob");
+  ServerPlayer& sa = serverOf(ann);
+  ServerPlayer& sb = serverOf(bob);
+  {
+    Game::Scope scope(server->game());
+    sb.TeleportTo(Cell{Cell::Of(sa.position2D()).x + 1, Cell::Of(sa.position2D()).y});
+    sa.setTarget(&sb);
+    sa.setGold(90);
+  }
+  const std::uint32_t bobNet = sb.netIdentity()->netId();
+  ASSERT_TRUE(until([&] {
+    Game::Scope scope(ann.game());
+    return ann.localPlayer()->target() != nullptr && ann.localPlayer()->target()->netIdentity()->netId() == bobNet;
+  }));
+  UITarget& frame = windowOf<UITarget>(ann);
+  ASSERT_TRUE(until([&] {
+    Game::Scope scope(ann.game());
+    frame.Refresh();
+    return frame.tradeButton->activeSelf();
+  })) << "the target frame offers a trade with another player";
+  ASSERT_TRUE(click(ann, frame.tradeButton->GetComponent<Button>()));
+  UITrade& bobTrade = windowOf<UITrade>(bob);
+  ASSERT_TRUE(until([&] { return bobTrade.request->activeSelf(); })) << "bob sees the invitation";
+  ASSERT_TRUE(clickNamed(bob, *bobTrade.request, "Accept"));
+  UITrade& annTrade = windowOf<UITrade>(ann);
+  ASSERT_TRUE(until([&] { return annTrade.window->activeSelf() && bobTrade.window->activeSelf(); }));
+
+  // Ann offers three of her potions through the picker and the chooser, and 40 gold.
+  wait(0.6);
+  const int potions = indexOf(*ann.localPlayer(), "Potion1");
+  ASSERT_TRUE(clickNamed(ann, *annTrade.window, "AddItem"));
+  ASSERT_TRUE(annTrade.picker->activeSelf());
+  {
+    Game::Scope scope(ann.game());
+    annTrade.PickerPress(potions);
+  }
+  UIInventoryPopupSplit& chooser = windowOf<UIInventoryPopupSplit>(ann);
+  ASSERT_TRUE(chooser.isOpen());
+  {
+    Game::Scope scope(ann.game());
+    chooser.More();
+    chooser.More();
+  }
+  ASSERT_TRUE(click(ann, chooser.confirm.get()));
+  ASSERT_TRUE(clickNamed(ann, *annTrade.window, "Gold"));
+  UIGoldChoose& gold = *annTrade.goldChooser;
+  {
+    Game::Scope scope(ann.game());
+    for (int i = 0; i < 4; ++i) gold.More(1);
+  }
+  ASSERT_TRUE(clickNamed(ann, *gold.window, "Confirm"));
+  ASSERT_TRUE(until([&] { return sa.tradeOfferGold.get() == 40 && sa.tradeOfferItems[5].amount == 3; }));
+  ASSERT_TRUE(until([&] { return bobTrade.partnerMoney->text == "40 gold, 0 diamonds"; })) << "bob sees the offer";
+
+  ASSERT_TRUE(click(ann, annTrade.lockButton.get()));
+  ASSERT_TRUE(click(bob, bobTrade.lockButton.get()));
+  ASSERT_TRUE(until([&] {
+    Game::Scope s1(ann.game());
+    return annTrade.acceptButton->interactable;
+  }));
+  ASSERT_TRUE(click(ann, annTrade.acceptButton.get()));
+  ASSERT_TRUE(until([&] { return sa.tradeStatus.get() == TradeStatus::Accepted; }));
+  ASSERT_TRUE(until([&] {
+    Game::Scope s2(bob.game());
+    return bobTrade.acceptButton->interactable;
+  }));
+  const std::int64_t bobPotions = held(*bob.localPlayer(), "Potion1");
+  ASSERT_TRUE(click(bob, bobTrade.acceptButton.get()));
+  ASSERT_TRUE(until([&] { return held(*bob.localPlayer(), "Potion1") == bobPotions + 3; }));
+  EXPECT_EQ(bob.localPlayer()->gold(), 40);
+  ASSERT_TRUE(until([&] { return !annTrade.window->activeSelf() && !bobTrade.window->activeSelf(); })) << "the trade is over";
+}
+
+TEST_F(EconomyWindows, TheSmithFusesThreeCopiesAndTheWaitIsBoughtOffWithDiamonds) {
+  ClientApp& app = join("smith");
+  ServerPlayer& sp = serverOf(app);
+  {
+    Game::Scope scope(server->game());
+    std::vector<ItemSlot> slots = sp.inventory.items();
+    const Item head(*ScriptableItem::Find(std::string_view("Head1")));
+    const Item ore(*ScriptableItem::Find(std::string_view("Oridecon")));
+    sp.inventory.Set(10, ItemSlot(head, 1));
+    sp.inventory.Set(11, ItemSlot(head, 1));
+    sp.inventory.Set(12, ItemSlot(head, 1));
+    sp.inventory.Set(13, ItemSlot(ore, 2));
+    sp.coins.set(50);
+    sp.InventoryChanged();
+  }
+  visit(app, "Blacksmith");
+  UICraft& craft = windowOf<UICraft>(app);
+  ASSERT_TRUE(until([&] { return craft.isOpen(); }));
+  ASSERT_TRUE(until([&] { return held(*app.localPlayer(), "Head1") == 3; }));
+  {
+    Game::Scope scope(app.game());
+    craft.Press(10);
+  }
+  ASSERT_TRUE(craft.details->activeSelf());
+  ASSERT_TRUE(click(app, craft.confirmButton.get()));
+  PlayerSyncToOwner& owner = *app.localPlayer()->syncToOwner();
+  ASSERT_TRUE(until([&] { return owner.craftItem.get() == "Head1"; })) << "the craft runs on the server";
+  EXPECT_EQ(owner.craftRarity.get(), 1);
+  EXPECT_EQ(held(*app.localPlayer(), "Head1"), 0) << "the copies went in the same save";
+  EXPECT_EQ(held(*app.localPlayer(), "Oridecon"), 1);
+  ASSERT_TRUE(until([&] { return craft.waiting->activeSelf() && craft.instantButton->gameObject().activeSelf(); }));
+  wait(0.6);  // purchases share the half-second guard of the server
+  const double left = owner.craftTimer.get() - app.localPlayer()->networkTime();
+  ASSERT_GT(left, 60.0) << "a fusion into rarity 1 waits two minutes";
+  ASSERT_TRUE(click(app, craft.instantButton.get()));
+  ASSERT_TRUE(until([&] { return craft.withdrawButton->gameObject().activeSelf(); }, 5.0)) << "finished at once";
+  EXPECT_LE(app.localPlayer()->coins.get(), 50 - 4) << "the server's price, at least 4 diamonds";
+  ASSERT_TRUE(click(app, craft.withdrawButton.get()));
+  ASSERT_TRUE(until([&] { return held(*app.localPlayer(), "Head1") == 1 && owner.craftItem.get().empty(); }));
+  const int made = indexOf(*app.localPlayer(), "Head1");
+  EXPECT_EQ(app.localPlayer()->inventory[static_cast<std::size_t>(made)].item.rarety, 1);
+}
+
+}  // namespace
