@@ -19,6 +19,7 @@
 #include "frontend/MarketPlayTest.hpp"
 #include "frontend/MixerAudioBackend.hpp"
 #include "frontend/ScriptedInput.hpp"
+#include "frontend/ServerListPlayTest.hpp"
 #include "frontend/SocialPlayTest.hpp"
 #include "frontend/WindowPlayTest.hpp"
 #include "player/Player.hpp"
@@ -64,6 +65,7 @@ struct Args {
   bool inventoryRecheck = false;
   std::string marketTest;  // window: PART:FOLDER, use the bank, stall and auction windows as that part
   std::string socialTest;  // window: use the social windows through the interface, artefacts into this folder
+  std::string travelTest;  // window: travel to another server through the Guide's list, artefacts into this folder
   int width = 960, height = 540;
   std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
   std::string script;       // window: injected input steps
@@ -220,16 +222,23 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     market = std::make_unique<tessera::MarketPlayTest>(client, app, args.marketTest.substr(0, colon),
                                                        args.marketTest.substr(colon + 1), Say);
   }
+  std::unique_ptr<tessera::ServerListPlayTest> travel;
+  if (!args.travelTest.empty()) travel = std::make_unique<tessera::ServerListPlayTest>(client, app, args.travelTest, Say);
   app.Run([&](tessera::FrameContext& frame) {
     if (stopRequested.load()) app.RequestQuit();
     if (play) play->BeginFrame();
     if (social) social->BeginFrame();
+    if (travel) travel->BeginFrame();
     if (items) items->BeginFrame();
     if (market) market->BeginFrame();
     view.Frame(frame);
     if (market) {
       market->Update(frame.deltaSeconds);
       if (market->finished()) app.RequestQuit();
+    }
+    if (travel) {
+      travel->Update(frame.deltaSeconds);
+      if (travel->finished()) app.RequestQuit();
     }
     if (items) {
       items->Update(frame.deltaSeconds);
@@ -281,6 +290,11 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     Say("market test failed: " + (market->failure().empty() ? std::string("stopped before it finished") : market->failure()));
     return 1;
   }
+  if (travel) {
+    if (travel->succeeded()) return 0;
+    Say("travel test failed: " + (travel->failure().empty() ? std::string("stopped before it finished") : travel->failure()));
+    return 1;
+  }
   if (items) {
     if (items->succeeded()) return 0;
     Say("inventory test failed: " + (items->failure().empty() ? std::string("stopped before it finished") : items->failure()));
@@ -329,6 +343,8 @@ int main(int argc, char** argv) {
   cli.add_option("--market-test", args.marketTest,
                  "window: PART:FOLDER, play the bank, seller or buyer part of the market through the interface");
   cli.add_option("--social-test", args.socialTest, "window: use the chat, party, guild and friends windows, screenshots into this folder");
+  cli.add_option("--travel-test", args.travelTest,
+                 "window: open the Guide's server list and travel to another server, screenshots into this folder");
   cli.add_flag("--play-full", args.playFull, "play test: go on to the kill, the loot, a death and the respawn");
   cli.add_option("--frames", args.frames, "window: stop after this many frames (the screenshot is taken by then)")
       ->check(CLI::Range(1, 100000000));

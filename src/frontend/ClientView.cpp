@@ -14,6 +14,8 @@
 #include "frontend/DrawList.hpp"
 #include "frontend/FrontendApp.hpp"
 #include "frontend/LabelSpacing.hpp"
+#include "frontend/MiniMapPainter.hpp"
+#include "frontend/WidgetRenderer.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "net/NetworkManagerMMO.hpp"
 #include "net/UILogin.hpp"
@@ -40,7 +42,26 @@ SpriteDraw marker(const char* sprite, Vector2 at, std::int32_t order) {
 
 }  // namespace
 
+ClientView::ClientView(ClientApp& client) : client_(client), miniMap_(std::make_unique<MiniMapPainter>()) {}
+
+ClientView::~ClientView() {
+  if (app_ != nullptr) app_->widgets().setPainter({});
+}
+
+void ClientView::AttachMiniMap(FrontendApp& app) {
+  if (app_ == &app) return;
+  app_ = &app;
+  GameObject* frame = client_.services().hud().Root(HudCanvas::kMiniMapName);
+  app.widgets().setPainter([this, frame](GameObject& widget, ImDrawList& draw, float x0, float y0, float x1, float y1) {
+    if (&widget != frame || app_ == nullptr) return;
+    Game::Scope scope(client_.game());
+    const Vector3 at = frame->transform().position();
+    miniMap_->Paint(client_.game(), app_->world(), draw, {x0, y0}, {x1, y1}, {at.x, at.y});
+  });
+}
+
 void ClientView::Frame(FrameContext& frame) {
+  AttachMiniMap(frame.app);
   LayoutSignInTexts();
   client_.Tick(frame.deltaSeconds);
   tapLeft_ = std::max(0.0, tapLeft_ - frame.deltaSeconds);
@@ -179,9 +200,14 @@ void ClientView::DrawInterface() {
       login->GuestLogin();
     }
     if (busy) ImGui::EndDisabled();
-    if (Text* t = login->textLogin.get(); t != nullptr && !t->text.empty()) ImGui::TextUnformatted(t->text.c_str());
-    const std::string error = client_.lastError();
-    if (!error.empty()) ImGui::TextColored({1.0f, 0.45f, 0.4f, 1.0f}, "%s", error.c_str());
+    if (!client_.travellingTo().empty()) {
+      // A refusal while the old server still holds the character is part of the journey.
+      ImGui::TextUnformatted(("Travelling to " + client_.travellingTo() + "...").c_str());
+    } else {
+      if (Text* t = login->textLogin.get(); t != nullptr && !t->text.empty()) ImGui::TextUnformatted(t->text.c_str());
+      const std::string error = client_.lastError();
+      if (!error.empty()) ImGui::TextColored({1.0f, 0.45f, 0.4f, 1.0f}, "%s", error.c_str());
+    }
   }
   ImGui::End();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/Vector2.hpp"
 
@@ -11,17 +12,23 @@ namespace tessera {
 class Camera2D;
 class ClientApp;
 class DrawList;
+class FrontendApp;
+class MiniMapPainter;
 struct FrameContext;
 
 // What the window adds to the client's Game each frame: the view follows the game's camera
 // (which follows the local player) on whole pixels, the game's camera learns the window's size
 // so taps land where they are seen, and the world gets its overlays: health bars, the target
-// ring, the destination and the last tap. The mouse wheel and +/- zoom by whole steps.
+// ring, the destination and the last tap; the HUD's minimap frame gets the land around the
+// player. The mouse wheel and +/- zoom by whole steps.
 class ClientView {
  public:
   static constexpr double kTapMarkerSeconds = 0.5;
 
-  explicit ClientView(ClientApp& client) : client_(client) {}
+  explicit ClientView(ClientApp& client);
+  ~ClientView();
+  ClientView(const ClientView&) = delete;
+  ClientView& operator=(const ClientView&) = delete;
 
   // Advances the client by the frame's time and fills the overlays.
   void Frame(FrameContext& frame);
@@ -39,8 +46,11 @@ class ClientView {
  private:
   void LayoutSignInTexts();
   void KeepInsideMap(Camera2D& view);
+  void AttachMiniMap(FrontendApp& app);
 
   ClientApp& client_;
+  FrontendApp* app_ = nullptr;
+  std::unique_ptr<MiniMapPainter> miniMap_;
   bool signInLaidOut_ = false;
   Vector2 tapAt_;
   double tapLeft_ = 0.0;

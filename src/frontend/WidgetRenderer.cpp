@@ -31,6 +31,7 @@ namespace {
 
 constexpr std::size_t kMaxTextBytes = 16 * 1024;
 constexpr std::size_t kMaxEditBytes = 64 * 1024;
+constexpr float kDisabledAlpha = 0.5f;
 
 ImU32 colour(Color c, float alpha) {
   auto f = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
@@ -184,6 +185,11 @@ void WidgetRenderer::drawNode(GameObject& object, Walk& walk) {
     walk.alpha *= std::isfinite(group->alpha) ? std::clamp(group->alpha, 0.0f, 1.0f) : 1.0f;
     walk.interactable = walk.interactable && group->interactable;
   }
+  // A button that cannot be pressed now (the server one is on, a wait) is drawn faded, its
+  // label and picture with it.
+  if (const Button* b = object.GetComponent<Button>(); b != nullptr && b->enabled() && !b->interactable) {
+    walk.alpha *= kDisabledAlpha;
+  }
   ImGui::PushID(static_cast<int>(object.instanceId() & 0x7fffffff));
   if (walk.alpha > 0.0f) drawWidgets(object, walk);
   std::vector<Transform*> children = object.transform().children();
@@ -209,6 +215,7 @@ void WidgetRenderer::drawWidgets(GameObject& object, Walk& walk) {
   Slider* slider = object.GetComponent<Slider>();
   const bool bar = slider != nullptr && slider->enabled() && !slider->interactable;
   if (const Image* i = object.GetComponent<Image>(); i != nullptr && i->enabled() && !bar) framed = drawImage(*i, box, walk) || framed;
+  if (painter_) painter_(object, *walk.draw, box.min.x, box.min.y, box.max.x, box.max.y);
   if (Button* b = object.GetComponent<Button>(); b != nullptr && b->enabled()) drawButton(*b, box, framed, walk);
   if (Toggle* t = object.GetComponent<Toggle>(); t != nullptr && t->enabled()) drawToggle(*t, box, walk);
   if (bar) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+struct ImDrawList;
+
 namespace tessera {
 
 class Button;
@@ -34,7 +36,13 @@ class WidgetRenderer {
     int actions = 0;
   };
 
+  // Draws what a widget's components cannot say (the minimap's land) into its box, given in
+  // ImGui points, after its panel and picture and before its text and children.
+  using Painter = std::function<void(GameObject& widget, ImDrawList& draw, float minX, float minY, float maxX, float maxY)>;
+
   explicit WidgetRenderer(WorldRenderer& sprites) : sprites_(sprites) {}
+
+  void setPainter(Painter painter) { painter_ = std::move(painter); }
 
   // Call between ImGuiLayer::NewFrame and Render. `pixelHeight` and `density` describe the
   // window, to turn widget pixels into ImGui's points.
@@ -60,6 +68,7 @@ class WidgetRenderer {
   void drawText(const Text& text, const Box& box, Walk& walk);
 
   WorldRenderer& sprites_;
+  Painter painter_;
   Stats stats_;
   std::vector<std::pair<float, float>> blockingMin_, blockingMax_;  // the last frame's roots that take the pointer
 };

@@ -49,8 +49,19 @@ WorldRenderer::~WorldRenderer() {
   for (auto& [key, l] : lazy_) {
     if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
   }
+  for (auto& [key, t] : pictures_) {
+    if (t != nullptr) SDL_DestroyTexture(t);
+  }
   text_.reset();
   if (atlasTexture_ != nullptr) SDL_DestroyTexture(atlasTexture_);
+}
+
+SDL_Texture* WorldRenderer::UploadPicture(const std::string& key, const PixelImage& image) {
+  SDL_Texture*& slot = pictures_[key];
+  if (slot != nullptr) SDL_DestroyTexture(slot);
+  slot = upload(renderer_, image);
+  if (slot != nullptr) SDL_SetTextureScaleMode(slot, SDL_ScaleModeNearest);
+  return slot;
 }
 
 void WorldRenderer::Clear() {

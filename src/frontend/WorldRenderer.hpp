@@ -71,6 +71,10 @@ class WorldRenderer {
     float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
   };
   TextureRegion SpriteTexture(std::string_view name, const MaterialParams& material);
+  // A picture made while the game runs (the minimap's land), kept under `key` until the same
+  // key is uploaded again, scaled without smoothing; null when it cannot be uploaded. It lives
+  // as long as this renderer.
+  SDL_Texture* UploadPicture(const std::string& key, const PixelImage& image);
 
   // Where a sprite lands on screen; nothing for positions that are not finite.
   static std::optional<ScreenRect> PlaceSprite(const AtlasFrame& frame, const SpriteDraw& sprite,
@@ -114,6 +118,7 @@ class WorldRenderer {
   std::unordered_map<std::string, Variant> variants_;
   std::unordered_set<std::string> reportedMissing_;
   std::unordered_map<std::string, LazySprite> lazy_;
+  std::unordered_map<std::string, SDL_Texture*> pictures_;
   Color clearColor_ = Color::FromBytes(24, 20, 37);
   Stats stats_;
   std::int64_t frame_ = 0;

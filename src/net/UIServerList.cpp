@@ -67,10 +67,12 @@ void UIServerList::Update() {
 
 void UIServerList::Press(std::size_t index) {
   if (!manager || index >= ips_.size()) return;
-  game().service<UILoginShared>().serverSelected = ips_[index];
+  const std::string ip = ips_[index];
+  game().service<UILoginShared>().serverSelected = ip;
   if (panel) panel->SetActive(false);
   // Stopping the client forgets the local player and reports the disconnection like any other.
   manager->StopClient();
+  if (onSwitch) onSwitch(ip);
 }
 
 }  // namespace tessera

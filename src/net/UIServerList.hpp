@@ -24,6 +24,9 @@ class UIServerList : public Component {
   ObjectTemplate labelTemplate;
   // The admin level that decides what is listed; when empty, the local Player's `adminLevel`.
   std::function<int()> localAdminLevel;
+  // Told the chosen server's ip once the old connection is closed; a client that does not
+  // reconnect by itself (the desktop) travels there from here.
+  std::function<void(const std::string& ip)> onSwitch;
 
   // The ip each label holds, in label order.
   const std::vector<std::string>& labelIps() const { return ips_; }

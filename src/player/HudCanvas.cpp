@@ -19,6 +19,7 @@
 #include "player/UIHealthMana.hpp"
 #include "player/UIInspect.hpp"
 #include "player/UIInteraction.hpp"
+#include "player/UIMiniMap.hpp"
 #include "player/UILaunchSkill.hpp"
 #include "player/UIPvpButton.hpp"
 #include "player/UIRespawn.hpp"
@@ -26,6 +27,7 @@
 #include "player/UISpellExtra.hpp"
 #include "player/UISprint.hpp"
 #include "player/UITarget.hpp"
+#include "world/PositionLerpAnimation.hpp"
 
 namespace tessera {
 
@@ -35,6 +37,7 @@ const Color kPanel = Color::FromBytes(18, 22, 30, 210);
 const Color kLabel = Color::FromBytes(236, 236, 236);
 const Color kGold = Color::FromBytes(255, 214, 90);
 const Color kButton = Color::FromBytes(44, 54, 74, 230);
+constexpr float kSlideIn = 80.0f;  // how far below its place a sliding panel starts
 
 // Makes widget objects under the HUD and registers each with the layout.
 class Builder {
@@ -118,7 +121,8 @@ void BuildBars(Builder& b, HudCanvas& hud) {
 
 void BuildTarget(Builder& b, HudCanvas& hud) {
   // On a phone the own bars take the top's width: the target frame goes under them.
-  GameObject& root = b.Root("Target", {0.5f, 1.0f}, {0.0f, -8.0f}, {240.0f, 58.0f}, true, {0.0f, -114.0f});
+  // A little right of the middle, so that it clears the own bars on a narrow window too.
+  GameObject& root = b.Root("Target", {0.5f, 1.0f}, {20.0f, -8.0f}, {240.0f, 58.0f}, true, {0.0f, -114.0f});
   auto& w = hud.gameObject().AddComponent<UITarget>();
   w.panel = ref(root);
   w.nameText = ref(b.Label(root, "Name", {8, 32, 168, 20}, 16, kLabel));
@@ -133,6 +137,8 @@ void BuildTarget(Builder& b, HudCanvas& hud) {
 void BuildRespawn(Builder& b, HudCanvas& hud) {
   GameObject& root = b.Root("Respawn", {0.5f, 0.5f}, {0.0f, 40.0f}, {340.0f, 150.0f}, true);
   root.GetComponent<Panel>()->color = Color::FromBytes(14, 16, 22, 242);
+  // It rises into place each time the player dies (the layout sets where it rises from and to).
+  root.AddComponent<PositionLerpAnimation>();
   auto& w = hud.gameObject().AddComponent<UIRespawn>();
   w.panel = ref(root);
   b.Label(root, "Title", {0, 116, 340, 26}, 22, Color::FromBytes(232, 80, 64), true).text = "You are dead";
@@ -245,6 +251,20 @@ void BuildInspect(Builder& b, HudCanvas& hud) {
   root.SetActive(false);
 }
 
+// The minimap: a framed square under the own bars (on a phone under the target frame's buttons
+// too), where no window height makes it meet the skills or the social buttons. The window draws
+// the land around the player into it.
+void BuildMiniMap(Builder& b, HudCanvas& hud) {
+  GameObject& root = b.Root(HudCanvas::kMiniMapName, {0.0f, 1.0f}, {8.0f, -114.0f}, {120.0f, 120.0f}, false, {8.0f, -228.0f});
+  auto& frame = root.AddComponent<Panel>();
+  frame.color = Color::FromBytes(10, 12, 18, 235);
+  frame.borderColor = Color::FromBytes(196, 160, 92);
+  frame.borderWidth = 2.0f;
+  frame.rounding = 4.0f;
+  hud.gameObject().AddComponent<UIMiniMap>().mapPanel = ref(root);
+  root.SetActive(false);
+}
+
 }  // namespace
 
 HudCanvas& HudCanvas::Create(Scene& scene) {
@@ -256,6 +276,7 @@ HudCanvas& HudCanvas::Create(Scene& scene) {
   BuildTarget(b, hud);
   BuildSkills(b, hud);
   BuildClasses(b, hud);
+  BuildMiniMap(b, hud);
   BuildInspect(b, hud);
   BuildRespawn(b, hud);
   hud.Layout(960.0f, 540.0f);
@@ -288,6 +309,10 @@ void HudCanvas::Layout(float width, float height) {
     const Vector2 offset = portrait ? r.portraitOffset : r.offset;
     rt->size = size;
     rt->anchoredPosition = {r.anchor.x * (width - size.x) + offset.x * s, r.anchor.y * (height - size.y) + offset.y * s};
+    if (auto* slide = rt->gameObject().GetComponent<PositionLerpAnimation>()) {
+      slide->finalPos = rt->anchoredPosition;
+      slide->initialPos = {rt->anchoredPosition.x, rt->anchoredPosition.y - kSlideIn * s};
+    }
   }
 }
 

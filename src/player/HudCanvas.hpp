@@ -18,12 +18,15 @@ class Text;
 
 // The game screen's heads-up display: it builds every widget of the local player's interface
 // (own bars, target frame, death panel, spell and attack buttons, sprint, class and PvP
-// buttons, pick-up button, inspect window) and lays them out at the window's interface scale, so the
+// buttons, pick-up button, minimap, inspect window) and lays them out at the window's interface scale, so the
 // same screen reads at 1920x1080 and takes a finger at 720x1280. The widgets' components live
 // on this object, which stays active while their panels open and close.
 class HudCanvas : public Component {
  public:
   static constexpr const char* kObjectName = "HUD";
+  // The minimap's frame: the window draws the map into it, centred where the frame's transform
+  // stands in the world (under the local player).
+  static constexpr const char* kMiniMapName = "MiniMap";
 
   // Builds the HUD into the scene once; the existing one when it is already there.
   static HudCanvas& Create(Scene& scene);

@@ -15,6 +15,7 @@
 #include "net/NetworkManagerMMO.hpp"
 #include "player/HudCanvas.hpp"
 #include "net/ServerListDocument.hpp"
+#include "net/UIServerList.hpp"
 #include "net/UILogin.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
@@ -72,6 +73,7 @@ void ClientApp::BuildScene() {
   SocialCanvas& social = SocialCanvas::Build(scene);
   ShellCanvas& shell = ShellCanvas::Build(scene, manager_, traffic_);
   services_ = std::make_unique<ClientServices>(*game_, *manager_);
+  services_->serverList().onSwitch = [this](const std::string& ip) { TravelTo(ip); };
   social.FillInspect();  // the inspect window is the HUD's, built just above
   InventoryWindows& items = InventoryWindows::Create(scene);
   EconomyCanvas::Build(scene, services_->npcWindows(), items);
@@ -215,6 +217,45 @@ bool ClientApp::Connect() {
   return true;
 }
 
+void ClientApp::TravelTo(const std::string& ip) {
+  travelIp_ = ip;
+  travelName_ = ip;
+  for (const ServerInfo& server : manager_->serverList) {
+    if (server.ip == ip) travelName_ = server.name;
+  }
+  travelTries_ = 0;
+  // The old server saves the character and lets it go when it sees the connection close.
+  travelWait_ = kTravelPauseSeconds;
+}
+
+void ClientApp::ContinueTravel(double seconds) {
+  if (travelIp_.empty()) return;
+  if (inWorld() && manager_->networkAddress == travelIp_) {
+    travelIp_.clear();
+    travelName_.clear();
+    return;
+  }
+  if (NetworkClient::Of(*game_).active()) return;
+  travelWait_ -= seconds;
+  if (travelWait_ > 0.0) return;
+  const ServerInfo* target = nullptr;
+  for (const ServerInfo& server : manager_->serverList) {
+    if (server.ip == travelIp_ && server.PortNumber() != 0) target = &server;
+  }
+  if (target == nullptr || ++travelTries_ > kTravelTries) {
+    if (target == nullptr) disconnectReason_ = "the server " + travelName_ + " is no longer listed";
+    travelIp_.clear();
+    travelName_.clear();
+    return;
+  }
+  options_.address = target->ip;
+  options_.port = target->PortNumber();
+  UILogin::serverName() = target->name;
+  if (PlatformServices* s = PlatformServices::Find(*game_)) game_->preferences().SetString(s->settings().lastServerKey, target->ip);
+  travelWait_ = kTravelRetrySeconds;
+  Connect();
+}
+
 void ClientApp::Disconnect() {
   Game::Scope scope(*game_);
   manager_->StopClient();
@@ -240,6 +281,7 @@ void ClientApp::Tick(double seconds) {
   Game::Scope scope(*game_);
   const bool wasActive = NetworkClient::Of(*game_).active();
   game_->Frame(seconds);
+  ContinueTravel(seconds);
   if (wasActive && !NetworkClient::Of(*game_).active() && disconnectReason_.empty()) {
     // Where the manager actually connected: the sign-in screen may have picked another server.
     disconnectReason_ = wasConnected_ ? "the server closed the connection"

@@ -32,6 +32,10 @@ class UILogin;
 // player and the map's tile layers. The window client draws this same Game; bots run many.
 class ClientApp {
  public:
+  static constexpr double kTravelPauseSeconds = 0.5;
+  static constexpr double kTravelRetrySeconds = 1.5;
+  static constexpr int kTravelTries = 8;
+
   explicit ClientApp(ClientOptions options);
   ~ClientApp();
   ClientApp(const ClientApp&) = delete;
@@ -55,6 +59,12 @@ class ClientApp {
 
   // Starts the connection to the configured server with the configured account.
   bool Connect();
+  // Moves the session to the listed server of this ip (the in-game server list chose it):
+  // once the old connection is closed, connects there with the same account and token, and
+  // tries again for a while when that server still sees the character on the old one.
+  void TravelTo(const std::string& ip);
+  // The name of the server being travelled to; empty when not travelling.
+  const std::string& travellingTo() const { return travelName_; }
   void Disconnect();
   // One client frame with this Game current.
   void Tick(double seconds);
@@ -89,6 +99,7 @@ class ClientApp {
   void BuildCamera();
   void BuildManager();
   void LoadMap();
+  void ContinueTravel(double seconds);
   void WrapTransport(NetworkManagerMMO& manager);
 
   ClientOptions options_;
@@ -109,6 +120,9 @@ class ClientApp {
   ReplayClientTransport* replay_ = nullptr;
   bool wasConnected_ = false;
   std::string disconnectReason_;
+  std::string travelIp_, travelName_;
+  double travelWait_ = 0.0;
+  int travelTries_ = 0;
 };
 
 }  // namespace tessera

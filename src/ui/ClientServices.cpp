@@ -5,18 +5,20 @@
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
+#include "net/UIServerList.hpp"
 #include "player/HudCanvas.hpp"
 #include "player/HudNpcWindows.hpp"
 #include "player/PlayerRegistry.hpp"
 #include "player/UIListPlayer.hpp"
 #include "player/UINpcDialogue.hpp"
+#include "ui/CharacterCreationWindow.hpp"
 #include "ui/ClientTemplates.hpp"
+#include "ui/ServerListWindow.hpp"
 #include "world/Entity.hpp"
 
 namespace tessera {
 
 ClientServices::ClientServices(Game& game, NetworkManagerMMO& manager) : game_(game) {
-  (void)manager;
   Scene& scene = game.scene();
   ClientTemplates::Register(scene);
   hud_ = &HudCanvas::Create(scene);
@@ -24,6 +26,13 @@ ClientServices::ClientServices(Game& game, NetworkManagerMMO& manager) : game_(g
   npcWindows_ = std::make_unique<HudNpcWindows>(game);
   npcDialogue_ = std::make_unique<UINpcDialogue>();
   npcDialogue_->windows = npcWindows_.get();
+  serverList_ = &ServerListWindow::Build(scene, manager);
+  npcWindows_->SetOpener("serverList", [list = Ref<UIServerList>(serverList_)] {
+    if (!list || !list->panel) return;
+    ServerListWindow::Fit(*list, ServerListWindow::ListedCount(*list));
+    list->panel->SetActive(true);
+  });
+  CharacterCreationWindow::Build(scene, manager);
   listPlayer_ = std::make_unique<UIListPlayer>();
   FillHooks(game);
 }

@@ -2,6 +2,7 @@
 
 #include "data/ScriptableSkill.hpp"
 #include "engine/GameObject.hpp"
+#include "world/AnimationEffect.hpp"
 #include "world/Entity.hpp"
 #include "world/FollowEntity.hpp"
 
@@ -11,6 +12,7 @@ namespace {
 GameObject* follow(GameObject* effect, Entity& entity) {
   if (effect == nullptr) return nullptr;
   if (FollowEntity* f = effect->GetComponent<FollowEntity>()) f->entity = entity;
+  if (AnimationEffect* a = effect->GetComponent<AnimationEffect>()) a->target = entity;
   return effect;
 }
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/StableHash.hpp"
 #include "netcode/Guid.hpp"
 #include "netcode/NetworkIdentity.hpp"
+#include "world/AnimationEffect.hpp"
 #include "world/BuffSkillEffect.hpp"
 #include "world/DestroyAfter.hpp"
 #include "world/FollowEntity.hpp"
@@ -94,6 +95,21 @@ std::function<void(GameObject&)> castEffect(std::string name) {
   };
 }
 
+// An effect on its caster (the whirl, the healing aura): it follows the caster, looks where the
+// caster looks and vanishes with it when the caster falls.
+std::function<void(GameObject&)> casterEffect(std::string name) {
+  return [name](GameObject& o) {
+    SpriteRenderer& drawn = sprite(o, name);
+    o.AddComponent<FollowEntity>();
+    Animator& a = o.AddComponent<Animator>();
+    for (const char* f : {"LookX", "LookY"}) a.AddParameter(f, Animator::ParameterType::Float);
+    auto& effect = o.AddComponent<AnimationEffect>();
+    effect.animator = a;
+    effect.animRenderer = drawn;
+    o.AddComponent<DestroyAfter>().seconds = SkillTemplates::kCastEffectSeconds;
+  };
+}
+
 }  // namespace
 
 std::string SkillTemplates::SpriteFor(std::string_view name) {
@@ -117,7 +133,7 @@ bool SkillTemplates::Register(Scene& scene) {
   };
   for (const ScriptableSkill* skill : ScriptableSkill::catalogue().all()) {
     want(skill->animationOnCaseTarget, false, castEffect(skill->animationOnCaseTarget));
-    want(skill->animationOnCaseCaster, false, castEffect(skill->animationOnCaseCaster));
+    want(skill->animationOnCaseCaster, false, casterEffect(skill->animationOnCaseCaster));
     if (const auto* volley = dynamic_cast<const TargetProjectileSkill*>(skill)) {
       want(volley->projectile, true, projectile(volley->projectile));
     }

@@ -327,6 +327,87 @@ TEST(PlayWindow, SocialWindowsChatAndOpenTheOthersFromTheirButtons) {
   std::filesystem::remove_all(dir);
 }
 
+// Two servers of one world (one database), the second on another loopback address: the
+// player, seen on the minimap, taps the Guide, whose server list greys the server played on,
+// and a tap on the other one brings the same character into the world there.
+TEST(PlayWindow, TravelToAnotherServerThroughTheGuidesList) {
+  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_travel CTest entry, under Xvfb";
+  const std::filesystem::path artefacts = std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / "travel";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("travel_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(artefacts);
+  std::filesystem::create_directories(dir);
+  auto serverArgs = [&](const std::string& name, const std::string& address, int tcp, int enet, int http) {
+    return std::vector<std::string>{(kApps / "tessera-server").string(), "--content", std::string(TESSERA_SOURCE_DIR) + "/content",
+                                    "--database", (dir / "world.db").string(), "--secrets", (dir / "secrets.json").string(),
+                                    "--name", name, "--bind", address, "--advertise", address,
+                                    "--tcp-port", std::to_string(tcp), "--enet-port", std::to_string(enet),
+                                    "--http-port", std::to_string(http)};
+  };
+  // The far server first, so the near one lists it from its first answer. It picks its own
+  // ports (free ports of 127.0.0.1 say nothing of 127.0.0.2) and names them when ready.
+  Child far(serverArgs("Highlands", "127.0.0.2", 0, 0, 0), dir / "far.txt");
+  ASSERT_TRUE(far.WaitFor(" ready: ", 60.0)) << far.output();
+  const std::string farReady = far.output();
+  const std::size_t at = farReady.find("TCP port ");
+  ASSERT_NE(at, std::string::npos) << farReady;
+  const int farTcp = std::atoi(farReady.c_str() + at + 9);
+  const int nearTcp = FreePort(SOCK_STREAM), nearHttp = FreePort(SOCK_STREAM);
+  Child near(serverArgs("Village", "127.0.0.1", nearTcp, FreePort(SOCK_DGRAM), nearHttp), dir / "near.txt");
+  ASSERT_TRUE(near.WaitFor(" ready: ", 60.0)) << near.output();
+  Child client({(kApps / "tessera").string(), "--address", "127.0.0.1", "--port", std::to_string(nearTcp), "--server-list",
+                "http://127.0.0.1:" + std::to_string(nearHttp) + "/servers.json", "--account", "traveller", "--preferences",
+                (dir / "preferences.json").string(), "--travel-test", artefacts.string(), "--width", "960", "--height", "540"},
+               dir / "client.txt");
+  const int code = client.Wait(200.0);
+  const std::string transcript = client.output();
+  near.Stop();
+  far.Stop();
+  ASSERT_EQ(code, 0) << transcript << "\n--- near\n" << near.output() << "\n--- far\n" << far.output();
+
+  // The minimap: its frame shows the land, and the player's white dot in its middle.
+  const nlohmann::json world = Note("world", artefacts);
+  ASSERT_TRUE(world.is_object() && world["miniMap"].is_object()) << world.dump();
+  const PixelImage worldShot = Shot(world);
+  const auto& m = world["miniMap"];
+  const int mx = static_cast<int>(m["x"].get<float>()), my = static_cast<int>(m["y"].get<float>());
+  const int mw = static_cast<int>(m["w"].get<float>()), mh = static_cast<int>(m["h"].get<float>());
+  EXPECT_GE(CountColours(worldShot, mx + mw / 2 - 6, my + mh / 2 - 6, mx + mw / 2 + 6, my + mh / 2 + 6, {0xFFFFFF}), 6)
+      << "the player's dot in the middle of the minimap";
+  int land = 0, total = 0;
+  for (int y = my + 6; y < my + mh - 6; y += 2) {
+    for (int x = mx + 6; x < mx + mw - 6; x += 2) {
+      const Color32 c = worldShot.at(x, y);
+      ++total;
+      land += c.r + c.g + c.b > 150 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(land, total / 2) << "the minimap is drawn with the land, not left an empty frame";
+
+  // The list: both servers by name, the one played on greyed, drawn as a window over the world.
+  const nlohmann::json list = Note("serverlist", artefacts);
+  ASSERT_TRUE(list.is_object() && list["serverList"].is_object()) << list.dump();
+  ASSERT_EQ(list["rows"].size(), 2u) << list.dump();
+  EXPECT_EQ(list["rows"][0]["name"], "Highlands");
+  EXPECT_EQ(list["rows"][1]["name"], "Village");
+  EXPECT_TRUE(list["rows"][0]["enabled"].get<bool>());
+  EXPECT_FALSE(list["rows"][1]["enabled"].get<bool>()) << "the server played on cannot be chosen";
+  const PixelImage listShot = Shot(list);
+  const auto& row = list["rows"][0]["rect"];
+  const Color32 button = listShot.at(static_cast<int>(row["x"].get<float>()) + 6, static_cast<int>(row["y"].get<float>()) + 6);
+  const auto& grey = list["rows"][1]["rect"];
+  const Color32 greyed = listShot.at(static_cast<int>(grey["x"].get<float>()) + 6, static_cast<int>(grey["y"].get<float>()) + 6);
+  EXPECT_GT(button.r + button.g + button.b, greyed.r + greyed.g + greyed.b + 40) << "the greyed button is drawn darker";
+
+  // The travel: the same character in the world on the other server.
+  const nlohmann::json travelled = Note("travelled", artefacts);
+  ASSERT_TRUE(travelled.is_object()) << transcript;
+  EXPECT_EQ(travelled["address"], "127.0.0.2");
+  EXPECT_EQ(travelled["port"].get<int>(), farTcp);
+  EXPECT_TRUE(travelled["serverList"].is_null()) << "the list closed on choosing";
+  EXPECT_TRUE(travelled["miniMap"].is_object()) << "the minimap is back with the player";
+  std::filesystem::remove_all(dir);
+}
 
 // The item and look windows through the real `tessera` window against the real
 // `tessera-server`: the sword equipped from its card (drawn on the character, the attack up), a

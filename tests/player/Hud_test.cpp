@@ -166,21 +166,25 @@ TEST_F(HudTest, TheLayoutFitsAPhoneUprightAndADesktopWindow) {
   struct Screen {
     float w, h, minButton, minFont;
   };
-  for (Screen s : {Screen{720, 1280, 88, 24}, Screen{1920, 1080, 60, 18}, Screen{960, 540, 40, 12}}) {
+  for (Screen s : {Screen{720, 1280, 88, 24}, Screen{1920, 1080, 60, 18}, Screen{960, 540, 40, 12}, Screen{720, 480, 40, 12}}) {
     hud->Layout(s.w, s.h);
     std::vector<Rect> groups;
+    std::vector<std::string> names;
     for (Transform* root : hud->transform().children()) {
       const GameObject& o = root->gameObject();
       const Rect r = o.GetComponent<RectTransform>()->screenRect();
       EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= s.w && r.yMax() <= s.h) << o.name() << " leaves the " << s.w << "x" << s.h << " screen";
-      if (o.name() != "Respawn" && o.name() != "Inspect") groups.push_back(r);  // the windows over the rest
+      if (o.name() != "Respawn" && o.name() != "Inspect") {  // the windows over the rest
+        groups.push_back(r);
+        names.push_back(o.name());
+      }
     }
     for (std::size_t i = 0; i < groups.size(); ++i) {
       for (std::size_t j = i + 1; j < groups.size(); ++j) {
         const Rect& a = groups[i];
         const Rect& b = groups[j];
         EXPECT_FALSE(a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax())
-            << "two groups overlap at " << s.w << "x" << s.h;
+            << names[i] << " and " << names[j] << " overlap at " << s.w << "x" << s.h;
       }
     }
     for (Button* b : hud->gameObject().scene().FindObjectsOfType<Button>()) {

@@ -17,6 +17,8 @@
 #include "world/MovementManager.hpp"
 #include "world/OneTimeTargetSkillEffect.hpp"
 #include "world/ProjectileSkillEffect.hpp"
+#include "world/SkillEffectSpawner.hpp"
+#include "world/SkillTemplates.hpp"
 #include "world/WorldTemplates.hpp"
 
 namespace tessera {
@@ -174,6 +176,29 @@ TEST(AnimationEffectTest, FollowsItsTargetDrawsBehindWhenItFacesUpAndEndsWithIt)
   target.setHealth(0);
   world.Frames(1);
   EXPECT_FALSE(handle);
+}
+
+// The effect a skill shows on its caster (a warrior's whirl) is such an effect, tied to the
+// caster it was cast by.
+TEST(AnimationEffectTest, ACasterEffectOfASkillFollowsItsCasterAndEndsWithIt) {
+  CreatureContent content;
+  CreatureWorld world{false};
+  ASSERT_TRUE(SkillTemplates::Register(world.scene()));
+  auto& caster = world.Make<OpenerPlayer>({2, 2}, "caster");
+  caster.setHealth(caster.healthMax());
+  const ScriptableSkill* spin = ScriptableSkill::Find("Fireball");  // "Glow" on its caster
+  ASSERT_NE(spin, nullptr);
+  GameObject* made = SkillEffectSpawner::SpawnEffectCaster(*spin, caster);
+  ASSERT_NE(made, nullptr);
+  Ref<GameObject> effect(made);
+  ASSERT_NE(made->GetComponent<AnimationEffect>(), nullptr);
+  EXPECT_EQ(made->GetComponent<AnimationEffect>()->target.get(), &caster);
+  caster.transform().setPosition({6, 2, 0});
+  world.Frames(1);
+  EXPECT_EQ(made->transform().position().x, 6.0f);
+  caster.setHealth(0);
+  world.Frames(1);
+  EXPECT_FALSE(effect) << "the effect ends with its caster";
 }
 
 TEST(ProjectileClientTest, ClientsPlaceItAtTheCasterAndFlyItTurnedTowardItsGoal) {
