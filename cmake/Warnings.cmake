@@ -1,9 +1,11 @@
 # Our own code builds warning-free; outside headers are included as system headers.
 function(tessera_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers
-    # g++ 12's optimiser reports out-of-bounds copies inside std::string that cannot happen; they
-    # stay visible as warnings but do not fail an optimised build.
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict>)
+    # g++ 12's optimiser reports out-of-bounds copies inside std::string that cannot happen, and
+    # (optimised builds only) uninitialised members of an engaged std::optional<std::vector>; they
+    # stay visible as warnings but do not fail the build.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict>
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:RelWithDebInfo,Release>>:-Wno-error=maybe-uninitialized>)
 endfunction()
 
 # Adds a library target made of every source under src/<folder...>.

@@ -1,5 +1,6 @@
-// tessera-bots: many headless clients in one process, each with its own account, walking and
-// fighting; the load generator of the server benchmark. Prints a summary at the end.
+// tessera-bots: many headless clients in one process, each with its own account, walking,
+// fighting and looting on the world's fields; the load generator of the server benchmark and of
+// the soaks. Prints a summary at the end.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -7,14 +8,19 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "data/ContentPaths.hpp"
 #include "netcode/TcpClientTransport.hpp"
+#include "player/Player.hpp"
 #include "ui/BotBrain.hpp"
 #include "ui/ClientApp.hpp"
+#include "ui/ClientMapTiles.hpp"
 #include "ui/CountingClientTransport.hpp"
 
 namespace {
@@ -28,10 +34,44 @@ struct Bot {
   bool connectStarted = false;
   bool entered = false;
   std::string error;
+  int retries = 0;
+  double retryAt = -1.0;  // a sign-in the server asked to wait for goes again then
 };
 
+constexpr int kSignInRetries = 5;
+constexpr double kSignInRetryAfter = 10.0;
+
+// A sign-in turned away for coming too fast (a crowd from one address) is what a player would
+// try again a little later; anything else stays the bot's error.
+void RetryIfAskedToWait(Bot& bot, double now) {
+  if (bot.entered || bot.error.empty() || bot.retries >= kSignInRetries) return;
+  if (bot.error.find("wait a minute") == std::string::npos) return;
+  if (bot.retryAt < 0.0) {
+    bot.client->Disconnect();
+    bot.retryAt = now + kSignInRetryAfter * (1.0 + 0.1 * bot.retries);
+    return;
+  }
+  if (now < bot.retryAt) return;
+  ++bot.retries;
+  bot.retryAt = -1.0;
+  bot.error.clear();
+  if (!bot.client->Connect()) bot.error = bot.client->lastError();
+}
+
+// Where a bot plays: spread over the places the map has monsters on, one bot after the other,
+// or everyone on the place of the weakest monsters.
+std::optional<tessera::Vector2> HomeOf(const std::vector<tessera::ClientMapTiles::Spawn>& fields, const std::string& scenario,
+                                       int index) {
+  if (fields.empty()) return std::nullopt;
+  if (scenario == "gather") {
+    return std::min_element(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.level < b.level; })
+        ->position;
+  }
+  return fields[static_cast<std::size_t>(index) % fields.size()].position;
+}
+
 std::unique_ptr<Bot> MakeBot(const tessera::ClientOptions& base, int index, const std::string& prefix,
-                             const std::shared_ptr<tessera::TrafficCounts>& counts) {
+                             const std::shared_ptr<tessera::TrafficCounts>& counts, std::optional<tessera::Vector2> home) {
   tessera::ClientOptions o = base;
   o.name = "bot" + std::to_string(index);
   o.seed = static_cast<std::uint64_t>(index) + 1;
@@ -41,7 +81,7 @@ std::unique_ptr<Bot> MakeBot(const tessera::ClientOptions& base, int index, cons
   };
   auto bot = std::make_unique<Bot>();
   bot->client = std::make_unique<tessera::ClientApp>(o);
-  bot->brain = std::make_unique<tessera::BotBrain>(*bot->client);
+  bot->brain = std::make_unique<tessera::BotBrain>(*bot->client, home);
   return bot;
 }
 
@@ -56,12 +96,18 @@ void Check(Bot& bot) {
 
 void PrintSummary(const std::vector<std::unique_ptr<Bot>>& bots, const tessera::TrafficCounts& t, double seconds) {
   int entered = 0, inWorld = 0, failed = 0;
-  std::uint64_t actions = 0;
+  std::uint64_t actions = 0, pickups = 0;
+  std::int64_t gold = 0, levels = 0;
   std::map<std::string, int> reasons;
   for (const auto& b : bots) {
     entered += b->entered ? 1 : 0;
     inWorld += b->client->inWorld() ? 1 : 0;
     actions += b->brain->actions();
+    pickups += b->brain->pickups();
+    if (tessera::Player* p = b->client->localPlayer()) {
+      gold += p->gold();
+      levels += p->level();
+    }
     if (!b->error.empty()) {
       ++failed;
       ++reasons[b->error];
@@ -73,7 +119,10 @@ void PrintSummary(const std::vector<std::unique_ptr<Bot>>& bots, const tessera::
   std::printf("bots: %zu, connected (entered the world): %d, in the world at the end: %d, errors: %d, still signing in: %d\n",
               bots.size(), entered, inWorld, failed, pending);
   for (const auto& [reason, n] : reasons) std::printf("  error x%d: %s\n", n, reason.c_str());
-  std::printf("ran %.1f s; actions sent: %llu\n", seconds, static_cast<unsigned long long>(actions));
+  std::printf("ran %.1f s; actions sent: %llu, pick-ups asked: %llu\n", seconds, static_cast<unsigned long long>(actions),
+              static_cast<unsigned long long>(pickups));
+  std::printf("in the world at the end: %lld gold held, %lld levels in all\n", static_cast<long long>(gold),
+              static_cast<long long>(levels));
   std::printf("frames in: %.1f/s (%.1f KB/s), frames out: %.1f/s (%.1f KB/s), transport errors: %llu\n",
               static_cast<double>(t.framesIn) / s, static_cast<double>(t.bytesIn) / s / 1024.0,
               static_cast<double>(t.framesOut) / s, static_cast<double>(t.bytesOut) / s / 1024.0,
@@ -90,6 +139,9 @@ int main(int argc, char** argv) {
   double rate = 20.0;
   int port = 7777;
   std::string prefix = "bot";
+  std::string scenario = "spread";
+  std::string content;
+  bool full = false;
   tessera::ClientOptions base;
   cli.add_option("--count", count, "number of bots")->check(CLI::Range(1, 5000));
   cli.add_option("--duration", duration, "seconds to play")->check(CLI::Range(1.0, 86400.0));
@@ -102,16 +154,29 @@ int main(int argc, char** argv) {
         return ok ? std::string() : std::string("1 to 10 letters, digits or _");
       });
   cli.add_option("--connect-rate", rate, "bots connecting per second")->check(CLI::Range(1.0, 10000.0));
+  cli.add_option("--scenario", scenario, "spread: over the map's monster fields, as players would be; gather: all on the first field")
+      ->check(CLI::IsMember({"spread", "gather"}));
+  cli.add_flag("--full", full, "clients as the window's, with the HUD, and simulating everything they see (much heavier)");
+  cli.add_option("--content", content, "content folder (the map with the monster fields)")->check(CLI::ExistingDirectory);
   CLI11_PARSE(cli, argc, argv);
+  const std::filesystem::path root = content.empty() ? tessera::ContentRoot() : std::filesystem::path(content);
+  std::vector<tessera::ClientMapTiles::Spawn> fields;
+  try {
+    fields = tessera::ClientMapTiles::MonsterSpawns(root / "maps" / "world.tmj");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "warning: no monster fields (%s): the bots play where they enter\n", e.what());
+  }
   base.port = static_cast<std::uint16_t>(port);
+  base.bare = !full;
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   std::signal(SIGPIPE, SIG_IGN);
 
   auto counts = std::make_shared<tessera::TrafficCounts>();
   std::vector<std::unique_ptr<Bot>> bots;
-  for (int i = 0; i < count; ++i) bots.push_back(MakeBot(base, i + 1, prefix, counts));
-  std::printf("%d bots against %s:%d for %.0f s\n", count, base.address.c_str(), port, duration);
+  for (int i = 0; i < count; ++i) bots.push_back(MakeBot(base, i + 1, prefix, counts, HomeOf(fields, scenario, i)));
+  std::printf("%d bots against %s:%d for %.0f s, %s over %zu monster fields\n", count, base.address.c_str(), port,
+              duration, scenario.c_str(), scenario == "gather" ? std::min<std::size_t>(1, fields.size()) : fields.size());
   std::fflush(stdout);
 
   constexpr double kStep = 1.0 / 20.0;
@@ -139,6 +204,7 @@ int main(int argc, char** argv) {
       b->client->Tick(step);
       b->brain->Update(step);
       Check(*b);
+      RetryIfAskedToWait(*b, elapsed);
     }
     next = std::max(next + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kStep)),
                     std::chrono::steady_clock::now());

@@ -14,6 +14,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && o
 void Component::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  if (enabled && owner_ != nullptr) owner_->startsPending_ = true;
   if (!awoken_ || destroyed_ || !owner_->activeInHierarchy()) return;
   if (enabled && !enabledCalled_) {
     enabledCalled_ = true;

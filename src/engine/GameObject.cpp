@@ -22,6 +22,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component& c = *component;
   components_.push_back(std::move(component));
+  startsPending_ = true;
   if (!constructing_ && activeInHierarchy()) wake(c);
 }
 
@@ -62,6 +63,7 @@ void GameObject::deactivateTree() {
 
 void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
+  scene_->NoteHierarchyChange();
   bool parentActive = transform_.parent() == nullptr || transform_.parent()->gameObject().activeInHierarchy();
   activeSelf_ = active;
   if (!parentActive) return;

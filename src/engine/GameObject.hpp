@@ -115,6 +115,9 @@ class GameObject {
   bool constructing_ = false;  // a template is still adding components: phases wait
   bool destroyRequested_ = false;
   bool released_ = false;  // its OnDestroy ran; the scene lets go of it in this flush
+  // A component may wait for its Start (added, or enabled again): the scene's start pass looks
+  // only at objects that say so, not at every component of every frame.
+  bool startsPending_ = true;
 };
 
 template <class T>

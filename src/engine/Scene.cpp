@@ -102,23 +102,46 @@ void Scene::forEachLiveComponent(Fn&& fn) {
   for (std::size_t i = 0; i < objectCount; ++i) {
     GameObject& o = *objects_[i];
     if (o.destroyRequested_ || o.constructing_ || !o.activeInHierarchy()) continue;
+    std::uint64_t seen = hierarchyChanges_;
     const std::size_t componentCount = o.components_.size();
     for (std::size_t k = 0; k < componentCount; ++k) {
       Component& c = *o.components_[k];
       if (c.destroyed_ || !c.enabled_ || !c.awoken_) continue;
       fn(c);
-      if (o.destroyRequested_ || !o.activeInHierarchy()) break;
+      if (o.destroyRequested_) break;
+      // Walking up the parents after every component was most of a frame's cost.
+      if (hierarchyChanges_ != seen) {
+        if (!o.activeInHierarchy()) break;
+        seen = hierarchyChanges_;
+      }
     }
   }
 }
 
 void Scene::runStarts() {
-  forEachLiveComponent([](Component& c) {
-    if (!c.started_) {
+  // The same walk as the phases', over the objects that may have something to start.
+  const std::size_t objectCount = objects_.size();
+  for (std::size_t i = 0; i < objectCount; ++i) {
+    GameObject& o = *objects_[i];
+    if (!o.startsPending_ || o.destroyRequested_ || o.constructing_ || !o.activeInHierarchy()) continue;
+    bool interrupted = false;
+    const std::size_t componentCount = o.components_.size();
+    for (std::size_t k = 0; k < componentCount; ++k) {
+      Component& c = *o.components_[k];
+      if (c.destroyed_ || !c.enabled_ || !c.awoken_ || c.started_) continue;
       c.started_ = true;
       c.Start();
+      if (o.destroyRequested_ || !o.activeInHierarchy()) {
+        interrupted = true;
+        break;
+      }
     }
-  });
+    if (interrupted) continue;
+    // Disabled components start when enabled again, which sets the flag anew.
+    bool waiting = false;
+    for (const auto& c : o.components_) waiting = waiting || (!c->started_ && !c->destroyed_ && c->enabled_);
+    o.startsPending_ = waiting;
+  }
 }
 
 void Scene::RunUpdate() {

@@ -76,6 +76,9 @@ class Scene {
   void RunFixedUpdate();
   // End of frame: OnDisable and OnDestroy for everything destroyed, then release it.
   void FlushDestroyed();
+  // An object was switched on or off or moved under another parent: whatever was active in
+  // the hierarchy may no longer be. The phases ask again only then.
+  void NoteHierarchyChange() { ++hierarchyChanges_; }
 
  private:
   template <class Fn>
@@ -90,6 +93,7 @@ class Scene {
   std::vector<GameObject*> pendingObjects_;
   std::vector<Component*> pendingComponents_;
   std::uint64_t nextInstanceId_ = 1;
+  std::uint64_t hierarchyChanges_ = 0;
 };
 
 }  // namespace tessera

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+
 namespace tessera {
 
 Vector3 Transform::position() const {
@@ -41,6 +44,7 @@ bool Transform::IsChildOf(const Transform& other) const {
 bool Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return true;
   if (parent != nullptr && parent->IsChildOf(*this)) return false;
+  gameObject().scene().NoteHierarchyChange();
   Vector3 world = position();
   Quaternion worldRotation = rotation();
   if (parent_ != nullptr) std::erase(parent_->children_, this);

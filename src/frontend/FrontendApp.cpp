@@ -78,13 +78,7 @@ void FrontendApp::AttachInput(Input* input) {
   input_.reset();
   if (input == nullptr || window_ == nullptr) return;
   input_ = std::make_unique<InputBridge>(*input);
-  input_->setOverInterfaceTest([this] {
-    // The game's windows answer for where the pointer is now; ImGui's own windows (the
-    // sign-in) through ImGui, which is a frame late but has them alone on screen.
-    float x = 0.0f, y = 0.0f;
-    if (widgets_->lastStats().roots > 0) return ui_->pointer(x, y) && widgets_->Covers(x, y);
-    return ui_->wantCaptureMouse();
-  });
+  input_->setOverInterfaceTest([this] { return ui_->wantCaptureMouse(); });
   syncScreen();
 }
 

@@ -33,13 +33,6 @@ class ImGuiLayer {
   // Whether the pointer or the keyboard is over (or busy with) an ImGui window this frame; the
   // world must not take those events.
   bool wantCaptureMouse() const;
-  // Where the pointer is now (ImGui points, upper-left origin), as the events of this frame
-  // left it; false when it is outside the window or unknown.
-  bool pointer(float& x, float& y) const {
-    x = pointerX_;
-    y = pointerY_;
-    return pointerKnown_;
-  }
   bool wantCaptureKeyboard() const;
   bool fontLoaded() const { return font_ != nullptr; }
   bool inFrame() const { return inFrame_; }

@@ -108,7 +108,13 @@ void SocialPlayTest::Update(double seconds) {
   if (stepTime_ > kStepLimit) return Fail("step " + std::to_string(step_) + " did not finish in time");
   UIChat* chat = UIChat::singleton(client_.game());
   if (chat == nullptr) return Fail("no chat window was built");
-  if (!client_.inWorld() || CloseNotice() || !input_->idle()) return;
+  if (!client_.inWorld() || CloseNotice()) return;
+  if (!input_->idle()) {
+    // A step's wait counts from its last press: on a slow machine the presses alone outlast
+    // the wait, and the window would be looked at before the press was taken.
+    stepTime_ = 0.0;
+    return;
+  }
   InputField* field = chat->input.get();
   switch (step_) {
     case 0:

@@ -98,19 +98,8 @@ struct WidgetRenderer::Walk {
   ImVec2 bottomRight(const Rect& r) const { return {r.xMax() / density, (static_cast<float>(pixelHeight) - r.y) / density}; }
 };
 
-bool WidgetRenderer::Covers(float x, float y) const {
-  for (std::size_t i = 0; i < blockingMin_.size(); ++i) {
-    if (x >= blockingMin_[i].first && x < blockingMax_[i].first && y >= blockingMin_[i].second && y < blockingMax_[i].second) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   stats_ = {};
-  blockingMin_.clear();
-  blockingMax_.clear();
   Walk walk{pixelHeight, density > 0.0f && std::isfinite(density) ? density : 1.0f};
   UIScale& scale = UIScale::of(game);
   scale.screen = {ImGui::GetIO().DisplaySize.x * walk.density, static_cast<float>(pixelHeight)};
@@ -143,9 +132,6 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
     // Texts that only inform (popups, floating lines) let taps through to the world.
     if (const auto* group = root->GetComponent<CanvasGroup>(); group != nullptr && !group->blocksPointer) {
       flags |= ImGuiWindowFlags_NoInputs;
-    } else {
-      blockingMin_.emplace_back(min.x, min.y);
-      blockingMax_.emplace_back(max.x, max.y);
     }
     if (ImGui::Begin(id.c_str(), nullptr, flags)) {
       walk.draw = ImGui::GetWindowDrawList();

@@ -48,10 +48,6 @@ class WidgetRenderer {
   // window, to turn widget pixels into ImGui's points.
   void Draw(Game& game, int pixelHeight, float density);
   const Stats& lastStats() const { return stats_; }
-  // Whether a point (ImGui points, upper-left origin) lies on a window that takes the pointer,
-  // as last drawn. ImGui's own answer follows the pointer a frame late, so a tap on the world
-  // right after a press on a button would be taken for one on the interface.
-  bool Covers(float x, float y) const;
 
  private:
   struct Walk;
@@ -70,7 +66,6 @@ class WidgetRenderer {
   WorldRenderer& sprites_;
   Painter painter_;
   Stats stats_;
-  std::vector<std::pair<float, float>> blockingMin_, blockingMax_;  // the last frame's roots that take the pointer
 };
 
 }  // namespace tessera

@@ -270,6 +270,7 @@ void NetworkClient::StartSpawned(NetworkIdentity& identity) {
     if (identity.isOwned()) b->OnStartAuthority();
     if (identity.isLocalPlayer()) b->OnStartLocalPlayer();
   }
+  if (onSpawned) onSpawned(identity);
 }
 
 void NetworkClient::OnSpawnFinished() {

@@ -77,6 +77,7 @@ class NetworkClient {
   std::function<void()> onAuthenticated;
   std::function<void()> onDisconnected;
   std::function<void(const SceneMessage&)> onScene;
+  std::function<void(NetworkIdentity&)> onSpawned;  // an object the server spawned here has started
 
   void ReceiveStage();
   void SendStage();

@@ -71,10 +71,15 @@ std::string ServerMetrics::Render() const {
   }
   std::sort(sorted.begin(), sorted.end());
   std::string out;
-  char line[256];
+  char line[512];
+  // A line without values is taken as it stands, so no text is ever read as a format by accident.
   auto add = [&](const char* format, auto... values) {
-    std::snprintf(line, sizeof line, format, values...);
-    out += line;
+    if constexpr (sizeof...(values) == 0) {
+      out += format;
+    } else {
+      std::snprintf(line, sizeof line, format, values...);
+      out += line;
+    }
   };
   add("# HELP tessera_tick_seconds Time one server tick took, over the last %zu ticks.\n", kWindow);
   add("# TYPE tessera_tick_seconds summary\n");

@@ -42,6 +42,7 @@
 #include "ui/UIPortal.hpp"
 #include "ui/ShellCanvas.hpp"
 #include "ui/SocialCanvas.hpp"
+#include "world/MovementManager.hpp"
 #include "world/WorldTemplates.hpp"
 
 namespace tessera {
@@ -69,6 +70,10 @@ void ClientApp::BuildScene() {
   PlatformServices::Install(*game_, settings);
   BuildCamera();
   BuildManager();
+  if (options_.bare) {
+    NetworkClient::Of(*game_).onSpawned = [](NetworkIdentity& identity) { KeepStateOnly(identity); };
+    return;
+  }
   scene.CreateObject("EntityArt", nullptr, [](GameObject& o) { o.AddComponent<EntityArt>(); });
   SocialCanvas& social = SocialCanvas::Build(scene);
   ShellCanvas& shell = ShellCanvas::Build(scene, manager_, traffic_);
@@ -77,7 +82,7 @@ void ClientApp::BuildScene() {
   social.FillInspect();  // the inspect window is the HUD's, built just above
   InventoryWindows& items = InventoryWindows::Create(scene);
   EconomyCanvas::Build(scene, services_->npcWindows(), items);
-  MarketCanvas::Build(scene, services_->npcWindows());
+  MarketCanvas& market = MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor& outfit = UIOutfitColor::Create(scene);
   UIPortal::Create(scene);
   // The world's windows step aside while the game menu covers the game.
@@ -86,9 +91,23 @@ void ClientApp::BuildScene() {
   if (UIChat* chat = social.chat.get()) shell.HideBehindMenus(chat->gameObject());
   if (auto* items = scene.FindObjectOfType<InventoryWindows>()) shell.HideBehindMenus(items->gameObject());
   if (GameObject* mini = scene.Find("MiniChat")) shell.HideBehindMenus(*mini);
-  if (GameObject* market = scene.Find("MarketButtons")) shell.HideBehindMenus(*market);
+  // Held by the canvas: the row starts switched off, where a search by name does not see it.
+  if (GameObject* row = market.buttons.get()) shell.HideBehindMenus(*row);
+  if (GameObject* gems = scene.Find("GemShopButton")) shell.HideBehindMenus(*gems);
   shell.HideBehindMenus(outfit.gameObject());
   LoadMap();
+}
+
+void ClientApp::KeepStateOnly(NetworkIdentity& identity) {
+  if (identity.isLocalPlayer()) return;
+  GameObject& o = identity.gameObject();
+  // Children are trigger areas, art and bars: nothing the replicated state lives in.
+  for (Transform* child : std::vector<Transform*>(o.transform().children())) child->gameObject().SetActive(false);
+  for (const auto& c : o.components()) {
+    // The movement goes on so the object's place follows the server's steps.
+    if (dynamic_cast<NetworkIdentity*>(c.get()) != nullptr || dynamic_cast<MovementManager*>(c.get()) != nullptr) continue;
+    c->setEnabled(false);
+  }
 }
 
 void ClientApp::BuildCamera() {

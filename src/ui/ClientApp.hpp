@@ -20,6 +20,7 @@ class SessionRecording;
 struct TrafficCounts;
 class ClientServices;
 class GameObject;
+class NetworkIdentity;
 class NetworkManagerMMO;
 class Player;
 class Scene;
@@ -50,6 +51,7 @@ class ClientApp {
   const TrafficCounts& traffic() const { return *traffic_; }
   // The replay being played (null without --replay); finished once every batch is in.
   ReplayClientTransport* replay() const { return replay_; }
+  // The HUD's services; a bare client has none.
   ClientServices& services() { return *services_; }
 
   // Downloads the server list and takes its first open server as the address to connect to.
@@ -100,6 +102,8 @@ class ClientApp {
   void BuildManager();
   void LoadMap();
   void ContinueTravel(double seconds);
+  // A bare client's view of what the server spawned for others: state and movement only.
+  static void KeepStateOnly(NetworkIdentity& identity);
   void WrapTransport(NetworkManagerMMO& manager);
 
   ClientOptions options_;

@@ -26,6 +26,10 @@ struct ClientOptions {
   std::filesystem::path preferencesFile;
   // The sign-in screen with its widgets (the window client); headless clients sign in directly.
   bool loginScreen = false;
+  // A load-test bot: no HUD, windows or entity art, and what the server spawns for others keeps
+  // only its replicated state and its movement (no colliders, animation or per-frame rules), so
+  // a thousand bots in one process do not each simulate the crowd they see.
+  bool bare = false;
   // Makes each connection's transport; empty uses TCP.
   std::function<std::unique_ptr<ClientTransport>()> makeTransport;
   // Writes every batch received into this session recording (empty: none).

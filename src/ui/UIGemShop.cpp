@@ -73,33 +73,34 @@ UIGemShop& UIGemShop::Create(Scene& scene) {
           }
         });
   }
-  // Offers paid in diamonds, two per row.
-  struct Spec {
+  // Offers paid in diamonds, two per row; each label shows the price the server charges.
+  struct Offer {
     const char* name;
-    std::string label;
+    std::string what;
     std::int64_t price;
     std::function<void(Player&)> send;
   };
-  const Spec specs[] = {
-      {"BankSlot", "Bank slot: 400", GemPrices::kBankSlot, [](Player& p) { EconomyCommands::CmdBuyBankSlot(p); }},
-      {"StallSlot", "Stall slot: 250", GemPrices::kMerchantSlot, [](Player& p) { EconomyCommands::CmdBuyMerchantSlot(p); }},
-      {"Vip", "VIP 30 days: 300", GemPrices::kVip, [](Player& p) { EconomyCommands::CmdBuyVIP(p); }},
-      {"Rename", "A rename: 100", GemPrices::kRename, [](Player& p) { EconomyCommands::CmdBuyRename(p); }},
-      {"Color1", "Name colour 1: 200", GemPrices::kNameColor[1], [](Player& p) { EconomyCommands::CmdBuyNameColor(p, 1); }},
-      {"Color2", "Name colour 2: 500", GemPrices::kNameColor[2], [](Player& p) { EconomyCommands::CmdBuyNameColor(p, 2); }},
-      {"Color3", "Name colour 3: 1000", GemPrices::kNameColor[3], [](Player& p) { EconomyCommands::CmdBuyNameColor(p, 3); }},
+  const Offer offers[] = {
+      {"BankSlot", "Bank slot", GemPrices::kBankSlot, [](Player& p) { EconomyCommands::CmdBuyBankSlot(p); }},
+      {"StallSlot", "Stall slot", GemPrices::kMerchantSlot, [](Player& p) { EconomyCommands::CmdBuyMerchantSlot(p); }},
+      {"Vip", "VIP 30 days", GemPrices::kVip, [](Player& p) { EconomyCommands::CmdBuyVIP(p); }},
+      {"Rename", "A rename", GemPrices::kRename, [](Player& p) { EconomyCommands::CmdBuyRename(p); }},
+      {"Color1", "Name colour 1", GemPrices::kNameColor[1], [](Player& p) { EconomyCommands::CmdBuyNameColor(p, 1); }},
+      {"Color2", "Name colour 2", GemPrices::kNameColor[2], [](Player& p) { EconomyCommands::CmdBuyNameColor(p, 2); }},
+      {"Color3", "Name colour 3", GemPrices::kNameColor[3], [](Player& p) { EconomyCommands::CmdBuyNameColor(p, 3); }},
   };
   y -= UISkin::kPadding;
   const float half = (kWidth - 3 * UISkin::kPadding) / 2;
-  for (std::size_t i = 0; i < std::size(specs); ++i) {
+  for (std::size_t i = 0; i < std::size(offers); ++i) {
     if (i % 2 == 0) y -= kRow;
     const float x = UISkin::kPadding + static_cast<float>(i % 2) * (half + UISkin::kPadding);
-    Button& b = skin.TextButton(scene, w.transform(), specs[i].name, {x, y, half, kRow - 4}, specs[i].label);
-    auto send = specs[i].send;
+    const std::string label = offers[i].what + ": " + std::to_string(offers[i].price);
+    Button& b = skin.TextButton(scene, w.transform(), offers[i].name, {x, y, half, kRow - 4}, label);
+    auto send = offers[i].send;
     b.onClick.AddListener([send] {
       if (Player* p = Player::localPlayer()) send(*p);
     });
-    ui.offers.push_back({Ref<Button>(&b), specs[i].price});
+    ui.offers.push_back({Ref<Button>(&b), offers[i].price});
   }
   // The rename form.
   y -= kRow + UISkin::kPadding;

@@ -127,6 +127,48 @@ TEST(Scene, InactiveObjectsWaitForAwakeAndSkipUpdates) {
   EXPECT_EQ(j.back(), "p:OnDisable");
 }
 
+// The start pass looks only at objects with something left to start: a component enabled or
+// added after its object's others started must still start, once, before its first Update.
+TEST(Scene, ComponentsEnabledOrAddedLaterStillStartOnce) {
+  Game game;
+  std::vector<std::string> j;
+  GameObject& o = game.scene().CreateObject("o");
+  o.AddComponent<Probe>(&j, "a");
+  Probe& late = o.AddComponent<Probe>(&j, "b");
+  late.setEnabled(false);
+  game.Frame(0.1);
+  game.Frame(0.1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "b:Start"), 0);
+  late.setEnabled(true);
+  o.AddComponent<Probe>(&j, "c");
+  j.clear();
+  game.Frame(0.1);
+  game.Frame(0.1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "a:Start"), 0);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "b:Start"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "c:Start"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "b:Update"), 2);
+}
+
+// A component switching off its own parent mid-phase stops the rest of the object at once.
+TEST(Scene, SwitchingOffTheParentMidPhaseSkipsTheRestOfTheChild) {
+  Game game;
+  std::vector<std::string> j;
+  GameObject& parent = game.scene().CreateObject("parent");
+  GameObject& child = game.scene().CreateObject("child", &parent.transform());
+  game.Frame(0.1);
+  child.AddComponent<Probe>(&j, "first").onUpdate = [&](Probe&) {
+    if (game.clock().frameCount() == 3) parent.SetActive(false);
+  };
+  child.AddComponent<Probe>(&j, "second");
+  game.Frame(0.1);
+  j.clear();
+  game.Frame(0.1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "first:Update"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "second:Update"), 0);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "second:LateUpdate"), 0);
+}
+
 TEST(Scene, ObjectsCreatedDuringUpdateStartNextFrame) {
   Game game;
   std::vector<std::string> j;

@@ -196,9 +196,13 @@ class RealClientWorldObjectTest : public ::testing::Test {
     const std::string found = Shell("timeout 20 xdotool search --sync --pid " + std::to_string(pid) + " | head -n 1");
     return found.substr(0, found.find('\n'));
   }
+  // A person's mouse: it arrives over the spot a few frames before it presses there (the
+  // interface learns where the pointer is a frame late).
   void click(const std::string& id, int x, int y) {
-    Shell("timeout 10 xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
-    serve(0.2);  // held for a few frames, as a finger would be
+    Shell("timeout 10 xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y));
+    serve(0.2);
+    Shell("timeout 10 xdotool mousedown 1");
+    serve(0.2);  // held for a few frames
     Shell("timeout 10 xdotool mouseup 1");
   }
   void put(Cell at) {

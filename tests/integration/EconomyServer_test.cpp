@@ -200,6 +200,59 @@ TEST_F(EconomyServer, RefusedPurchasesAndSalesChangeNothing) {
   }
 }
 
+TEST_F(EconomyServer, ARunningCraftKeepsItsEndAcrossARestartAndWaitsForRoomToBeWithdrawn) {
+  HeadlessClient& c = enter("crafter");
+  ServerPlayer& sp = serverOf(c);
+  const Item head(*ScriptableItem::Find(std::string_view("Head1")));
+  onServer([&] {
+    const Item ore(*ScriptableItem::Find(std::string_view("Oridecon")));
+    for (int i : {10, 11, 12}) sp.inventory.Set(static_cast<std::size_t>(i), ItemSlot(head, 1));
+    sp.inventory.Set(13, ItemSlot(ore, 1));
+    sp.InventoryChanged();
+  });
+  wait(0.6);
+  as(c, [](Player& p) { E::CmdCraft(p, 10); });
+  ASSERT_TRUE(until([&] { return !sp.syncToOwner()->craftItem.get().empty(); }));
+  const double left = sp.syncToOwner()->craftTimer.get() - sp.networkTime();
+  EXPECT_NEAR(left, CraftRules::CraftSeconds(1, false), 1.0);
+  EXPECT_EQ(CraftRules::CopiesHeld(sp.inventory.items(), head), 0) << "the copies went with the start";
+  const std::int64_t character = sp.characterId();
+  EXPECT_EQ(stored(character).craft.itemHash, head.hash) << "stored in the same save";
+
+  restart();
+  HeadlessClient& back = enter("crafter");
+  ServerPlayer& again = serverOf(back);
+  PlayerSyncToOwner& owner = *again.syncToOwner();
+  EXPECT_EQ(owner.craftItem.get(), "Head1");
+  EXPECT_EQ(owner.craftRarity.get(), 1);
+  EXPECT_NEAR(owner.craftTimer.get() - again.networkTime(), left, 3.0) << "the wait goes on from where it was";
+  wait(0.6);
+  as(back, [](Player& p) { E::CmdCraftWithDraw(p); });
+  wait(0.3);
+  EXPECT_EQ(owner.craftItem.get(), "Head1") << "not before the end";
+
+  // Done, with a full bag: the craft stays with the smith; with room it comes out.
+  onServer([&] {
+    owner.craftTimer.set(again.networkTime() - 1.0);
+    const Item arrow(*ScriptableItem::Find(std::string_view("Arrow")));
+    for (int i = 0; i < PlayerInventory::UsableSlots(again); ++i) {
+      if (again.inventory[static_cast<std::size_t>(i)].amount == 0) again.inventory.Set(static_cast<std::size_t>(i), ItemSlot(arrow, 1));
+    }
+  });
+  wait(0.6);
+  as(back, [](Player& p) { E::CmdCraftWithDraw(p); });
+  wait(0.3);
+  EXPECT_EQ(owner.craftItem.get(), "Head1") << "a full bag keeps the craft";
+  onServer([&] { again.inventory.Set(0, ItemSlot{}); });
+  wait(0.6);
+  as(back, [](Player& p) { E::CmdCraftWithDraw(p); });
+  ASSERT_TRUE(until([&] { return owner.craftItem.get().empty(); }));
+  Item fused = head;
+  fused.SetRarety(1);
+  EXPECT_EQ(CraftRules::CopiesHeld(again.inventory.items(), fused), 1);
+  EXPECT_EQ(stored(character).craft.itemHash, 0);
+}
+
 // Two players side by side, in a running trade.
 class EconomyTrade : public EconomyServer {
  protected:

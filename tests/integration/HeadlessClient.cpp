@@ -39,6 +39,7 @@ NetworkClient& HeadlessClient::client() { return NetworkClient::Of(*game_); }
 bool HeadlessClient::connect(std::uint16_t port) {
   Game::Scope scope(*game_);
   NetworkClient& c = client();
+  if (c.active()) return false;  // still connecting: its authenticator must stay
   auto auth = std::make_unique<NetworkAuthenticatorMMO>();
   auth->loginAccount = options_.account;
   auth->loginTokenId = options_.token;

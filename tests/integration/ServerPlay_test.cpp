@@ -20,6 +20,8 @@
 #include "engine/Scene.hpp"
 #include "engine/StableHash.hpp"
 #include "world/MovementManager.hpp"
+#include "ui/BotBrain.hpp"
+#include "ui/ClientApp.hpp"
 
 using namespace tessera;
 using tessera::test::Eventually;
@@ -139,6 +141,51 @@ TEST_F(ServerPlay, ACrowdSigningInAtOnceEntersOverSeveralTicks) {
   EXPECT_EQ(entered(), kCrowd);
   EXPECT_LE(mostInOneTick, PlayerSessions::kEntriesPerTick);
   if (!queued) GTEST_LOG_(INFO) << "the sign-ins came in apart: no entry had to wait";
+}
+
+// A load-test bot keeps what the server says about everything it sees, and the places follow
+// the server's steps, but nothing else of those objects runs on it.
+TEST_F(ServerPlay, ABareBotClientFollowsWhatItSeesWithoutSimulatingIt) {
+  ClientOptions o;
+  o.name = "bot";
+  o.account = "barebot";
+  o.port = server->tcpPort();
+  o.bare = true;
+  ClientApp bot(o);
+  BotBrain brain(bot);
+  ASSERT_TRUE(bot.Connect());
+  auto step = [&] {
+    server->tick(0.05);
+    bot.Tick(0.05);
+    brain.Update(0.05);
+  };
+  auto others = [&] {
+    std::vector<Entity*> seen;
+    for (auto& [id, identity] : NetworkClient::Of(bot.game()).spawned().all()) {
+      auto* e = identity->gameObject().GetComponent<Entity>();
+      if (e != nullptr && !identity->isLocalPlayer()) seen.push_back(e);
+    }
+    return seen;
+  };
+  ASSERT_TRUE(Eventually([&] { return bot.inWorld() && !others().empty(); }, step, 20.0)) << logs();
+  for (int i = 0; i < 200; ++i) step();  // ten seconds of play: monsters wander, the bot acts
+  EXPECT_GT(brain.actions(), 0u);
+  for (int i = 0; i < 10; ++i) bot.Tick(0.05);  // the server stands still: the bot catches up
+  NetworkServer& ns = NetworkServer::Of(server->game());
+  for (Entity* m : others()) {
+    GameObject& object = m->gameObject();
+    for (const auto& c : object.components()) {
+      const bool kept = dynamic_cast<NetworkIdentity*>(c.get()) != nullptr || dynamic_cast<MovementManager*>(c.get()) != nullptr;
+      EXPECT_EQ(c->enabled(), kept) << object.name();
+    }
+    for (Transform* child : object.transform().children()) EXPECT_FALSE(child->gameObject().activeSelf());
+    NetworkIdentity* onServer = ns.spawned().Find(m->netIdentity()->netId());
+    ASSERT_NE(onServer, nullptr);
+    Entity* e = onServer->gameObject().GetComponent<Entity>();
+    EXPECT_EQ(m->health(), e->health());
+    EXPECT_LE(Vector2::Distance(BotBrain::PositionOf(*m), e->position2D()), 1.5f) << object.name();
+  }
+  EXPECT_EQ(bot.localPlayer()->gameObject().GetComponent<Player>()->enabled(), true) << "its own player plays";
 }
 
 TEST_F(ServerPlay, SignInRefusalsReachTheClient) {

@@ -186,13 +186,28 @@ TEST(EconomyCrash, KilledMidTradeAndMidPurchaseTheStoreKeepsEveryItemOnceAndEach
     const int tcp = freePort(SOCK_STREAM);
     const pid_t server = startServer(dir, tcp);
     ASSERT_GT(server, 0);
+    // The server takes a moment to listen: one connection per client once the port answers (a
+    // second connect on a client whose first one is still on its way would replace its
+    // authenticator under the answer).
+    bool listening = false;
+    for (int attempt = 0; attempt < 400 && !listening; ++attempt) {
+      std::this_thread::sleep_for(25ms);
+      const int sock = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      addr.sin_port = htons(static_cast<std::uint16_t>(tcp));
+      listening = ::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+      close(sock);
+    }
+    ASSERT_TRUE(listening) << "round " << round;
     test::HeadlessClient ann({.account = "ann"});
     test::HeadlessClient bob({.account = "bob"});
+    ASSERT_TRUE(ann.connect(static_cast<std::uint16_t>(tcp)));
+    ASSERT_TRUE(bob.connect(static_cast<std::uint16_t>(tcp)));
     bool in = false;
-    for (int attempt = 0; attempt < 200 && !in; ++attempt) {
-      std::this_thread::sleep_for(50ms);
-      if (!ann.client().isConnected()) ann.connect(static_cast<std::uint16_t>(tcp));
-      if (!bob.client().isConnected()) bob.connect(static_cast<std::uint16_t>(tcp));
+    for (int attempt = 0; attempt < 400 && !in; ++attempt) {
+      std::this_thread::sleep_for(10ms);
       ann.tick(0.05);
       bob.tick(0.05);
       in = ann.inWorld() && bob.inWorld();
