@@ -1,6 +1,7 @@
 #include "frontend/WorldObjectArt.hpp"
 
 #include <cstdlib>
+#include <utility>
 
 #include "frontend/ArtPainter.hpp"
 
@@ -134,6 +135,66 @@ PixelImage dustSprite() {
   return img;
 }
 
+// Two small prints side by side, pointing where the walker went (0 down, 1 left, 2 right, 3 up).
+PixelImage footprintSprite(int facing) {
+  PixelImage img(16, 16);
+  C print = rgb(92, 66, 42), toe = rgb(112, 84, 56);
+  auto foot = [&](int x, int y) {
+    // Drawn pointing up, then turned to the facing.
+    const int cells[][2] = {{0, 1}, {1, 1}, {0, 2}, {1, 2}, {0, 3}, {1, 3}};
+    auto put = [&](int dx, int dy, C c) {
+      int px = x + dx, py = y + dy;
+      switch (facing) {
+        case 0: py = 15 - py; break;
+        case 1: std::swap(px, py); break;
+        case 2: std::swap(px, py), px = 15 - px; break;
+        default: break;
+      }
+      if (px >= 0 && px < 16 && py >= 0 && py < 16) img.set(px, py, c);
+    };
+    for (const auto& c : cells) put(c[0], c[1], print);
+    put(0, 0, toe);
+    put(1, 0, toe);
+  };
+  foot(5, 4);
+  foot(9, 8);
+  return img;
+}
+
+// A respawn point: a small camp fire on a ring of stones.
+PixelImage campfireSprite() {
+  PixelImage img(16, 16);
+  for (int i = 0; i < 8; ++i) {
+    static constexpr int ring[8][2] = {{3, 11}, {5, 13}, {8, 14}, {11, 13}, {13, 11}, {11, 9}, {8, 9}, {5, 9}};
+    img.fillRect(ring[i][0] - 1, ring[i][1] - 1, 2, 2, rgb(140, 136, 146));
+  }
+  line(img, 4, 12, 12, 10, kWood);
+  line(img, 4, 10, 12, 12, kWoodLight);
+  Tones fire{rgb(255, 236, 120), rgb(250, 150, 40), rgb(210, 70, 30)};
+  ellipse(img, 16, 16, 6, 9, fire);
+  img.fillRect(7, 4, 2, 3, fire.mid);
+  img.set(8, 3, fire.light);
+  img.fillRect(7, 7, 2, 2, fire.light);
+  outline(img);
+  return img;
+}
+
+// A leather ball, white with dark patches, small enough to sit in a corner of its cell.
+PixelImage footballSprite() {
+  PixelImage img(16, 16);
+  Tones white{rgb(252, 252, 248), rgb(226, 226, 220), rgb(180, 180, 176)};
+  ellipse(img, 16, 18, 9, 9, white);
+  C patch = rgb(40, 40, 48);
+  img.fillRect(7, 8, 2, 2, patch);
+  img.set(5, 10, patch);
+  img.set(11, 10, patch);
+  img.set(8, 12, patch);
+  img.set(6, 6, patch);
+  img.set(10, 6, patch);
+  outline(img);
+  return img;
+}
+
 PixelImage keySprite() {
   PixelImage img(16, 16);
   Tones gold{kGoldLight, kGold, kGoldDark};
@@ -163,6 +224,10 @@ std::vector<GeneratedSprite> WorldObjectArt::Sprites() {
   out.push_back(named("Objects/HealArea", healAreaSprite()));
   out.push_back(named("Objects/RiftDust", dustSprite()));
   out.push_back(named("Items/Key", keySprite()));
+  out.push_back(named("Objects/Respawner", campfireSprite()));
+  out.push_back(named("Objects/Football", footballSprite()));
+  const char* facings[] = {"Objects/Footprint_Down", "Objects/Footprint_Left", "Objects/Footprint_Right", "Objects/Footprint_Up"};
+  for (int f = 0; f < 4; ++f) out.push_back(named(facings[f], footprintSprite(f)));
   return out;
 }
 
