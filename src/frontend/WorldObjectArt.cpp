@@ -141,7 +141,7 @@ PixelImage footprintSprite(int facing) {
   C print = rgb(92, 66, 42), toe = rgb(112, 84, 56);
   auto foot = [&](int x, int y) {
     // Drawn pointing up, then turned to the facing.
-    const int cells[][2] = {{0, 1}, {1, 1}, {0, 2}, {1, 2}, {0, 3}, {1, 3}};
+    const int cells[][2] = {{0, 1}, {1, 1}, {0, 2}, {1, 2}, {0, 3}, {1, 3}, {0, 4}, {1, 4}, {0, 5}, {1, 5}};
     auto put = [&](int dx, int dy, C c) {
       int px = x + dx, py = y + dy;
       switch (facing) {
@@ -156,8 +156,8 @@ PixelImage footprintSprite(int facing) {
     put(0, 0, toe);
     put(1, 0, toe);
   };
-  foot(5, 4);
-  foot(9, 8);
+  foot(5, 3);
+  foot(9, 7);
   return img;
 }
 

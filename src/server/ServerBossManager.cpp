@@ -24,7 +24,10 @@ ServerMonster* SpawnMonster(Scene& scene, const std::string& name, std::int32_t 
   GameObject* o = scene.Instantiate(WorldTemplates::kMonster, Vector3(at.x, at.y, 0.0f));
   auto* m = o != nullptr ? o->GetComponent<ServerMonster>() : nullptr;
   if (m == nullptr && o != nullptr) scene.Destroy(*o);
-  if (m != nullptr) m->configure(name, level, 3600.0f);
+  if (m == nullptr) return nullptr;
+  m->configure(name, level, 3600.0f);
+  // On its tile at once, as the map's monsters are before the first tick.
+  if (ServerWorld* world = ServerWorld::of(scene.game())) world->place(*m, Cell::Of(at));
   return m;
 }
 

@@ -46,6 +46,7 @@ void ServerRandomMonsterManager::TopUp() {
     }
     m->configure(name, setup.level, 3600.0f);
     m->respawn = false;
+    if (world != nullptr) world->place(*m, Cell::Of(at));
     NetworkServer::Of(game()).Spawn(o);
     spawned_.emplace_back(*m);
   }
