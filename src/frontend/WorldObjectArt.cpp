@@ -174,20 +174,19 @@ PixelImage footprintSprite(int facing) {
   return img;
 }
 
-// A respawn point: a small camp fire on a ring of stones.
-PixelImage campfireSprite() {
+// A respawn point: a pole on a cairn flying a blue pennant with a white cross.
+PixelImage respawnerSprite() {
   PixelImage img(16, 16);
-  for (int i = 0; i < 8; ++i) {
-    static constexpr int ring[8][2] = {{3, 11}, {5, 13}, {8, 14}, {11, 13}, {13, 11}, {11, 9}, {8, 9}, {5, 9}};
-    img.fillRect(ring[i][0] - 1, ring[i][1] - 1, 2, 2, rgb(140, 136, 146));
-  }
-  line(img, 4, 12, 12, 10, kWood);
-  line(img, 4, 10, 12, 12, kWoodLight);
-  Tones fire{rgb(255, 236, 120), rgb(250, 150, 40), rgb(210, 70, 30)};
-  ellipse(img, 16, 16, 6, 9, fire);
-  img.fillRect(7, 4, 2, 3, fire.mid);
-  img.set(8, 3, fire.light);
-  img.fillRect(7, 7, 2, 2, fire.light);
+  Tones stone{rgb(170, 166, 176), rgb(128, 122, 134), rgb(90, 86, 98)};
+  ellipse(img, 16, 27, 10, 5, stone);
+  img.fillRect(5, 2, 1, 12, kWood);
+  img.fillRect(6, 2, 1, 12, kWoodLight);
+  Tones cloth{rgb(120, 170, 250), rgb(60, 110, 220), rgb(36, 70, 160)};
+  for (int y = 2; y < 9; ++y) img.fillRect(7, y, 7 - std::abs(y - 5), 1, y < 4 ? cloth.light : (y > 6 ? cloth.dark : cloth.mid));
+  img.fillRect(9, 4, 1, 3, rgb(250, 250, 250));
+  img.fillRect(8, 5, 3, 1, rgb(250, 250, 250));
+  img.set(5, 1, kGold);
+  img.set(6, 1, kGold);
   outline(img);
   return img;
 }
@@ -238,7 +237,7 @@ std::vector<GeneratedSprite> WorldObjectArt::Sprites() {
   out.push_back(named("Objects/Campfire", campfireSprite()));
   out.push_back(named("Objects/RiftDust", dustSprite()));
   out.push_back(named("Items/Key", keySprite()));
-  out.push_back(named("Objects/Respawner", campfireSprite()));
+  out.push_back(named("Objects/Respawner", respawnerSprite()));
   out.push_back(named("Objects/Football", footballSprite()));
   const char* facings[] = {"Objects/Footprint_Down", "Objects/Footprint_Left", "Objects/Footprint_Right", "Objects/Footprint_Up"};
   for (int f = 0; f < 4; ++f) out.push_back(named(facings[f], footprintSprite(f)));

@@ -403,11 +403,11 @@ TEST_F(RealClientWorldObjectTest, APlayerFindsTheKeyPassesTheDoorOpensTheRiftAnd
 
 // A walk through the world's living places in the real window: the Lich up in its lair at
 // double size with the lair's name on the banner, the chest of the forest trail opened with a
-// tap, footprints left by a walk, the camp fire of a respawn point, the wanderers of the far
+// tap, footprints left by a walk, the banner of a respawn point, the wanderers of the far
 // fields and the Boar King. Screenshots in artefacts/world_tour/.
 using WorldTourWindow = RealClientWorldObjectTest;
 
-TEST_F(WorldTourWindow, TheBossesTheRandomChestTheFootprintsAndTheCampFiresShow) {
+TEST_F(WorldTourWindow, TheBossesTheRandomChestTheFootprintsAndTheRespawnBannersShow) {
   const fs::path shots = fs::path(TESSERA_BINARY_DIR) / "artefacts" / "world_tour";
   fs::create_directories(shots);
   ServerBossManager* bosses = nullptr;
@@ -471,12 +471,12 @@ TEST_F(WorldTourWindow, TheBossesTheRandomChestTheFootprintsAndTheCampFiresShow)
   EXPECT_TRUE(FindArt(walked, eastward ? "Objects/Footprint_Right" : "Objects/Footprint_Left", 1, 260).has_value())
       << "prints of the walk";
 
-  // The village square's camp fire, where the dead come back.
+  // The village square's banner, where the dead come back.
   const Cell square = server->world().objects().respawners.front().cell;
   put({square.x, square.y - 1});
   serve(2.5);
-  PixelImage fire = screenshot(shots / "5_camp_fire_in_the_village.png");
-  EXPECT_TRUE(FindArt(fire, "Objects/Respawner", 1).has_value()) << "the respawn point's camp fire";
+  PixelImage banner = screenshot(shots / "5_respawn_banner_in_the_village.png");
+  EXPECT_TRUE(FindArt(banner, "Objects/Respawner", 1).has_value()) << "the respawn point's banner";
 
   // The far fields' wanderers, and the Boar King south of the road.
   put(wanderers->setup.cells[wanderers->setup.cells.size() / 2]);
