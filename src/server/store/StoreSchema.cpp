@@ -503,6 +503,47 @@ CREATE TABLE merchant_places (
 );
 )sql";
 
+// What items give a character: the titles it earned, in order, and the experience brew at work
+// (percent per line and the seconds of play left).
+constexpr std::string_view kSqliteGifts = R"sql(
+CREATE TABLE character_titles (
+  character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  title        TEXT NOT NULL,
+  position     INTEGER NOT NULL,
+  PRIMARY KEY (character_id, title)
+);
+CREATE TABLE character_boosts (
+  character_id INTEGER PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,
+  experience   INTEGER NOT NULL,
+  melee        INTEGER NOT NULL,
+  distance     INTEGER NOT NULL,
+  magic        INTEGER NOT NULL,
+  remaining    REAL NOT NULL CHECK (remaining >= 0)
+);
+)sql";
+
+constexpr std::string_view kPostgresGifts = R"sql(
+CREATE TABLE character_titles (
+  character_id BIGINT NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  title        TEXT NOT NULL,
+  position     INTEGER NOT NULL,
+  PRIMARY KEY (character_id, title)
+);
+CREATE TABLE character_boosts (
+  character_id BIGINT PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,
+  experience   INTEGER NOT NULL,
+  melee        INTEGER NOT NULL,
+  distance     INTEGER NOT NULL,
+  magic        INTEGER NOT NULL,
+  remaining    DOUBLE PRECISION NOT NULL CHECK (remaining >= 0)
+);
+)sql";
+
+// A learned extra spell is kept with its class.
+constexpr std::string_view kSpellExtra = R"sql(
+ALTER TABLE character_classes ADD COLUMN spell_extra INTEGER NOT NULL DEFAULT 0 CHECK (spell_extra IN (0, 1));
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dialect) {
@@ -515,6 +556,8 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {6, kSqliteItemCooldowns},
       {7, kSqliteStallsAuctions},
       {8, kSqliteEconomy},
+      {9, kSqliteGifts},
+      {10, kSpellExtra},
   };
   static const std::vector<Migration> postgres = {
       {1, kPostgresAccounts},
@@ -525,6 +568,8 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {6, kPostgresItemCooldowns},
       {7, kPostgresStallsAuctions},
       {8, kPostgresEconomy},
+      {9, kPostgresGifts},
+      {10, kSpellExtra},
   };
   return dialect == SqlConnection::Dialect::Postgres ? postgres : sqlite;
 }

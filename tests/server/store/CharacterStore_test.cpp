@@ -20,6 +20,7 @@ namespace {
 CharacterRecord Generation(CharacterRecord base, std::int32_t g, std::size_t slots) {
   base.currentClass = static_cast<std::uint8_t>(g % 4);
   for (int c = 0; c < kClassCount; ++c) base.classLevels[c] = g + c;
+  for (int c = 0; c < kClassCount; ++c) base.spellExtra[c] = static_cast<std::uint8_t>((g + c) % 2);
   for (int t = 0; t < kExperienceTypeCount; ++t) base.experience[t] = {static_cast<std::uint32_t>(g), g * 1000LL + t};
   auto level = static_cast<std::uint32_t>(g);
   base.equipment.assign(9, StoredItemSlot{g, 1, level, 2, true, 3, g * 10LL});
@@ -38,6 +39,8 @@ CharacterRecord Generation(CharacterRecord base, std::int32_t g, std::size_t slo
   base.hues = {g, -g, 360};
   base.visualsWorn.assign(static_cast<std::size_t>(g % 5 + 1), g);
   base.visualsOwned = {"Piece" + std::to_string(g), "Other"};
+  base.titles = {"Title" + std::to_string(g), "Hero"};
+  base.xpBoost = {g, 25, 0, 1000, 30.5 * g};
   return base;
 }
 
@@ -113,6 +116,9 @@ TEST_P(CharacterStoreTest, ARefusedOrFailedSaveLeavesThePreviousSave) {
   bad = Generation(r, 2, 10);
   bad.visualsOwned.push_back("Other");
   EXPECT_FALSE(characters.save(bad, 3)) << "a piece owned twice";
+  bad = Generation(r, 2, 10);
+  bad.titles.push_back("Hero");
+  EXPECT_FALSE(characters.save(bad, 3)) << "a title earned twice";
   CharacterRecord missing = Generation(r, 2, 10);
   missing.id += 1000;
   EXPECT_FALSE(characters.save(missing, 3));
@@ -137,7 +143,9 @@ TEST_P(CharacterStoreTest, ThePeriodicSaveWritesPlaceAndProgressButNeverWhatIsOw
   EXPECT_EQ(loaded->classLevels, later.classLevels);
   EXPECT_EQ(loaded->experience, later.experience);
   EXPECT_EQ(loaded->cooldowns, later.cooldowns);
+  EXPECT_EQ(loaded->xpBoost, later.xpBoost);
   // ...what is owned stays as the last whole save wrote it.
+  EXPECT_EQ(loaded->titles, r.titles);
   EXPECT_EQ(loaded->gold, r.gold);
   EXPECT_EQ(loaded->coins, r.coins);
   EXPECT_EQ(loaded->goldBank, r.goldBank);
