@@ -34,6 +34,7 @@
 #include "server/ServerPlayer.hpp"
 #include "server/economy/ServerEconomy.hpp"
 #include "server/economy/ServerMarket.hpp"
+#include "server/economy/ServerMerchantPlaces.hpp"
 #include "server/social/ServerSocial.hpp"
 #include "server/social/SqliteSocialStore.hpp"
 
@@ -212,6 +213,7 @@ void GameServer::populateWorld() {
   WorldObjectSpawner::Counts objects = WorldObjectSpawner::SpawnAll(game_, *serverWorld_);
   game_.log().infof("World objects: {} doors, {} teleporters, {} item spawns, {} rifts", objects.doors,
                     objects.teleporters, objects.itemSpawns, objects.rifts);
+  if (market_) game_.log().infof("Stall places: {}", market_->places().Spawn(serverWorld_->map().otherObjects()));
 }
 
 void GameServer::stopNetwork() {
