@@ -36,6 +36,7 @@ void buildMerchantPlace(GameObject& o) {
   auto& sprite = counter.AddComponent<SpriteRenderer>();
   sprite.sprite = place.emptySprite;
   sprite.sortingOrder = -5;
+  counter.transform().setLocalScale({2.0f, 1.0f, 1.0f});
   place.placeSprite = Ref<SpriteRenderer>(&sprite);
   for (std::size_t i = 0; i < MerchantPlace::kGoodsShown; ++i) {
     const float x = (static_cast<float>(i) - 1.5f) * 0.45f;
