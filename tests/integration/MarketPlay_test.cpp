@@ -428,6 +428,43 @@ TEST_F(MarketPlay, TheBankIsClosedToAPlayerInTheMiddleOfATrade) {
   EXPECT_TRUE(until([&] { return banked(p, "Potion1") == 1; })) << "open again once the trade is over";
 }
 
+TEST_F(MarketPlay, GemsPaidAtAStallCountAgainstTheBuyersDailyAllowance) {
+  HeadlessClient& seller = enter("gemseller");
+  HeadlessClient& buyer = enter("gembuyer");
+  onServer([&] {
+    serverPlayer(buyer).TeleportTo(ServerWorld::cellOf(serverPlayer(seller)));
+    serverPlayer(buyer).coins.set(5000);
+  });
+  pause();
+  Player& s = *seller.player();
+  Player& b = *buyer.player();
+  const std::int32_t allowance = b.dailycoins();
+  ASSERT_GT(allowance, 0);
+  as(seller, [&](Player& me) { MarketCalls::CmdAddItemToMerchant(me, indexOf(me, "Potion1"), 1, 0, allowance + 1); });
+  ASSERT_TRUE(until([&] { return s.inventoryMerchant.size() == 1; }));
+  pause();
+  as(seller, [&](Player& me) { MarketCalls::CmdAddItemToMerchant(me, indexOf(me, "Potion1"), 1, 0, 3); });
+  ASSERT_TRUE(until([&] { return s.inventoryMerchant.size() == 2; }));
+  Player* seen = nullptr;
+  ASSERT_TRUE(until([&] {
+    Game::Scope scope(buyer.game());
+    seen = Player::FindOnlinePlayer(s.id.get());
+    return seen != nullptr && seen->inventoryMerchant.size() == 2;
+  }));
+  auto entry = [&](std::size_t i) {
+    const ItemMerchant e = seen->inventoryMerchant[i];
+    return MarketServerRules::SeenEntry{e.item.hash, e.amount, e.gold, e.coins};
+  };
+  as(buyer, [&](Player& me) { MarketCalls::CmdBuyItemMerchant(me, 0, s.id.get(), entry(0)); });
+  pause();
+  EXPECT_EQ(b.coins.get(), 5000) << "more gems than the day allows to give away";
+  EXPECT_EQ(s.inventoryMerchant.size(), 2u);
+  as(buyer, [&](Player& me) { MarketCalls::CmdBuyItemMerchant(me, 1, s.id.get(), entry(1)); });
+  ASSERT_TRUE(until([&] { return b.coins.get() == 4997; }));
+  EXPECT_TRUE(until([&] { return b.dailycoins() == allowance - 3; })) << "the allowance shrinks by what was paid";
+  EXPECT_EQ(s.coins.get(), 3);
+}
+
 // The stall place of the world and its NPC, from a headless client's own windows.
 class MarketPlaces : public MarketPlay {
  protected:
