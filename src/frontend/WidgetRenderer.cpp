@@ -1,6 +1,7 @@
 #include "frontend/WidgetRenderer.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/Button.hpp"
+#include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/Game.hpp"
 #include "engine/Image.hpp"
@@ -105,10 +107,15 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   scale.screen = {ImGui::GetIO().DisplaySize.x * walk.density, static_cast<float>(pixelHeight)};
   walk.scale = scale.interfaceScale();
   walk.fontScale = scale.FontPixels(1.0f);
-  std::vector<GameObject*> roots;
+  // Popups and menus over the HUD: by canvas order, then by creation.
+  std::vector<std::pair<std::int32_t, GameObject*>> ordered;
   for (const auto& o : game.scene().objects()) {
-    if (o->activeInHierarchy() && !o->destroyRequested() && isRoot(*o)) roots.push_back(o.get());
+    if (o->activeInHierarchy() && !o->destroyRequested() && isRoot(*o)) ordered.emplace_back(Canvas::OrderOf(*o), o.get());
   }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<GameObject*> roots;
+  roots.reserve(ordered.size());
+  for (const auto& [order, root] : ordered) roots.push_back(root);
   for (GameObject* root : roots) {
     // A window hidden by its canvas group is neither drawn nor in the way of a tap.
     const float inherited = InheritedAlpha(*root);
@@ -128,12 +135,17 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
     std::string id = "##ui" + std::to_string(root->instanceId());
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                              ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing;
+                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
+                             ImGuiWindowFlags_NoBringToFrontOnFocus;
     // Texts that only inform (popups, floating lines) let taps through to the world.
     if (const auto* group = root->GetComponent<CanvasGroup>(); group != nullptr && !group->blocksPointer) {
       flags |= ImGuiWindowFlags_NoInputs;
     }
-    if (ImGui::Begin(id.c_str(), nullptr, flags)) {
+    const bool open = ImGui::Begin(id.c_str(), nullptr, flags);
+    // Windows stack in the order they are walked, not in the order they first appeared or
+    // were last clicked: the pointer then finds the one drawn on top.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (open) {
       walk.draw = ImGui::GetWindowDrawList();
       ImGui::SetWindowFontScale(walk.fontScale);  // checkboxes, sliders and fields grow too
       walk.alpha = 1.0f;
