@@ -107,7 +107,7 @@ add_object("RespawnPoint", "Village gate", 32, 46, levelMin=0, levelMax=11)
 for name, npc, x, y in [("Merchant", "Merchant", 12, 42), ("Banker", "Banker", 26, 42),
                         ("Blacksmith", "Blacksmith", 12, 49), ("Guide", "Guide", 26, 49),
                         ("Guard", "Guard", 33, 44), ("Postman", "Postman", 30, 42),
-                        ("Auctioneer", "Auctioneer", 9, 44)]:
+                        ("Auctioneer", "Auctioneer", 23, 44)]:
     add_object("NpcSpawn", name, x, y, npc=npc)
 
 # Fields (middle): monster spawns whose level rises eastward.
