@@ -107,15 +107,7 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   scale.screen = {ImGui::GetIO().DisplaySize.x * walk.density, static_cast<float>(pixelHeight)};
   walk.scale = scale.interfaceScale();
   walk.fontScale = scale.FontPixels(1.0f);
-  // Popups and menus over the HUD: by canvas order, then by creation.
-  std::vector<std::pair<std::int32_t, GameObject*>> ordered;
-  for (const auto& o : game.scene().objects()) {
-    if (o->activeInHierarchy() && !o->destroyRequested() && isRoot(*o)) ordered.emplace_back(Canvas::OrderOf(*o), o.get());
-  }
-  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<GameObject*> roots;
-  roots.reserve(ordered.size());
-  for (const auto& [order, root] : ordered) roots.push_back(root);
+  std::vector<GameObject*> roots = stackedRoots(game);
   for (GameObject* root : roots) {
     // A window hidden by its canvas group is neither drawn nor in the way of a tap.
     const float inherited = InheritedAlpha(*root);
@@ -173,6 +165,31 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   Game::Scope scope(game);
   for (auto& action : walk.actions) action();
   stats_.actions = static_cast<int>(walk.actions.size());
+}
+
+std::vector<GameObject*> WidgetRenderer::stackedRoots(Game& game) {
+  struct Entry {
+    std::int32_t order;
+    std::uint64_t shown;
+    GameObject* root;
+  };
+  std::vector<Entry> entries;
+  std::unordered_map<std::uint64_t, std::uint64_t> stillShown;
+  for (const auto& o : game.scene().objects()) {
+    if (!o->activeInHierarchy() || o->destroyRequested() || !isRoot(*o)) continue;
+    auto it = shownAt_.find(o->instanceId());
+    const std::uint64_t shown = it != shownAt_.end() ? it->second : ++showings_;
+    stillShown.emplace(o->instanceId(), shown);
+    entries.push_back({Canvas::OrderOf(*o), shown, o.get()});
+  }
+  shownAt_.swap(stillShown);
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.order != b.order ? a.order < b.order : a.shown < b.shown;
+  });
+  std::vector<GameObject*> roots;
+  roots.reserve(entries.size());
+  for (const Entry& e : entries) roots.push_back(e.root);
+  return roots;
 }
 
 void WidgetRenderer::drawNode(GameObject& object, Walk& walk) {

@@ -248,7 +248,7 @@ TEST_F(WindowTest, WidgetsDrawAndTapsReachTheirButtons) {
 }
 
 // A popup built before the HUD stays over it: drawn on top and first to take a tap, even
-// after the HUD was clicked, and a window that appears later of the same order goes on top.
+// after the HUD was clicked; of one order, the window shown last goes on top.
 TEST_F(WindowTest, AHigherCanvasOrderIsDrawnOverAndTakesTheTapWhateverCameFirst) {
   Game::Scope scope(game_);
   Scene& scene = game_.scene();
