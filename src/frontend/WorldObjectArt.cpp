@@ -122,6 +122,19 @@ PixelImage healAreaSprite() {
   return img;
 }
 
+// Crossed logs on a ring of stones, with a flame over them.
+PixelImage campfireSprite() {
+  PixelImage img(16, 16);
+  for (int x : {2, 5, 10, 13}) img.fillRect(x, 13, 2, 2, rgb(128, 122, 118));
+  Tones wood{kWoodLight, kWood, rgb(84, 52, 28)};
+  line(img, 3, 13, 12, 10, wood.mid);
+  line(img, 3, 10, 12, 13, wood.light);
+  ellipse(img, 16, 14, 6, 9, {rgb(255, 240, 140), rgb(255, 160, 40), rgb(220, 70, 30)});
+  img.fillRect(7, 7, 2, 3, rgb(255, 250, 210));
+  outline(img);
+  return img;
+}
+
 // Bone dust: a few pale specks.
 PixelImage dustSprite() {
   PixelImage img(16, 16);
@@ -161,6 +174,7 @@ std::vector<GeneratedSprite> WorldObjectArt::Sprites() {
   out.push_back(named("Objects/Trap", trapSprite(false)));
   out.push_back(named("Objects/TrapSprung", trapSprite(true)));
   out.push_back(named("Objects/HealArea", healAreaSprite()));
+  out.push_back(named("Objects/Campfire", campfireSprite()));
   out.push_back(named("Objects/RiftDust", dustSprite()));
   out.push_back(named("Items/Key", keySprite()));
   return out;

@@ -412,8 +412,9 @@ TEST(PlayWindow, TravelToAnotherServerThroughTheGuidesList) {
 // The item and look windows through the real `tessera` window against the real
 // `tessera-server`: the sword equipped from its card (drawn on the character, the attack up), a
 // stack split with Shift held, a colour chosen, an outfit worn, the purchase window of a piece
-// the diamonds do not cover, the preview's slider and gender button, a potion dragged onto the
-// world. Then the server restarts and a second session finds all of it kept. Screenshots and
+// the diamonds do not cover, the preview's slider and gender button, a spell's mana drunk back
+// from the quick slot, a potion dragged onto the world, all on the smallest screen the game
+// supports. Then the server restarts and a second session finds all of it kept. Screenshots and
 // notes land in artefacts/inventory/.
 TEST(PlayWindow, InventoryEquipSplitLooksAndDropKeptAcrossAServerRestart) {
   if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_inventory CTest entry, under Xvfb";
@@ -430,7 +431,7 @@ TEST(PlayWindow, InventoryEquipSplitLooksAndDropKeptAcrossAServerRestart) {
   auto client = [&](const std::string& log, bool recheck) {
     std::vector<std::string> args = {(kApps / "tessera").string(), "--address", "127.0.0.1", "--port", std::to_string(tcp),
                                      "--account", "tailor", "--preferences", (dir / "preferences.json").string(),
-                                     "--inventory-test", artefacts.string(), "--width", "960", "--height", "600"};
+                                     "--inventory-test", artefacts.string(), "--width", "720", "--height", "480"};
     if (recheck) args.push_back("--inventory-recheck");
     return std::make_unique<Child>(args, dir / log);
   };
@@ -449,6 +450,14 @@ TEST(PlayWindow, InventoryEquipSplitLooksAndDropKeptAcrossAServerRestart) {
   EXPECT_GT(equipped["attack"].get<int>(), card["attack"].get<int>()) << "the attack follows the sword worn";
   EXPECT_EQ(equipped["weaponDrawn"].get<std::string>(), "outfits/SwordVisual1.png") << "and the sword is drawn";
   EXPECT_EQ(shortOf["coins"].get<int>(), 0) << "nothing bought without the diamonds";
+  const nlohmann::json cast = Note("spell_cast", artefacts), drunk = Note("quick_potion", artefacts);
+  ASSERT_TRUE(cast.is_object() && drunk.is_object());
+  auto manaPotions = [](const nlohmann::json& note) {
+    int n = 0;
+    for (const auto& slot : note["inventory"]) n += slot["item"] == "PotionMana1" ? slot["amount"].get<int>() : 0;
+    return n;
+  };
+  EXPECT_EQ(manaPotions(drunk), manaPotions(cast) - 1) << "one drunk from the quick slot";
 
   Child server(serverArgs, dir / "server2.txt");
   ASSERT_TRUE(server.WaitFor(" ready: ", 60.0)) << server.output();
