@@ -10,7 +10,6 @@
 #include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
 #include "player/NpcServices.hpp"
-#include "player/RespawnPoint.hpp"
 
 namespace tessera {
 
@@ -33,6 +32,8 @@ class PlayerRegistry {
 
   Ref<Player> inspectedPlayer;
   bool spellSelect = false;
+  // The spell slot the chosen point is for: the extra spell's button chooses a point for itself.
+  int spellSelectOffset = 1;
   Vector2 m_Joystick;
   std::vector<std::string> mutePlayersClient;
   std::int32_t AttributesSpendablePerLevel = 1;
@@ -62,8 +63,8 @@ class PlayerRegistry {
   std::function<void(Player& player, const std::string& text, Color color)> chatMessage;
 
   // The network manager's settings the player rules read.
+  // The respawn points are the scene's Respawner objects.
   std::vector<Vector2> startPositions;
-  std::vector<RespawnPoint> respawnPoints;
   double combatLogoutDelay = 10.0;
   std::string chosenServerName;
 };
