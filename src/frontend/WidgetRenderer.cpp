@@ -1,7 +1,7 @@
 #include "frontend/WidgetRenderer.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>  // FocusWindow, BringWindowToDisplayFront
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Button.hpp"
+#include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/Game.hpp"
 #include "engine/Image.hpp"
@@ -106,11 +107,7 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   scale.screen = {ImGui::GetIO().DisplaySize.x * walk.density, static_cast<float>(pixelHeight)};
   walk.scale = scale.interfaceScale();
   walk.fontScale = scale.FontPixels(1.0f);
-  std::vector<GameObject*> roots;
-  std::unordered_set<std::uint64_t> drawn;
-  for (const auto& o : game.scene().objects()) {
-    if (o->activeInHierarchy() && !o->destroyRequested() && isRoot(*o)) roots.push_back(o.get());
-  }
+  std::vector<GameObject*> roots = stackedRoots(game);
   for (GameObject* root : roots) {
     // A window hidden by its canvas group is neither drawn nor in the way of a tap.
     const float inherited = InheritedAlpha(*root);
@@ -130,23 +127,17 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
     std::string id = "##ui" + std::to_string(root->instanceId());
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                              ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing;
+                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
+                             ImGuiWindowFlags_NoBringToFrontOnFocus;
     // Texts that only inform (popups, floating lines) let taps through to the world.
     if (const auto* group = root->GetComponent<CanvasGroup>(); group != nullptr && !group->blocksPointer) {
       flags |= ImGuiWindowFlags_NoInputs;
     }
-    const bool shown = ImGui::Begin(id.c_str(), nullptr, flags);
-    // A window that opens comes in front of those already open (a click had raised one of
-    // them) and takes the next click, unless a field is being typed in: that keeps the keyboard.
-    if ((flags & ImGuiWindowFlags_NoInputs) == 0 && !drawnRoots_.contains(root->instanceId())) {
-      if (ImGui::GetIO().WantTextInput) {
-        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-      } else {
-        ImGui::FocusWindow(ImGui::GetCurrentWindow());
-      }
-    }
-    drawn.insert(root->instanceId());
-    if (shown) {
+    const bool open = ImGui::Begin(id.c_str(), nullptr, flags);
+    // Windows stack in the order they are walked, not in the order they first appeared or
+    // were last clicked: the pointer then finds the one drawn on top.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (open) {
       walk.draw = ImGui::GetWindowDrawList();
       ImGui::SetWindowFontScale(walk.fontScale);  // checkboxes, sliders and fields grow too
       walk.alpha = 1.0f;
@@ -164,7 +155,6 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
     ImGui::End();
     ImGui::PopStyleVar(3);
   }
-  drawnRoots_.swap(drawn);
   if (walk.dropped) {
     const ImVec2 at = walk.dropAt;
     const bool overInterface = std::any_of(walk.solids.begin(), walk.solids.end(), [at](const auto& b) {
@@ -175,6 +165,31 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   Game::Scope scope(game);
   for (auto& action : walk.actions) action();
   stats_.actions = static_cast<int>(walk.actions.size());
+}
+
+std::vector<GameObject*> WidgetRenderer::stackedRoots(Game& game) {
+  struct Entry {
+    std::int32_t order;
+    std::uint64_t shown;
+    GameObject* root;
+  };
+  std::vector<Entry> entries;
+  std::unordered_map<std::uint64_t, std::uint64_t> stillShown;
+  for (const auto& o : game.scene().objects()) {
+    if (!o->activeInHierarchy() || o->destroyRequested() || !isRoot(*o)) continue;
+    auto it = shownAt_.find(o->instanceId());
+    const std::uint64_t shown = it != shownAt_.end() ? it->second : ++showings_;
+    stillShown.emplace(o->instanceId(), shown);
+    entries.push_back({Canvas::OrderOf(*o), shown, o.get()});
+  }
+  shownAt_.swap(stillShown);
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.order != b.order ? a.order < b.order : a.shown < b.shown;
+  });
+  std::vector<GameObject*> roots;
+  roots.reserve(entries.size());
+  for (const Entry& e : entries) roots.push_back(e.root);
+  return roots;
 }
 
 void WidgetRenderer::drawNode(GameObject& object, Walk& walk) {

@@ -29,6 +29,8 @@ class HudNpcWindows : public NpcWindows {
   std::int32_t levelMax() const { return levelMax_; }
   // The names of the last supporters' list opened.
   const std::vector<std::string>& supporters() const { return supporters_; }
+  // The stall place of the last stall NPC.
+  std::int32_t merchantPlace() const { return merchantPlace_; }
 
   void OpenShop(Entity& npc) override;
   void OpenCraftManagement() override { Open("craftManagement", "The craft management"); }
@@ -56,6 +58,7 @@ class HudNpcWindows : public NpcWindows {
   std::int32_t levelMin_ = 1;
   std::int32_t levelMax_ = 1000;
   std::vector<std::string> supporters_;
+  std::int32_t merchantPlace_ = -1;
 };
 
 }  // namespace tessera
