@@ -73,9 +73,28 @@ bool WorldTaps::TapGround(Vector2 world) {
 bool WorldTaps::ReachNpc(const Entity& npc) {
   const Player* me = client_.localPlayer();
   if (me == nullptr) return false;
-  if (me->target() != &npc) return TapBody(npc);
-  const Vector2 from = me->position2D(), to = npc.position2D();
-  return TapGround(to + (from.x >= to.x ? Vector2{1.0f, 0.0f} : Vector2{-1.0f, 0.0f}));
+  // Targeted, or on the way to a place it shows from: the walk goes on.
+  if (me->IsMoving() && (me->target() == &npc || steppingAside_)) return false;
+  const Vector2 body = npc.position2D() + Vector2{0.0f, kBodyLift};
+  if (Clickable(body)) {
+    steppingAside_ = false;
+    input_.ClickWorld(body);
+    return true;
+  }
+  // Under a window (the camera stops at the map's edge, so the HUD can cover an NPC next to the
+  // player): stand a few rows away, where the camera shows it clear, and tap it from there. A
+  // place the player did not get to (a house) gives way to the next one.
+  static constexpr float kRows[] = {-5.0f, 5.0f, -4.0f, 4.0f, -6.0f, 6.0f, -3.0f, 3.0f};
+  for (std::size_t tried = 0; tried < std::size(kRows); ++tried) {
+    const float rows = kRows[(aside_ + tried) % std::size(kRows)];
+    const Vector2 stand = npc.position2D() + Vector2{0.0f, rows};
+    const Vector2 seenFromThere = body + (me->position2D() - stand);
+    if (!Clickable(seenFromThere)) continue;
+    aside_ = (aside_ + tried + 1) % std::size(kRows);
+    steppingAside_ = true;
+    return TapGround(stand);
+  }
+  return TapTowards(npc.position2D());
 }
 
 }  // namespace tessera

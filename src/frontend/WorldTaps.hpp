@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/Vector2.hpp"
 
 namespace tessera {
@@ -21,8 +23,9 @@ class WorldTaps {
   bool TapBody(const Entity& entity);
   // A tap on the ground at `world`, or on the way towards it.
   bool TapGround(Vector2 world);
-  // Walks to an NPC the way a person reaches it: tap it (it becomes the target), then the cell
-  // beside it, where the NPC's window opens.
+  // Reaches an NPC the way a person does: a tap on it makes it the target and the server walks
+  // the player next to it, where its window opens; a tap on it again asks once more. An NPC
+  // hidden under a window is tapped from a few rows away, where it shows.
   bool ReachNpc(const Entity& npc);
 
  private:
@@ -31,6 +34,8 @@ class WorldTaps {
   ClientApp& client_;
   FrontendApp& app_;
   PlayInput& input_;
+  std::size_t aside_ = 0;       // the next place to try from which a hidden NPC shows
+  bool steppingAside_ = false;  // walking to such a place
 };
 
 }  // namespace tessera
