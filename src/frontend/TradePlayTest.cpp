@@ -103,6 +103,7 @@ void TradePlayTest::Next(const std::string& said) {
   ++step_;
   stepTime_ = 0.0;
   lastTap_ = -1.0;
+  pressedFrom_ = -1;
 }
 
 bool TradePlayTest::Fail(const std::string& why) {
@@ -141,16 +142,19 @@ void TradePlayTest::Retry(const std::function<bool()>& tap) {
   if (tap()) lastTap_ = stepTime_;
 }
 
-// One press on the "+" of the lowest digit still short of `target`; false once none is.
-// A press shows in the window a few frames after its release: one press every 0.3 s.
+// One press on the "+" (or "-") of the lowest digit still short of (or past) `target`; false
+// once none is. The next press waits until the last one shows in the window, so a slow frame
+// never turns one press into two; a press that shows nothing for a few seconds was lost.
 bool TradePlayTest::PressTowards(UIGoldChoose& chooser, std::int64_t target) {
-  if (lastTap_ >= 0.0 && stepTime_ - lastTap_ < 0.3) return true;
+  if (pressedFrom_ >= 0 && chooser.amount() == pressedFrom_ && stepTime_ - lastTap_ < 4.0) return true;
+  pressedFrom_ = -1;
   for (int i = 0; i < chooser.digits; ++i) {
-    if (UIGoldChoose::Digit(chooser.amount(), i) < UIGoldChoose::Digit(target, i)) {
-      ClickNamed(chooser.window.get(), "More" + std::to_string(i));
-      lastTap_ = stepTime_;
-      return true;
-    }
+    const int shown = UIGoldChoose::Digit(chooser.amount(), i), wanted = UIGoldChoose::Digit(target, i);
+    if (shown == wanted) continue;
+    ClickNamed(chooser.window.get(), (shown < wanted ? "More" : "Less") + std::to_string(i));
+    pressedFrom_ = chooser.amount();
+    lastTap_ = stepTime_;
+    return true;
   }
   return false;
 }

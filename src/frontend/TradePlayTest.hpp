@@ -74,6 +74,7 @@ class TradePlayTest {
   double worldTime_ = 0.0;
   int moments_ = 0;
   std::int64_t mark_ = 0;  // a number a step remembers for a later one
+  std::int64_t pressedFrom_ = -1;  // the chooser's amount when its last press was made
   bool done_ = false;
   std::string failure_;
 };

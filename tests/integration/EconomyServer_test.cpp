@@ -433,6 +433,9 @@ TEST_F(EconomyServer, RenamesAreCheckedPaidForAndUniqueWhateverTheCase) {
   onServer([&] {
     sa.coins.set(1000);
     sb.coins.set(1000);
+    // Names as the server gives them when none was chosen.
+    sa.nameShow.set("Hero4711");
+    sb.nameShow.set("Hero4712");
   });
   struct Case {
     const char* what;
