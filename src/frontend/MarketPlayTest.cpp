@@ -15,6 +15,7 @@
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/StableHash.hpp"
+#include "engine/Text.hpp"
 #include "engine/UIScale.hpp"
 #include "frontend/FrontendApp.hpp"
 #include "frontend/PlayInput.hpp"
@@ -34,8 +35,10 @@
 #include "ui/UIConfirmation.hpp"
 #include "ui/UIDelivery.hpp"
 #include "ui/UIMerchant.hpp"
+#include "ui/UIMerchantPlace.hpp"
 #include "ui/UIPopupNew.hpp"
 #include "world/Entity.hpp"
+#include "world/MerchantPlace.hpp"
 
 namespace tessera {
 
@@ -172,7 +175,7 @@ void MarketPlayTest::Moment(const std::string& name) {
   note["moment"] = name;
   note["screenshot"] = shot.string();
   for (const char* w : {"UIBank", "UIDelivery", "UIDeliveryGold", "UIMerchant", "UIMerchantEntry", "UIAuctionHouseBuy",
-                        "UIAuctionHouseSell", "UIAuctionHouseTax", "UIDeliveryNotice"}) {
+                        "UIAuctionHouseSell", "UIAuctionHouseTax", "UIDeliveryNotice", "UIMerchantPlaceRent", "UIMerchantPlace"}) {
     note[w] = RectOf(scene.Find(w), h);
   }
   if (Player* me = Player::localPlayer()) {
@@ -180,6 +183,7 @@ void MarketPlayTest::Moment(const std::string& name) {
     note["potions"] = Held("Potion1");
     note["swords"] = Held("Sword1");
     note["stall"] = me->inventoryMerchant.size();
+    note["gems"] = me->coins.get();
     if (PlayerSyncToOwner* owner = me->syncToOwner()) {
       note["deliveries"] = owner->itemDelivery.size();
       long banked = 0;
@@ -239,7 +243,10 @@ bool MarketPlayTest::StandingStill() {
 }
 
 void MarketPlayTest::Build() {
-  if (part_ == "bank") return Bank();
+  if (part_ == "bank") {
+    Bank();
+    return Place();
+  }
   if (part_ == "seller") return Seller();
   if (part_ == "buyer") return Buyer();
   Fail("no such part: " + part_);
@@ -290,13 +297,10 @@ void MarketPlayTest::Bank() {
   });
 }
 
-void MarketPlayTest::Seller() {
+void MarketPlayTest::PutUpPotion() {
   Scene& scene = client_.game().scene();
   auto merchant = [&scene] { return Only<UIMerchant>(scene); };
   auto items = [&scene] { return Only<InventoryWindows>(scene); };
-  auto buy = [&scene] { return Only<UIAuctionHouseBuy>(scene); };
-  auto sell = [&scene] { return Only<UIAuctionHouseSell>(scene); };
-  auto delivery = [&scene] { return Only<UIDelivery>(scene); };
   Then("pressed the Stall button", [this] { return ClickPath("MarketButtons/OpenStall"); });
   Then("pressed Put up on the own stall", [this, merchant] {
     return Active(merchant()->panel.get()) && Click(&merchant()->addButton->gameObject());
@@ -340,6 +344,56 @@ void MarketPlayTest::Seller() {
     }
     return false;
   });
+}
+
+void MarketPlayTest::Place() {
+  Scene& scene = client_.game().scene();
+  auto place = [&scene] { return Only<UIMerchantPlace>(scene); };
+  Then("closed the bank", [this] {
+    if (UIBank* bank = Only<UIBank>(client_.game().scene())) bank->Close();
+    return true;
+  });
+  PutUpPotion();
+  VisitNpc("Stall Merchant", "OpenPlace", [place] { return place()->rentOpen(); }, "the stall merchant opened the rental");
+  Then("pressed + until 5 hours", [this, place] {
+    if (place()->hours() == 5) return true;
+    if (stepTime_ - lastTap_ > 0.4) {
+      lastTap_ = stepTime_;
+      ClickPath("UIMerchantPlaceRent/More");
+    }
+    return false;
+  });
+  Then("the rental window", [this, place] {
+    if (place()->priceText->text != "10 gems") return false;
+    Moment("place_rent");
+    return true;
+  });
+  Then("pressed Rent", [this] { return ClickPath("UIMerchantPlaceRent/Rent"); });
+  Then("the place shows the stall", [this, place] {
+    Player* me = Player::localPlayer();
+    MerchantPlace* p = MerchantPlace::Find(client_.game().scene(), 0);
+    if (p == nullptr || p->Free() || p->inventoryMerchant.size() != 1 || !place()->visitOpen()) return false;
+    if (me->coins.get() != 10) return false;
+    Moment("place_rented");
+    return true;
+  });
+  Then("closed the place window", [this, place] {
+    place()->Close();
+    return true;
+  });
+  Then("the place in the world", [this] {
+    if (stepTime_ < 1.0) return false;
+    Moment("place_world");
+    return true;
+  });
+}
+
+void MarketPlayTest::Seller() {
+  Scene& scene = client_.game().scene();
+  auto buy = [&scene] { return Only<UIAuctionHouseBuy>(scene); };
+  auto sell = [&scene] { return Only<UIAuctionHouseSell>(scene); };
+  auto delivery = [&scene] { return Only<UIDelivery>(scene); };
+  PutUpPotion();
   Then("the potion sold and paid the seller at once", [this] {
     Player* me = Player::localPlayer();
     if (!me->inventoryMerchant.empty() || me->gold() < 7) return false;

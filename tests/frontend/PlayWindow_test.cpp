@@ -548,6 +548,16 @@ TEST(PlayWindow, MarketBankDepositAndWithdrawalThroughTheWindow) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path a = MarketWindows::Artefacts() / "bank";
   std::filesystem::remove_all(a);
+  {
+    // Gems for the rent of a stall place.
+    auto store = Store::Open((dir / "world.db").string());
+    auto account = store->accounts().create("saver", AccountKind::Guest, 1);
+    ASSERT_TRUE(account);
+    auto saver = store->characters().create(account->id, "Saver", 1);
+    ASSERT_TRUE(saver);
+    // Straight into its row: a character never saved still gets the starter kit when it enters.
+    store->connection().query("UPDATE characters SET coins = 20 WHERE id = ?", {saver->id});
+  }
   const int tcp = FreePort(SOCK_STREAM);
   auto server = MarketWindows::Server(dir, tcp);
   ASSERT_TRUE(server->WaitFor(" ready: ", 60.0)) << server->output();
@@ -564,6 +574,13 @@ TEST(PlayWindow, MarketBankDepositAndWithdrawalThroughTheWindow) {
   const nlohmann::json withdraw = Note("withdraw", a);
   EXPECT_EQ(withdraw["banked"], 0);
   EXPECT_EQ(withdraw["potions"], 10);
+  // The rental window of the stall place, then the place rented for the potion on the stall.
+  const nlohmann::json rent = Note("place_rent", a), rented = Note("place_rented", a);
+  MarketWindows::ExpectPanelDrawn(rent, "UIMerchantPlaceRent");
+  MarketWindows::ExpectPanelDrawn(rented, "UIMerchantPlace");
+  EXPECT_EQ(rented["gems"], 10) << "5 hours at 2 gems";
+  EXPECT_EQ(rented["stall"], 1);
+  ASSERT_TRUE(Note("place_world", a).is_object());
   std::filesystem::remove_all(dir);
 }
 
