@@ -249,6 +249,7 @@ void MarketPlayTest::Build() {
   }
   if (part_ == "seller") return Seller();
   if (part_ == "buyer") return Buyer();
+  if (part_ == "check") return Check();
   Fail("no such part: " + part_);
 }
 
@@ -312,7 +313,9 @@ void MarketPlayTest::PutUpPotion() {
   });
   Then("confirmed one in the amount chooser", [this, items] {
     UIInventoryPopupSplit* chooser = items()->chooser.get();
-    return chooser != nullptr && chooser->isOpen() && Click(&chooser->confirm->gameObject());
+    if (chooser == nullptr || !chooser->isOpen()) return false;
+    Moment("stall_amount");
+    return Click(&chooser->confirm->gameObject());
   });
   Then("clicked into the gold price", [this, merchant] {
     return Active(merchant()->pricing.get()) && Click(&merchant()->goldField->gameObject());
@@ -521,6 +524,14 @@ void MarketPlayTest::Buyer() {
     Moment("bought_stall");
     return true;
   });
+  Then("closed the seller's window", [this] {
+    if (PlayerRegistry::of(client_.game()).inspectedPlayer.get() == nullptr) return true;
+    if (stepTime_ - lastTap_ > 1.0) {
+      lastTap_ = stepTime_;
+      ClickPath("Inspect/Close");
+    }
+    return false;
+  });
   VisitNpc("Auctioneer", "OpenAuction", [buy] { return buy()->isOpen(); }, "the auctioneer opened the auction house");
   Then("chose the equipment and the sword's listing", [this, buy] {
     // The list comes when the window opens: until the sword is listed, close it and ask again.
@@ -551,6 +562,16 @@ void MarketPlayTest::Buyer() {
     if (Held("Sword1") != 2) return false;
     Moment("bought_listing");
     buy()->Close();
+    return true;
+  });
+}
+
+void MarketPlayTest::Check() {
+  Then("the holdings as the server kept them", [this] {
+    Player* me = Player::localPlayer();
+    // The owner's state comes a moment after the player itself.
+    if (me == nullptr || me->syncToOwner() == nullptr || Held("Potion1") == 0 || stepTime_ < 1.0) return false;
+    Moment("kept");
     return true;
   });
 }
