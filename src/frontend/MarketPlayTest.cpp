@@ -376,7 +376,10 @@ void MarketPlayTest::Place() {
     Player* me = Player::localPlayer();
     MerchantPlace* p = MerchantPlace::Find(client_.game().scene(), 0);
     if (p == nullptr || p->Free() || p->inventoryMerchant.size() != 1 || !place()->visitOpen()) return false;
-    if (me->coins.get() != 10) return false;
+    return me->coins.get() == 10;
+  });
+  Then("the rented place's window", [this] {
+    // It took its place on the screen in the frames after it opened.
     Moment("place_rented");
     return true;
   });
