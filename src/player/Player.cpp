@@ -993,7 +993,7 @@ void Player::SelectionHandling() {
       if (clickOnTarget) {
         reg.castAtTarget(*this);
       } else {
-        CmdSetTarget(lastLiving);
+        AskTarget(*lastLiving);
       }
     } else {
       CmdSetNewDestination(point);
@@ -1003,6 +1003,16 @@ void Player::SelectionHandling() {
   } else {
     OpenPlayerList(players);
   }
+}
+
+void Player::AskTarget(Entity& entity) {
+  const double now = networkTime();
+  const bool waiting = targetAsked.get() == &entity && target() != &entity && now - targetAskedAt < kTargetAnswerSeconds;
+  if (waiting) return;
+  // Asking for the target held clears it: nothing is waited for then.
+  targetAsked = target() == &entity ? Ref<Entity>() : Ref<Entity>(&entity);
+  targetAskedAt = now;
+  CmdSetTarget(&entity);
 }
 
 void Player::WASDHandling() { RequireClient("System.Void Player::WASDHandling()"); }
