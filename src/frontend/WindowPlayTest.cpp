@@ -78,7 +78,11 @@ WindowPlayTest::WindowPlayTest(ClientApp& client, FrontendApp& app, std::filesys
   // A monster out of sight (or under the interface) is walked toward until it can be clicked.
   a.target = [this](Player& p, Entity& e) {
     if (Clickable(e.position2D())) {
-      input_->ClickWorld(e.position2D());
+      // Where the monster stands when the finger comes down, not where it stood when asked.
+      input_->ClickWorld([ref = Ref<Entity>(&e), last = e.position2D()]() mutable {
+        if (const Entity* now = ref.get()) last = now->position2D();
+        return last;
+      });
     } else {
       ClickToward(p.position2D(), e.position2D());
     }

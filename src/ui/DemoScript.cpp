@@ -201,6 +201,15 @@ void DemoScript::Target(Player& player) {
     monsterName_ = monster->gameObject().name();
     stepTime_ = 0.0;  // the wait for the confirmation starts now, not when the search began
   }
+  // A tap that found another monster of the kind (they wander) started a fight all the same.
+  if (auto* other = dynamic_cast<Monster*>(player.target());
+      targetSent_ && other != nullptr && other != monster && Alive(*other) &&
+      std::find(ignored_.begin(), ignored_.end(), netIdOf(other->gameObject())) == ignored_.end()) {
+    Say("the player targeted " + other->gameObject().name() + " instead; fighting it");
+    monster = other;
+    monsterId_ = netIdOf(other->gameObject());
+    monsterName_ = other->gameObject().name();
+  }
   // Asking for the target the player already has would clear it: the command toggles.
   if (player.target() == monster) {
     Say(targetSent_ ? "the server confirmed the target" : "already targeting " + monsterName_);
