@@ -20,8 +20,9 @@ struct TcpServerTransport::Impl {
 };
 
 namespace {
-// Buffers larger than this are given back once empty rather than kept for the peer's lifetime.
-constexpr std::size_t kKeptCapacity = 256 * 1024;
+// Buffers larger than this are given back once empty rather than kept for the peer's lifetime:
+// a steady tick sends a peer a few KiB, an entry or a crowd a burst that need not stay.
+constexpr std::size_t kKeptCapacity = 32 * 1024;
 }  // namespace
 
 struct TcpServerTransport::Peer {
@@ -31,7 +32,8 @@ struct TcpServerTransport::Peer {
   int id;
   TcpFrameReader frames;
   PeerLimits limits;
-  std::array<std::uint8_t, 16 * 1024> readBuffer{};
+  // Players send little (commands, pings): a small buffer per peer, read as often as needed.
+  std::array<std::uint8_t, 4 * 1024> readBuffer{};
   int fd = -1;
   std::vector<std::uint8_t> outbox;   // game thread: frames queued since they were last handed over
   std::vector<std::uint8_t> writing;  // handed over, being written: the writer's while a round runs
@@ -215,6 +217,7 @@ void TcpServerTransport::Hand(Peer& peer) {
   if (peer.writing.empty()) {
     peer.writing.swap(peer.outbox);  // the two buffers take turns: no allocation in the steady state
     peer.written = 0;
+    if (peer.outbox.capacity() > kKeptCapacity) std::vector<std::uint8_t>().swap(peer.outbox);
   } else {
     peer.writing.insert(peer.writing.end(), peer.outbox.begin(), peer.outbox.end());  // a socket that was full
   }
