@@ -104,10 +104,11 @@ marker("SafeZone", "Village", VX0, VY0, VX1 - VX0, VY1 - VY0)
 add_object("StartPoint", "Village square", 17, 45)
 add_object("RespawnPoint", "Village square", 22, 47, levelMin=0, levelMax=-1)
 add_object("RespawnPoint", "Village gate", 32, 46, levelMin=0, levelMax=11)
+add_object("Football", "Ball", 15, 48)          # each client kicks its own about the square
 for name, npc, x, y in [("Merchant", "Merchant", 12, 42), ("Banker", "Banker", 26, 42),
                         ("Blacksmith", "Blacksmith", 12, 49), ("Guide", "Guide", 26, 49),
                         ("Guard", "Guard", 33, 44), ("Postman", "Postman", 30, 42),
-                        ("Auctioneer", "Auctioneer", 9, 44)]:
+                        ("Auctioneer", "Auctioneer", 23, 44)]:
     add_object("NpcSpawn", name, x, y, npc=npc)
 
 # Fields (middle): monster spawns whose level rises eastward.
@@ -121,6 +122,12 @@ for _ in range(40):                               # scattered rocks in the field
     if y not in (45, 46) and floor[y][x] == GRASS:
         obstacles[y][x] = ROCK
 add_object("ChestSpawn", "Field chest", 58, 62, chest="WoodenChest", level=3, respawn=300.0)
+# A boss of the open fields for the first levels, south of the road.
+add_object("BossSpawn", "The Boar King", 66, 60, monster="Boar King", level=7, respawnMin=300, respawnMax=480,
+           message="The Boar King roams the southern fields", add="Boar", maxAdds=2, addEvery=10.0)
+# The far fields: wolves and boars wander in, a few at a time.
+add_object("RandomMonsterManager", "Far fields wanderers", 78, 36, 10, 8, monster="Wolf|Boar", nbSpawn=3,
+           level=7, timer=45.0)
 
 # Forest edge (north): dense trees with clearings; the north road leads in.
 for y in range(2, 19):
@@ -137,6 +144,9 @@ for i, (x, y) in enumerate([(30, 10), (48, 5), (66, 11), (78, 6)]):
                radius=3, respawn=45.0)
 add_object("ChestSpawn", "Forest chest", 12, 6, chest="WoodenChest", level=8, respawn=600.0)
 add_object("ItemSpawn", "Dungeon key", 14, 7, item="DungeonKey", respawn=120.0)
+# Along the forest trail a chest turns up somewhere, now and then a golden one.
+add_object("RandomChestManager", "Forest trail treasure", 22, 10, 60, 2, chest="WoodenChest",
+           rareChests="GoldenChest", rareChance=15, level=6, timer=180.0)
 
 # A teleporter from the village to the far fields and one back.
 far_fields = add_object("Destination", "Far fields", 84, 46)
@@ -169,12 +179,15 @@ add_object("DoorKey", "Dungeon door", 100, DY1 - 1, 2, 1, destination=Ref(hall),
            consumeKey=True)
 add_object("DoorTimer", "Dungeon way out", 97, DY1 - 2, destination=Ref(gate))
 zone("Dungeon", "Dungeon", DX0, DY0, DX1 - DX0, DY1 - DY0 - 1)  # the door stands outside it
-zone("Boss room", "Boss|Dungeon", 103, DY0 + 1, DX1 - 104, 11)
+zone("Boss lair", "Boss|Dungeon", 103, DY0 + 1, DX1 - 104, 11)
 for i, (x, y) in enumerate([(92, 34), (110, 34), (94, 22), (108, 22), (92, 10)]):
     add_object("MonsterSpawn", f"Skeleton {12 + i}", x, y, monster="Skeleton", level=12 + i, count=2,
                radius=2, respawn=60.0)
-add_object("MonsterSpawn", "Lich", 110, 9, monster="Lich", level=20, count=1, radius=1, respawn=600.0,
-           boss=True)
+# The crypt's boss: up when the server starts, back 10 to 15 minutes after it falls, with skeletons
+# at its call.
+add_object("BossSpawn", "The Lich", 110, 9, monster="Lich", level=20, respawnMin=600, respawnMax=900,
+           message="The Lich has risen in the crypt of the dungeon", add="Skeleton", maxAdds=2, addEvery=8.0,
+           lootPct=20)
 add_object("ChestSpawn", "Dungeon chest", 114, 6, chest="IronChest", level=18, respawn=900.0)
 add_object("ChestSpawn", "Crypt chest", 90, 18, chest="WoodenChest", level=13, respawn=600.0)
 # The rift in the middle hall: a player on the altar opens it; skeletons, a golem, then its master.
@@ -190,7 +203,7 @@ for _ in range(30):
     obstacles[y][x] = ROCK
 put_floor(100, 47, 102, PY0, PATH)
 clear_obstacle(100, 47, 102, PY0 + 2)
-marker("OpenPVPZone", "Pvp area", PX0, PY0, PX1 - PX0, PY1 - PY0)
+marker("OpenPVPZone", "PvP area", PX0, PY0, PX1 - PX0, PY1 - PY0)
 for i, (x, y) in enumerate([(92, 70), (110, 68), (100, 82)]):
     add_object("MonsterSpawn", f"Bandit {10 + i}", x, y, monster="Bandit", level=10 + i, count=2,
                radius=3, respawn=40.0)
@@ -248,6 +261,9 @@ def passages():
     return out
 
 
+AREAS = ("Rift", "RandomChestManager", "RandomMonsterManager")
+
+
 def check_reachable():
     start = next(o for o in objects if o["type"] == "StartPoint")
     sx, sy = tile_of(start)
@@ -264,9 +280,13 @@ def check_reachable():
                 seen.add(n)
                 queue.append(n)
     for o in objects:
-        cell = tile_of(o)
-        if cell not in seen:
-            raise SystemExit(f"{o['type']} '{o['name']}' at tile {cell} cannot be reached from the start")
+        cells = [tile_of(o)]
+        if o["type"] in AREAS:          # an area is reached when one of its tiles is
+            x0, y0 = tile_of(o)
+            cells = [(x, y) for y in range(y0, y0 + int(o["height"] // TILE))
+                     for x in range(x0, x0 + int(o["width"] // TILE))]
+        if not any(cell in seen for cell in cells):
+            raise SystemExit(f"{o['type']} '{o['name']}' at tile {cells[0]} cannot be reached from the start")
 
 
 check_reachable()

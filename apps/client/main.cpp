@@ -16,6 +16,7 @@
 #include "frontend/FrontendApp.hpp"
 #include "frontend/IdleFrameGovernor.hpp"
 #include "frontend/InventoryPlayTest.hpp"
+#include "frontend/MarketPlayTest.hpp"
 #include "frontend/MixerAudioBackend.hpp"
 #include "frontend/ScriptedInput.hpp"
 #include "frontend/ServerListPlayTest.hpp"
@@ -62,6 +63,7 @@ struct Args {
   bool playFull = false;
   std::string inventoryTest;  // window: use the item and look windows through the interface
   bool inventoryRecheck = false;
+  std::string marketTest;  // window: PART:FOLDER, use the bank, stall and auction windows as that part
   std::string socialTest;  // window: use the social windows through the interface, artefacts into this folder
   std::string travelTest;  // window: travel to another server through the Guide's list, artefacts into this folder
   int width = 960, height = 540;
@@ -215,6 +217,11 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   }
   std::unique_ptr<tessera::SocialPlayTest> social;
   if (!args.socialTest.empty()) social = std::make_unique<tessera::SocialPlayTest>(client, app, args.socialTest, Say);
+  std::unique_ptr<tessera::MarketPlayTest> market;
+  if (const std::size_t colon = args.marketTest.find(':'); colon != std::string::npos) {
+    market = std::make_unique<tessera::MarketPlayTest>(client, app, args.marketTest.substr(0, colon),
+                                                       args.marketTest.substr(colon + 1), Say);
+  }
   std::unique_ptr<tessera::ServerListPlayTest> travel;
   if (!args.travelTest.empty()) travel = std::make_unique<tessera::ServerListPlayTest>(client, app, args.travelTest, Say);
   app.Run([&](tessera::FrameContext& frame) {
@@ -223,7 +230,12 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     if (social) social->BeginFrame();
     if (travel) travel->BeginFrame();
     if (items) items->BeginFrame();
+    if (market) market->BeginFrame();
     view.Frame(frame);
+    if (market) {
+      market->Update(frame.deltaSeconds);
+      if (market->finished()) app.RequestQuit();
+    }
     if (travel) {
       travel->Update(frame.deltaSeconds);
       if (travel->finished()) app.RequestQuit();
@@ -273,6 +285,11 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   // The mixer closes while SDL is still up.
   audio.setBackend(nullptr);
   if (script.failed()) return 3;
+  if (market) {
+    if (market->succeeded()) return 0;
+    Say("market test failed: " + (market->failure().empty() ? std::string("stopped before it finished") : market->failure()));
+    return 1;
+  }
   if (travel) {
     if (travel->succeeded()) return 0;
     Say("travel test failed: " + (travel->failure().empty() ? std::string("stopped before it finished") : travel->failure()));
@@ -323,6 +340,8 @@ int main(int argc, char** argv) {
   cli.add_option("--inventory-test", args.inventoryTest,
                  "window: use the inventory, equipment, colour and outfit windows, screenshots into this folder");
   cli.add_flag("--inventory-recheck", args.inventoryRecheck, "inventory test: only open the windows and note what is kept");
+  cli.add_option("--market-test", args.marketTest,
+                 "window: PART:FOLDER, play the bank, seller or buyer part of the market through the interface");
   cli.add_option("--social-test", args.socialTest, "window: use the chat, party, guild and friends windows, screenshots into this folder");
   cli.add_option("--travel-test", args.travelTest,
                  "window: open the Guide's server list and travel to another server, screenshots into this folder");

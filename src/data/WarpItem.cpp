@@ -15,6 +15,8 @@ void WarpItem::Use(ItemUser& player, int inventoryIndex) const {
   UsableItem::Use(player, inventoryIndex);
   player.Warp(position);
   player.ClearTarget();
+  // Used up, as the return scroll is: a scroll that stayed would carry its owner for ever.
+  ConsumeOne(player, inventoryIndex);
 }
 
 }  // namespace tessera

@@ -5,7 +5,7 @@
 
 namespace tessera {
 
-// Moves the player to a fixed place; the scroll itself is not used up by this rule.
+// Moves the player to a fixed place, using up the scroll.
 class WarpItem : public UsableItem {
  public:
   Vector2 position;

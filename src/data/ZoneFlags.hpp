@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace tessera {
 
@@ -33,5 +36,10 @@ constexpr std::uint32_t MaskClearFlag(std::uint32_t main, std::uint32_t f) { ret
 constexpr bool HasZone(eZoneType set, eZoneType flag) {
   return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) != 0;
 }
+
+// The flags named by a map's zone property: member names joined by '|', ',' or spaces
+// ("Boss|Dungeon"). Empty when a word names no member (it is put in `unknown`) or when nothing is
+// named.
+std::optional<std::uint32_t> ZoneMaskFromNames(std::string_view names, std::string* unknown = nullptr);
 
 }  // namespace tessera

@@ -57,38 +57,47 @@ bool ImGuiLayer::ProcessEvent(const SDL_Event& event) {
   return ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
+void ImGuiLayer::push(float x, float y, bool down) {
+  if (pending_.size() >= kMaxPending) pending_.pop_front();  // frames stalled: the oldest go
+  pending_.push_back({x, y, down});
+  pointerDown_ = down;
+  pointerKnown_ = true;
+}
+
 void ImGuiLayer::trackPointer(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) return;  // the finger events carry it
-      pointerX_ = static_cast<float>(event.motion.x);
-      pointerY_ = static_cast<float>(event.motion.y);
-      pointerKnown_ = true;
-      return;
+      return push(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), pointerDown_);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
-      pointerX_ = static_cast<float>(event.button.x);
-      pointerY_ = static_cast<float>(event.button.y);
-      pointerKnown_ = true;
-      pointerDown_ = event.type == SDL_MOUSEBUTTONDOWN;
-      pressedThisFrame_ = pressedThisFrame_ || pointerDown_;
-      return;
+      return push(static_cast<float>(event.button.x), static_cast<float>(event.button.y), event.type == SDL_MOUSEBUTTONDOWN);
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
       // Finger positions are fractions of the window.
-      pointerX_ = event.tfinger.x * static_cast<float>(window_.width());
-      pointerY_ = event.tfinger.y * static_cast<float>(window_.height());
-      pointerKnown_ = true;
-      if (event.type != SDL_FINGERMOTION) pointerDown_ = event.type == SDL_FINGERDOWN;
-      pressedThisFrame_ = pressedThisFrame_ || event.type == SDL_FINGERDOWN;
-      return;
+      return push(event.tfinger.x * static_cast<float>(window_.width()), event.tfinger.y * static_cast<float>(window_.height()),
+                  event.type == SDL_FINGERMOTION ? pointerDown_ : event.type == SDL_FINGERDOWN);
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointerKnown_ = false;
       return;
     default:
       return;
+  }
+}
+
+// Moves up to and including the next press or release; later events wait for the next frame.
+void ImGuiLayer::showNextPointer() {
+  while (!pending_.empty()) {
+    const PointerSample s = pending_.front();
+    pending_.pop_front();
+    pointerX_ = s.x;
+    pointerY_ = s.y;
+    if (s.down != shownDown_) {
+      shownDown_ = s.down;
+      return;
+    }
   }
 }
 
@@ -102,12 +111,11 @@ void ImGuiLayer::NewFrame() {
   float density = window_.pixelDensity();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplayFramebufferScale = ImVec2(density, density);
+  showNextPointer();
   if (pointerKnown_) {
     io.MousePos = ImVec2(pointerX_, pointerY_);
-    // A press and release within one frame still counts as a click.
-    io.MouseDown[0] = pointerDown_ || pressedThisFrame_;
+    io.MouseDown[0] = shownDown_;
   }
-  pressedThisFrame_ = false;
   ImGui::NewFrame();
   inFrame_ = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -38,17 +39,29 @@ class ImGuiLayer {
   bool inFrame() const { return inFrame_; }
 
  private:
+  struct PointerSample {
+    float x, y;
+    bool down;
+  };
+  static constexpr std::size_t kMaxPending = 256;
+
   void trackPointer(const SDL_Event& event);
+  void push(float x, float y, bool down);
+  void showNextPointer();
 
   Window& window_;
   ImGuiContext* context_ = nullptr;
   // The pointer as the events tell it. The 1.86 backend polls the OS mouse instead, which
-  // knows nothing of touches and of events a test or a bot pushes.
+  // knows nothing of touches and of events a test or a bot pushes. ImGui reads one pointer
+  // state per frame, so the events wait in order and each frame shows at most one press or
+  // release: a click within one frame, or a move and a press in the frame after a click,
+  // would otherwise merge into one held button and both clicks would be lost.
+  std::deque<PointerSample> pending_;
   float pointerX_ = 0.0f;
   float pointerY_ = 0.0f;
   bool pointerKnown_ = false;
-  bool pointerDown_ = false;
-  bool pressedThisFrame_ = false;
+  bool pointerDown_ = false;  // after the last event
+  bool shownDown_ = false;    // as ImGui sees it this frame
   ImFont* font_ = nullptr;
   bool inFrame_ = false;
 };

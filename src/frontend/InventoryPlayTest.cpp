@@ -27,6 +27,7 @@
 #include "player/UIInventory.hpp"
 #include "player/UIInventoryPopup.hpp"
 #include "player/UIInventoryPopupSplit.hpp"
+#include "player/UIPotionSlot.hpp"
 #include "ui/ClientApp.hpp"
 #include "ui/UIBuyOutfit.hpp"
 #include "ui/UICharacterPreview.hpp"
@@ -306,10 +307,34 @@ bool InventoryPlayTest::Play() {
       if (!wears(*p, "HeadBody2") || !wears(*p, "Warrior2") || stepTime_ < 0.5) return false;
       Moment("preview");
       Click(child(look->characterPreview->window.get(), "Close"));
-      if (!w->inventory->isOpen()) input_->PressKey(SDLK_i);
       Next("closed the preview");
       return false;
     case 19: {
+      if (look->characterPreview->isOpen() || stepTime_ < 0.3) return false;
+      mark_ = p->mana();
+      Button* spell = nullptr;
+      for (Button* b : client_.game().scene().FindObjectsOfType<Button>()) {
+        if (b->gameObject().name() == "Spell" && b->gameObject().activeInHierarchy()) spell = b;
+      }
+      if (spell == nullptr) return Fail("no spell button"), true;
+      Click(&spell->gameObject());
+      Next("pressed the spell button");
+      return false;
+    }
+    case 20:
+      if (p->mana() >= mark_) return false;
+      mark_ = held(*p, "PotionMana1");
+      Moment("spell_cast");
+      Click(&w->manaPotion->button->gameObject());
+      Next("the spell took mana; pressed the mana quick slot");
+      return false;
+    case 21:
+      if (held(*p, "PotionMana1") != mark_ - 1 || stepTime_ < 0.3) return false;
+      Moment("quick_potion");
+      if (!w->inventory->isOpen()) input_->PressKey(SDLK_i);
+      Next("one mana potion drunk from the quick slot");
+      return false;
+    case 22: {
       if (!w->inventory->isOpen() || stepTime_ < 0.3) return false;
       const int mana = slotOf(*p, "PotionMana1");
       if (mana < 0) return Fail("no mana potions"), true;
@@ -321,7 +346,7 @@ bool InventoryPlayTest::Play() {
       Next("dragged the mana potions out of the inventory");
       return false;
     }
-    case 20:
+    case 23:
       if (held(*p, "PotionMana1") != 0 || stepTime_ < 0.5) return false;
       Moment("dropped");
       Next("the server dropped them on the ground");

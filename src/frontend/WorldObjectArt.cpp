@@ -1,6 +1,7 @@
 #include "frontend/WorldObjectArt.hpp"
 
 #include <cstdlib>
+#include <utility>
 
 #include "frontend/ArtPainter.hpp"
 
@@ -122,6 +123,19 @@ PixelImage healAreaSprite() {
   return img;
 }
 
+// Crossed logs on a ring of stones, with a flame over them.
+PixelImage campfireSprite() {
+  PixelImage img(16, 16);
+  for (int x : {2, 5, 10, 13}) img.fillRect(x, 13, 2, 2, rgb(128, 122, 118));
+  Tones wood{kWoodLight, kWood, rgb(84, 52, 28)};
+  line(img, 3, 13, 12, 10, wood.mid);
+  line(img, 3, 10, 12, 13, wood.light);
+  ellipse(img, 16, 14, 6, 9, {rgb(255, 240, 140), rgb(255, 160, 40), rgb(220, 70, 30)});
+  img.fillRect(7, 7, 2, 3, rgb(255, 250, 210));
+  outline(img);
+  return img;
+}
+
 // Bone dust: a few pale specks.
 PixelImage dustSprite() {
   PixelImage img(16, 16);
@@ -131,6 +145,65 @@ PixelImage dustSprite() {
     }
   }
   img.fillRect(7, 9, 3, 2, rgb(230, 226, 210));
+  return img;
+}
+
+// Two small prints side by side, pointing where the walker went (0 down, 1 left, 2 right, 3 up).
+PixelImage footprintSprite(int facing) {
+  PixelImage img(16, 16);
+  C print = rgb(92, 66, 42), toe = rgb(112, 84, 56);
+  auto foot = [&](int x, int y) {
+    // Drawn pointing up, then turned to the facing.
+    const int cells[][2] = {{0, 1}, {1, 1}, {0, 2}, {1, 2}, {0, 3}, {1, 3}, {0, 4}, {1, 4}, {0, 5}, {1, 5}};
+    auto put = [&](int dx, int dy, C c) {
+      int px = x + dx, py = y + dy;
+      switch (facing) {
+        case 0: py = 15 - py; break;
+        case 1: std::swap(px, py); break;
+        case 2: std::swap(px, py), px = 15 - px; break;
+        default: break;
+      }
+      if (px >= 0 && px < 16 && py >= 0 && py < 16) img.set(px, py, c);
+    };
+    for (const auto& c : cells) put(c[0], c[1], print);
+    put(0, 0, toe);
+    put(1, 0, toe);
+  };
+  foot(5, 3);
+  foot(9, 7);
+  return img;
+}
+
+// A respawn point: a pole on a cairn flying a blue pennant with a white cross.
+PixelImage respawnerSprite() {
+  PixelImage img(16, 16);
+  Tones stone{rgb(170, 166, 176), rgb(128, 122, 134), rgb(90, 86, 98)};
+  ellipse(img, 16, 27, 10, 5, stone);
+  img.fillRect(5, 2, 1, 12, kWood);
+  img.fillRect(6, 2, 1, 12, kWoodLight);
+  Tones cloth{rgb(120, 170, 250), rgb(60, 110, 220), rgb(36, 70, 160)};
+  for (int y = 2; y < 9; ++y) img.fillRect(7, y, 7 - std::abs(y - 5), 1, y < 4 ? cloth.light : (y > 6 ? cloth.dark : cloth.mid));
+  img.fillRect(9, 4, 1, 3, rgb(250, 250, 250));
+  img.fillRect(8, 5, 3, 1, rgb(250, 250, 250));
+  img.set(5, 1, kGold);
+  img.set(6, 1, kGold);
+  outline(img);
+  return img;
+}
+
+// A leather ball, white with dark patches, small enough to sit in a corner of its cell.
+PixelImage footballSprite() {
+  PixelImage img(16, 16);
+  Tones white{rgb(252, 252, 248), rgb(226, 226, 220), rgb(180, 180, 176)};
+  ellipse(img, 16, 18, 9, 9, white);
+  C patch = rgb(40, 40, 48);
+  img.fillRect(7, 8, 2, 2, patch);
+  img.set(5, 10, patch);
+  img.set(11, 10, patch);
+  img.set(8, 12, patch);
+  img.set(6, 6, patch);
+  img.set(10, 6, patch);
+  outline(img);
   return img;
 }
 
@@ -161,8 +234,13 @@ std::vector<GeneratedSprite> WorldObjectArt::Sprites() {
   out.push_back(named("Objects/Trap", trapSprite(false)));
   out.push_back(named("Objects/TrapSprung", trapSprite(true)));
   out.push_back(named("Objects/HealArea", healAreaSprite()));
+  out.push_back(named("Objects/Campfire", campfireSprite()));
   out.push_back(named("Objects/RiftDust", dustSprite()));
   out.push_back(named("Items/Key", keySprite()));
+  out.push_back(named("Objects/Respawner", respawnerSprite()));
+  out.push_back(named("Objects/Football", footballSprite()));
+  const char* facings[] = {"Objects/Footprint_Down", "Objects/Footprint_Left", "Objects/Footprint_Right", "Objects/Footprint_Up"};
+  for (int f = 0; f < 4; ++f) out.push_back(named(facings[f], footprintSprite(f)));
   return out;
 }
 

@@ -31,6 +31,7 @@
 #include "player/PlayerItemUser.hpp"
 #include "player/PlayerPresentation.hpp"
 #include "player/PlayerRegistry.hpp"
+#include "world/Respawner.hpp"
 #include "world/MiniPet.hpp"
 #include "world/Chest.hpp"
 #include "data/BuffStats.hpp"
@@ -224,8 +225,8 @@ Vector2 Player::RespawnPosition() const {
       best = start;
     }
   }
-  for (const RespawnPoint& point : reg.respawnPoints) {
-    if (point.Accepts(level())) best = point.position;
+  for (const Respawner* point : scene().FindObjectsOfType<Respawner>()) {
+    if (point->Accepts(level())) best = point->transform().position().xy();
   }
   return best;
 }

@@ -72,6 +72,7 @@ class Player : public Entity {
   bool HasExtraSpell(int classIndex) const;
 
   // Zone predicates over the client copy of the flags.
+  eZoneType zoneFlags() const { return _flagArea; }
   bool inPvpArea() const { return HasZone(_flagArea, eZoneType::Pvp); }
   bool inJailArea() const { return HasZone(_flagArea, eZoneType::Jail); }
   bool inBossArea() const { return HasZone(_flagArea, eZoneType::Boss); }

@@ -10,7 +10,6 @@
 #include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
 #include "player/NpcServices.hpp"
-#include "player/RespawnPoint.hpp"
 
 namespace tessera {
 
@@ -62,8 +61,8 @@ class PlayerRegistry {
   std::function<void(Player& player, const std::string& text, Color color)> chatMessage;
 
   // The network manager's settings the player rules read.
+  // The respawn points are the scene's Respawner objects.
   std::vector<Vector2> startPositions;
-  std::vector<RespawnPoint> respawnPoints;
   double combatLogoutDelay = 10.0;
   std::string chosenServerName;
 };

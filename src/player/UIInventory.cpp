@@ -14,6 +14,7 @@
 #include "player/UIInventoryPopup.hpp"
 #include "player/UIInventoryPopupSplit.hpp"
 #include "player/UIWidgets.hpp"
+#include "player/WindowRoom.hpp"
 
 namespace tessera {
 
@@ -22,6 +23,7 @@ namespace {
 constexpr float kPad = 12.0f;
 constexpr float kHeader = 34.0f;
 constexpr float kFooter = 26.0f;
+constexpr float kBottom = 120.0f;  // above the quick slots and the window buttons
 
 std::string goldText(std::int64_t amount) {
   return std::to_string(amount / 10000) + "g " + std::to_string((amount % 10000) / 100) + "s " +
@@ -50,7 +52,7 @@ void UIInventory::Layout(int count) {
   const Vector2 size{kPad * 2 + kColumns * step - UIWidgets::kSlotGap, kHeader + kFooter + rows * step + kPad};
   auto* rect = GetComponent<RectTransform>();
   rect->size = size;
-  rect->anchoredPosition = {520.0f, 120.0f};
+  rect->anchoredPosition = WindowRoom::ByRightEdge(WindowRoom::Screen(game()), size, kBottom);
   title->GetComponent<RectTransform>()->anchoredPosition = {kPad, size.y - kHeader + 6.0f};
   while (static_cast<int>(slots_.size()) < count) {
     const int i = static_cast<int>(slots_.size());
@@ -69,6 +71,11 @@ void UIInventory::Layout(int count) {
 bool UIInventory::isOpen() const { return gameObject().activeSelf(); }
 
 void UIInventory::Show(bool shown) {
+  // Placed for the screen it opens on: a window resized since keeps it in view.
+  if (shown) {
+    auto* rect = GetComponent<RectTransform>();
+    rect->anchoredPosition = WindowRoom::ByRightEdge(WindowRoom::Screen(game()), rect->size, kBottom);
+  }
   gameObject().SetActive(shown);
   if (!shown && popup && popup->isOpen()) popup->Close(false);
 }

@@ -216,8 +216,10 @@ void GameServer::populateWorld() {
   WorldSpawner::Counts counts = WorldSpawner::SpawnAll(game_, *serverWorld_);
   game_.log().infof("World populated: {} monsters, {} NPCs, {} chests", counts.monsters, counts.npcs, counts.chests);
   WorldObjectSpawner::Counts objects = WorldObjectSpawner::SpawnAll(game_, *serverWorld_);
-  game_.log().infof("World objects: {} doors, {} teleporters, {} item spawns, {} rifts", objects.doors,
-                    objects.teleporters, objects.itemSpawns, objects.rifts);
+  game_.log().infof("World objects: {} doors, {} teleporters, {} item spawns, {} rifts, {} bosses, {} random chest and {} "
+                    "random monster areas",
+                    objects.doors, objects.teleporters, objects.itemSpawns, objects.rifts, objects.bosses,
+                    objects.randomChests, objects.randomMonsters);
 }
 
 void GameServer::stopNetwork() {

@@ -1,5 +1,6 @@
 #include "server/MapObjectReader.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -56,6 +57,14 @@ WorldObjectSetups MapObjectReader::read(const std::vector<const MapPoint*>& all,
     else if (p.type == "Teleporter") out.teleporters.push_back(teleporter(p));
     else if (p.type == "ItemSpawn") out.itemSpawns.push_back(itemSpawn(p));
     else if (p.type == "Rift") out.rifts.push_back(rift(p));
+    else if (p.type == "BossSpawn") out.bosses.push_back(boss(p));
+    else if (p.type == "RandomChestManager") out.randomChests.push_back(randomChests(p));
+    else if (p.type == "RandomMonsterManager") out.randomMonsters.push_back(randomMonsters(p));
+  }
+  // The points the map itself places are checked here too, in map order.
+  for (const MapPoint* p : all) {
+    if (p->type == "RespawnPoint") out.respawners.push_back(respawner(*p));
+    else if (p->type == "MonsterSpawn" || p->type == "ChestSpawn") checkSpawn(*p);
   }
   checkDestinations(out);
   return out;
@@ -205,6 +214,109 @@ RiftSetup MapObjectReader::rift(const MapPoint& p) {
   r.boss = text(p, "boss", false);
   r.cooldown = seconds(p, "cooldown", 120.0);
   r.playersMin = integer(p, "playersMin", 1, 100, 1);
+  return r;
+}
+
+RespawnerSetup MapObjectReader::respawner(const MapPoint& p) {
+  RespawnerSetup r;
+  r.name = p.name;
+  r.cell = p.cell;
+  r.levelMin = integer(p, "levelMin", 0, kMaxLevel, 0);
+  r.levelMax = integer(p, "levelMax", -1, kMaxLevel, -1);
+  if (r.levelMax >= 0 && r.levelMax < r.levelMin) {
+    fail(p, "levelMax", "is " + std::to_string(r.levelMax) + ", below levelMin " + std::to_string(r.levelMin) + " (-1 = no upper bound)");
+  }
+  return r;
+}
+
+// The spawns' fields are read where they are used; here they are only checked.
+void MapObjectReader::checkSpawn(const MapPoint& p) {
+  integer(p, "level", 1, kMaxLevel, 1);
+  if (p.type == "MonsterSpawn") {
+    text(p, "monster", false);
+    integer(p, "count", 0, kMaxAtOnce, 1);
+    integer(p, "radius", 0, 32, 0);
+    if (seconds(p, "respawn", 30.0) < 1.0) fail(p, "respawn", "is below 1 second");
+  } else {
+    text(p, "chest", false);
+    if (seconds(p, "respawn", 300.0) < 1.0) fail(p, "respawn", "is below 1 second");
+  }
+}
+
+// Names joined by '|' ("Boar|Wolf"), each non-empty.
+std::vector<std::string> MapObjectReader::names(const MapPoint& p, std::string_view field, bool required) {
+  std::string all = text(p, field, required);
+  std::vector<std::string> out;
+  std::string_view rest = all;
+  while (!rest.empty()) {
+    auto cut = rest.find('|');
+    std::string_view word = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+    while (!word.empty() && word.front() == ' ') word.remove_prefix(1);
+    while (!word.empty() && word.back() == ' ') word.remove_suffix(1);
+    if (word.empty()) fail(p, field, "has an empty name between its '|'");
+    out.emplace_back(word);
+  }
+  return out;
+}
+
+// The walkable cells of an area object, where something may appear.
+std::vector<Cell> MapObjectReader::areaCells(const MapPoint& p) {
+  if (p.size.x <= 0.0f || p.size.y <= 0.0f) fail(p, "", "is not a rectangle: its area is where things appear");
+  std::vector<Cell> out;
+  for (Cell c : CoveredCells(p)) {
+    if (map_.isWalkable(c)) out.push_back(c);
+  }
+  if (out.empty()) fail(p, "", "has no walkable cell in its area (or covers too many)");
+  return out;
+}
+
+BossSetup MapObjectReader::boss(const MapPoint& p) {
+  BossSetup b;
+  b.name = p.name;
+  if (b.name.empty()) fail(p, "name", "is empty: the world announces a boss by its name");
+  b.cell = walkableCells(p).front();
+  b.monster = text(p, "monster", true);
+  b.level = integer(p, "level", 1, kMaxLevel, 20);
+  b.groupSize = integer(p, "groupSize", 1, 100, 1);
+  b.respawnMin = integer(p, "respawnMin", 1, static_cast<std::int32_t>(kMaxSeconds), 600);
+  b.respawnMax = integer(p, "respawnMax", 1, static_cast<std::int32_t>(kMaxSeconds), std::max(900, b.respawnMin));
+  if (b.respawnMax < b.respawnMin) {
+    fail(p, "respawnMax", "is " + std::to_string(b.respawnMax) + ", below respawnMin " + std::to_string(b.respawnMin));
+  }
+  b.message = text(p, "message", false);
+  b.add = text(p, "add", false);
+  b.maxAdds = integer(p, "maxAdds", 0, 20, 0);
+  if (b.maxAdds > 0 && b.add.empty()) fail(p, "maxAdds", "is set but the boss names no \"add\"");
+  b.addEvery = seconds(p, "addEvery", 5.0);
+  if (b.addEvery < 1.0) fail(p, "addEvery", "is below 1 second");
+  b.lootPct = static_cast<float>(integer(p, "lootPct", 0, 100, 0)) / 100.0f;
+  return b;
+}
+
+RandomChestSetup MapObjectReader::randomChests(const MapPoint& p) {
+  RandomChestSetup r;
+  r.name = p.name;
+  r.cells = areaCells(p);
+  r.chest = text(p, "chest", true);
+  r.rareChests = names(p, "rareChests", false);
+  r.rareChance = static_cast<float>(integer(p, "rareChance", 0, 100, r.rareChests.empty() ? 0 : 10)) / 100.0f;
+  if (r.rareChance > 0.0f && r.rareChests.empty()) fail(p, "rareChance", "is set but the area names no \"rareChests\"");
+  r.level = integer(p, "level", 1, kMaxLevel, 1);
+  r.timer = seconds(p, "timer", 300.0);
+  if (r.timer < 1.0) fail(p, "timer", "is below 1 second");
+  return r;
+}
+
+RandomMonsterSetup MapObjectReader::randomMonsters(const MapPoint& p) {
+  RandomMonsterSetup r;
+  r.name = p.name;
+  r.cells = areaCells(p);
+  r.monsters = names(p, "monster", true);
+  r.nbSpawn = integer(p, "nbSpawn", 1, kMaxAtOnce, 3);
+  r.level = integer(p, "level", 1, kMaxLevel, 1);
+  r.timer = seconds(p, "timer", 60.0);
+  if (r.timer < 1.0) fail(p, "timer", "is below 1 second");
   return r;
 }
 

@@ -13,7 +13,8 @@ namespace tessera {
 
 class WorldMap;
 
-// Reads the world objects of a map (doors, teleporters, item spawns, rifts) from its placed
+// Reads the world objects of a map (doors, teleporters, item spawns, rifts, respawn points,
+// bosses, random chests and monsters) from its placed
 // objects and checks each field; a malformed object throws MapLoadError naming the file, the
 // object and the field. Objects of other types are left alone.
 class MapObjectReader {
@@ -23,6 +24,7 @@ class MapObjectReader {
   static constexpr std::int32_t kMaxRiftAlive = 50;
   static constexpr std::size_t kMaxText = 200;
   static constexpr double kMaxSeconds = 86400.0;
+  static constexpr std::int32_t kMaxAtOnce = 50;
 
   MapObjectReader(const WorldMap& map, std::string source);
 
@@ -38,6 +40,13 @@ class MapObjectReader {
   TeleporterSetup teleporter(const MapPoint& p);
   ItemSpawnSetup itemSpawn(const MapPoint& p);
   RiftSetup rift(const MapPoint& p);
+  RespawnerSetup respawner(const MapPoint& p);
+  BossSetup boss(const MapPoint& p);
+  RandomChestSetup randomChests(const MapPoint& p);
+  RandomMonsterSetup randomMonsters(const MapPoint& p);
+  void checkSpawn(const MapPoint& p);
+  std::vector<Cell> areaCells(const MapPoint& p);
+  std::vector<std::string> names(const MapPoint& p, std::string_view field, bool required);
   void checkDestinations(const WorldObjectSetups& out);
 
   std::vector<Cell> walkableCells(const MapPoint& p);

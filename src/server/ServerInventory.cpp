@@ -7,7 +7,11 @@
 #include "data/BuffSkill.hpp"
 #include "data/ExtendBankItem.hpp"
 #include "data/LaunchSpellItem.hpp"
+#include "data/LearnTitleItem.hpp"
 #include "data/LearnVisualItem.hpp"
+#include "data/PotionXpItem.hpp"
+#include "data/SummonObjectItem.hpp"
+#include "data/WarpItem.hpp"
 #include "data/ScriptableSkill.hpp"
 #include "data/ScrollItem.hpp"
 #include "data/MoneyItem.hpp"
@@ -26,10 +30,15 @@
 #include "player/PlayerSyncToOwner.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/ServerWorld.hpp"
+#include "server/WorldMap.hpp"
 #include "server/SkillEffects.hpp"
+#include "server/social/ServerSocial.hpp"
+#include "social/SocialRegistry.hpp"
 #include "server/store/CharacterStore.hpp"
 #include "ui/OutfitPieces.hpp"
 #include "world/AddonItemDrop.hpp"
+#include "world/AreaTrap.hpp"
+#include "world/ObjectAreaHeal.hpp"
 #include "world/ItemDrop.hpp"
 
 namespace tessera {
@@ -188,16 +197,151 @@ bool ServerInventory::EquipOrBuyVisual(const std::string& name) {
   return true;
 }
 
+void ServerInventory::startCooldown(const UsableItem& item) {
+  if (item.cooldown > 0.0f) PlayerItemUser(player_).SetItemCooldown(item.cooldownCategory(), item.cooldown);
+}
+
 void ServerInventory::consumeOne(const UsableItem& item, int index) {
   PlayerItemUser user(player_);
   ItemSlot& slot = user.inventorySlot(index);
   slot.DecreaseAmount(1);
   if (slot.amount == 0) user.UpdateInventorySlots();
-  if (item.cooldown > 0.0f) user.SetItemCooldown(item.cooldownCategory(), item.cooldown);
+  startCooldown(item);
   user.Commit();
 }
 
+void ServerInventory::tell(const std::string& text, bool refusal) {
+  PlayerItemUser(player_).TargetSoftPopup(text, refusal ? UsableItem::RefusalColor() : Color::FromBytes(90, 220, 110));
+}
+
+// A scroll whose place is off the map or in a wall stays in the bag: the content is wrong, not
+// the player.
+bool ServerInventory::warpTo(const UsableItem& item, int index, Vector2 to) {
+  ServerWorld* world = ServerWorld::of(player_.game());
+  const Cell cell = Cell::Of(to);
+  if (world == nullptr || !world->map().isWalkable(cell)) {
+    player_.game().log().warn("The scroll " + item.name() + " leads to a place nobody can stand on");
+    tell("This scroll leads nowhere", true);
+    return false;
+  }
+  consumeOne(item, index);
+  player_.TeleportTo(cell);
+  PlayerItemUser(player_).ClearTarget();
+  return true;
+}
+
+// Gives the buff to every living player online, or to those of one guild; returns how many.
+int ServerInventory::shareBuff(const BuffSkill& buff, const std::string& guild) {
+  auto* social = dynamic_cast<ServerSocial*>(SocialRegistry::of(player_.game()).rules);
+  if (social == nullptr) return 0;
+  int given = 0;
+  for (Player* other : social->online().All()) {
+    if (other == nullptr || other->health() <= 0 || (!guild.empty() && other->guild.get() != guild)) continue;
+    SkillEffects::GiveBuff(player_, *other, buff, 1);
+    if (other != &player_) {
+      PlayerItemUser(*other).TargetSoftPopup(player_.nameShow.get() + " shares " + buff.name() + " with you",
+                                             Color::FromBytes(90, 220, 110));
+    }
+    ++given;
+  }
+  return given;
+}
+
+bool ServerInventory::launchSpell(const LaunchSpellItem& spell, int index) {
+  auto buffNamed = [](const std::string& name) {
+    return name.empty() ? nullptr : dynamic_cast<const BuffSkill*>(ScriptableSkill::Find(std::string_view(name)));
+  };
+  const BuffSkill* own = buffNamed(spell.buff);
+  const BuffSkill* guild = buffNamed(spell.buffOnGuild);
+  const BuffSkill* everyone = buffNamed(spell.BuffOnEveryOneServer);
+  const bool casts = !spell.skill.empty() && spell.ApplySkillDirectly;
+  const bool inGuild = !player_.guild.get().empty();
+  if (own == nullptr && everyone == nullptr && !casts && guild == nullptr) return false;
+  if (spell.notMurderers && player_.pvpLvl.get() > 0) {
+    tell("Not for murderers", true);
+    return false;
+  }
+  // A guild scroll that can do nothing else waits for its user to join a guild.
+  if (guild != nullptr && !inGuild && own == nullptr && everyone == nullptr && !casts) {
+    tell("You are not in a guild", true);
+    return false;
+  }
+  if (own != nullptr) SkillEffects::GiveBuff(player_, player_, *own, 1);
+  if (guild != nullptr && inGuild) shareBuff(*guild, player_.guild.get());
+  if (everyone != nullptr) {
+    const int given = shareBuff(*everyone, "");
+    player_.game().log().info(player_.nameShow.get() + " gave " + everyone->name() + " to every player online (" +
+                              std::to_string(given) + ")");
+  }
+  if (casts) PlayerItemUser(player_).ApplySkill(spell.skill);
+  if (spell.unconsume) {
+    startCooldown(spell);
+  } else {
+    consumeOne(spell, index);
+  }
+  if (!spell.messageOnUse.empty()) tell(spell.messageOnUse, false);
+  return true;
+}
+
+// One brew at a time: a second one waits until the first has worn off.
+bool ServerInventory::drinkBrew(const PotionXpItem& potion, int index) {
+  const double now = player_.game().clock().unscaledTime();
+  if (player_.brew().active(now)) {
+    tell("A brew is at work already", true);
+    return false;
+  }
+  const ExperienceBrew brew = ExperienceBrew::Of(potion, now);
+  if (!brew.active(now)) return false;
+  player_.setBrew(brew);
+  consumeOne(potion, index);
+  tell(brew.Describe(now), false);
+  return true;
+}
+
+bool ServerInventory::earnTitle(const LearnTitleItem& charter, int index) {
+  if (charter.title.empty()) return false;
+  if (!player_.EarnTitle(charter.title)) {
+    tell("You bear this title already", true);
+    return false;
+  }
+  consumeOne(charter, index);
+  player_.game().log().info(player_.nameShow.get() + " earned the title " + charter.title);
+  tell("You earn the title " + charter.title, false);
+  return true;
+}
+
+// The kit's object stands where its user stands, as the user's own (a fire warms its owner's
+// allies); the kit goes only when the content says it is used up.
+bool ServerInventory::summon(const SummonObjectItem& kit, int index) {
+  const ObjectTemplate* prefab = player_.scene().templates().FindByName(kit.gobToSpawn);
+  if (prefab == nullptr) {
+    player_.game().log().warn("The kit " + kit.name() + " names no object: '" + kit.gobToSpawn + "'");
+    return false;
+  }
+  const Vector2 at = ServerWorld::cellOf(player_).center();
+  GameObject& object = player_.scene().Instantiate(*prefab, Vector3(at.x, at.y, 0.0f), Quaternion::identity());
+  Entity& owner = player_;
+  if (auto* area = object.GetComponent<ObjectAreaHeal>()) area->entityOwner = Ref<Entity>(owner);
+  if (auto* trap = object.GetComponent<AreaTrap>()) {
+    trap->entityOwner = Ref<Entity>(owner);
+    trap->networkId = owner.netId();
+  }
+  NetworkServer::Of(player_.game()).Spawn(object);
+  if (kit.consumeObject) {
+    consumeOne(kit, index);
+  } else {
+    startCooldown(kit);
+  }
+  return true;
+}
+
 std::optional<bool> ServerInventory::UseServerItem(const UsableItem& item, int index) {
+  if (const auto* warp = dynamic_cast<const WarpItem*>(&item)) return warpTo(item, index, warp->position);
+  if (const auto* scroll = dynamic_cast<const ScrollItem*>(&item)) return warpTo(item, index, scroll->positionScroll);
+  if (const auto* spell = dynamic_cast<const LaunchSpellItem*>(&item)) return launchSpell(*spell, index);
+  if (const auto* brew = dynamic_cast<const PotionXpItem*>(&item)) return drinkBrew(*brew, index);
+  if (const auto* charter = dynamic_cast<const LearnTitleItem*>(&item)) return earnTitle(*charter, index);
+  if (const auto* kit = dynamic_cast<const SummonObjectItem*>(&item)) return summon(*kit, index);
   if (const auto* money = dynamic_cast<const MoneyItem*>(&item)) {
     if (money->value <= 0 || (money->type != 0 && money->type != 1)) return false;
     if (money->type == 0) {
@@ -237,31 +381,6 @@ std::optional<bool> ServerInventory::UseServerItem(const UsableItem& item, int i
     }
     owner->inventoryBankSize.set(static_cast<std::int32_t>(std::min(cap, size + extension->extendValue)));
     consumeOne(item, index);
-    return true;
-  }
-  if (const auto* scroll = dynamic_cast<const ScrollItem*>(&item)) {
-    consumeOne(item, index);
-    PlayerItemUser user(player_);
-    user.Warp(scroll->positionScroll);
-    user.ClearTarget();
-    return true;
-  }
-  if (const auto* spell = dynamic_cast<const LaunchSpellItem*>(&item)) {
-    const auto* buff = dynamic_cast<const BuffSkill*>(ScriptableSkill::Find(std::string_view(spell->buff)));
-    const bool casts = !spell->skill.empty() && spell->ApplySkillDirectly;
-    if (buff == nullptr && !casts) return false;
-    if (spell->notMurderers && player_.pvpLvl.get() > 0) {
-      PlayerItemUser(player_).TargetSoftPopup("Not for murderers", UsableItem::RefusalColor());
-      return false;
-    }
-    if (buff != nullptr) SkillEffects::GiveBuff(player_, player_, *buff, 1);
-    if (casts) PlayerItemUser(player_).ApplySkill(spell->skill);
-    if (spell->unconsume) {
-      if (item.cooldown > 0.0f) PlayerItemUser(player_).SetItemCooldown(item.cooldownCategory(), item.cooldown);
-    } else {
-      consumeOne(item, index);
-    }
-    if (!spell->messageOnUse.empty()) PlayerItemUser(player_).TargetSoftPopup(spell->messageOnUse, Color::FromBytes(90, 220, 110));
     return true;
   }
   return std::nullopt;

@@ -7,9 +7,15 @@
 
 namespace tessera {
 
+class BuffSkill;
+class LaunchSpellItem;
+class LearnTitleItem;
+class PotionXpItem;
 class ServerPlayer;
+class SummonObjectItem;
 class UsableItem;
 class VisualEquipmentItem;
+struct Vector2;
 
 // The game server's own rules of items and looks, the ones the game code leaves to it:
 // dropping, unlocking, deleting every ground item, colours, hues and outfit pieces. Each checks
@@ -33,8 +39,10 @@ class ServerInventory {
   bool EquipOrBuyVisual(const std::string& name);
   // The item kinds the game server decides: money pays out gold or gems, outfit vouchers
   // teach their pieces (refused when every one is owned already), a bank extension grows the
-  // bank, a scroll carries the player to its place, a spell scroll gives its buff or casts its
-  // skill. Nothing for the kinds the item rules carry themselves.
+  // bank, warp and return scrolls carry the player to their place and are used up, a spell
+  // scroll gives its buffs (to the player, its guild online, every player online) or casts its
+  // skill, an experience brew works for a while, a charter gives its title, a kit puts its
+  // object on the ground. Nothing for the kinds the item rules carry themselves.
   std::optional<bool> UseServerItem(const UsableItem& item, int index);
 
   // The body and outfit pieces every character owns: the gender buttons only wear them.
@@ -47,6 +55,14 @@ class ServerInventory {
   bool owns(const std::string& name) const;
   void wear(const VisualEquipmentItem& piece);
   void consumeOne(const UsableItem& item, int index);
+  void startCooldown(const UsableItem& item);
+  void tell(const std::string& text, bool refusal);
+  bool warpTo(const UsableItem& item, int index, Vector2 to);
+  bool launchSpell(const LaunchSpellItem& spell, int index);
+  int shareBuff(const BuffSkill& buff, const std::string& guild);
+  bool drinkBrew(const PotionXpItem& brew, int index);
+  bool earnTitle(const LearnTitleItem& charter, int index);
+  bool summon(const SummonObjectItem& kit, int index);
 
   ServerPlayer& player_;
 };

@@ -109,6 +109,7 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
   for (const StoredCooldown& c : record.itemCooldowns) {
     if (c.remaining > 0.0) itemCooldowns.Add(c.skillHash, now + c.remaining);
   }
+  brew_ = ExperienceBrew::Load(record.xpBoost, now);
   applyClassLevel();
   CharacterEconomy::Load(*this, record, CharacterEconomy::UnixNow());
   Vector2 at{record.positionX, record.positionY};
@@ -279,6 +280,7 @@ CharacterRecord ServerPlayer::record() {
   for (const auto& [category, end] : itemCooldowns.items()) {
     if (end - now > 0.0 && r.itemCooldowns.size() < CharacterStore::kMaxCooldowns) r.itemCooldowns.push_back({category, end - now});
   }
+  r.xpBoost = brew_.Store(now);
   if (PlayerSyncToOwner* owner = syncToOwner()) {
     for (std::size_t i = 0; i < r.experience.size() && i < owner->experienceSkillList.size(); ++i) {
       const Experience& e = owner->experienceSkillList[i];
@@ -553,9 +555,10 @@ void ServerPlayer::credit(ExperienceType type, std::int64_t amount) {
 void ServerPlayer::AddExperience(std::int64_t amount) {
   PlayerSyncToOwner* owner = syncToOwner();
   if (owner == nullptr || amount <= 0) return;
-  credit(ExperienceType::Normal, amount);
+  const double now = game().clock().unscaledTime();
+  credit(ExperienceType::Normal, brew_.Apply(amount, ExperienceType::Normal, now));
   if (auto track = ExperienceRules::ClassTrack(currentClass.get())) {
-    credit(*track, amount);
+    credit(*track, brew_.Apply(amount, *track, now));
     auto index = static_cast<std::size_t>(*track);
     if (index >= owner->experienceSkillList.size()) return;
     std::int32_t classLevel = static_cast<std::int32_t>(owner->experienceSkillList[index].level);
@@ -569,6 +572,14 @@ void ServerPlayer::AddExperience(std::int64_t amount) {
       if (before < kRatingLevel && classLevel >= kRatingLevel) TargetTriggerRatePopup();
     }
   }
+}
+
+bool ServerPlayer::EarnTitle(const std::string& title) {
+  std::vector<std::string>& titles = record_.titles;
+  if (title.empty() || title.size() > CharacterStore::kMaxTitleLength || titles.size() >= CharacterStore::kMaxTitles) return false;
+  if (std::find(titles.begin(), titles.end(), title) != titles.end()) return false;
+  titles.push_back(title);
+  return true;
 }
 
 void ServerPlayer::AddDefenseExperience(std::int64_t damage) {

@@ -11,6 +11,7 @@
 #include "data/ExperienceType.hpp"
 #include "player/Player.hpp"
 #include "server/economy/CharacterEconomy.hpp"
+#include "server/ExperienceBrew.hpp"
 #include "server/store/CharacterRecord.hpp"
 #include "server/ServerWorld.hpp"
 
@@ -47,8 +48,15 @@ class ServerPlayer : public Player {
   std::int64_t characterId() const { return record_.id; }
   std::int64_t accountId() const { return record_.accountId; }
 
-  // Experience on the current class's track (and the Normal track), levelling up on the curves.
+  // Experience on the current class's track (and the Normal track), levelling up on the curves;
+  // a brew at work adds its share to each.
   void AddExperience(std::int64_t amount);
+  const ExperienceBrew& brew() const { return brew_; }
+  void setBrew(const ExperienceBrew& brew) { brew_ = brew; }
+  // The titles the character earned, in order; the last is the one it bears.
+  const std::vector<std::string>& titles() const { return record_.titles; }
+  // False when the title is earned already (or the character has as many as it may keep).
+  bool EarnTitle(const std::string& title);
   // Damage taken trains the Defense track (which adds to the armor).
   void AddDefenseExperience(std::int64_t damage);
   // What a death takes: a share of the progress of the Normal and the class track.
@@ -129,6 +137,7 @@ class ServerPlayer : public Player {
   void walkToPending();
 
   CharacterRecord record_;
+  ExperienceBrew brew_;
   PathWalker walker_;
   // The newest destination asked for; searched once per tick however many commands arrive.
   std::optional<Cell> pendingGoal_;

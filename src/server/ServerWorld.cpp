@@ -1,5 +1,9 @@
 #include "server/ServerWorld.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/BoxCollider2D.hpp"
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"
@@ -10,6 +14,7 @@
 #include "world/GridManager.hpp"
 #include "world/MovementManager.hpp"
 #include "world/WorldTile.hpp"
+#include "world/ZoneType.hpp"
 
 namespace tessera {
 
@@ -30,12 +35,46 @@ void ServerWorld::buildTiles() {
       Cell c{min.x + x, min.y + y};
       WorldTile& tile = grid.CreateTile(c, x, y);
       tile.walkable = map_.isWalkable(c);
-      tile.flags = static_cast<eZoneType>(map_.zoneFlags(c));
     }
   }
+  buildZones(grid);
   for (const auto& tile : grid.unsortedNodes()) {
     for (Cell d : WorldMap::kNeighbourOffsets) {
       if (WorldTile* n = grid.TileAt({tile->cellX + d.x, tile->cellY + d.y})) tile->myNeighbours.push_back(n);
+    }
+  }
+}
+
+// Each zone of the map becomes a ZoneType area in the scene, and the areas give the tiles their
+// flags: a tile carries every flag of every area that holds its point.
+void ServerWorld::buildZones(GridManager& grid) {
+  for (const ZoneSetup& z : map_.zones()) {
+    GameObject& o = game_.scene().CreateObject(z.name.empty() ? z.type : z.name);
+    Vector2 mid = (z.areaMin + z.areaMax) * 0.5f;
+    o.transform().setPosition(Vector3(mid.x, mid.y, 0.0f));
+    auto& box = o.AddComponent<BoxCollider2D>();
+    box.isTrigger = true;
+    box.size = z.areaMax - z.areaMin;
+    auto& zone = o.AddComponent<ZoneType>();
+    zone.flag = static_cast<eZoneType>(z.mask);
+    zone.colliderPvp = Ref<Collider2D>(static_cast<Collider2D&>(box));
+    // The area is an outline to test points against, not a body that meets the walkers: kept
+    // out of the physics step, where a village-sized trigger would touch everyone in it.
+    box.setEnabled(false);
+  }
+  for (ZoneType* zone : game_.scene().FindObjectsOfType<ZoneType>()) {
+    const Collider2D* area = zone->colliderPvp.get();
+    if (area == nullptr) continue;
+    const Rect b = area->bounds();
+    // Only the cells under the area's bounds, within the map, can be inside it.
+    const Cell lo = map_.minCell();
+    const auto clampX = [&](float v) { return static_cast<std::int32_t>(std::clamp<double>(std::floor(v), lo.x, lo.x + map_.width() - 1)); };
+    const auto clampY = [&](float v) { return static_cast<std::int32_t>(std::clamp<double>(std::floor(v), lo.y, lo.y + map_.height() - 1)); };
+    for (std::int32_t y = clampY(b.y); y <= clampY(b.yMax()); ++y) {
+      for (std::int32_t x = clampX(b.x); x <= clampX(b.xMax()); ++x) {
+        WorldTile* tile = grid.TileAt({x, y});
+        if (tile != nullptr && zone->WorldTileInZone(*tile)) tile->flags = tile->flags | zone->flag;
+      }
     }
   }
 }

@@ -27,7 +27,7 @@ class ServerWorld {
   static ServerWorld* of(Game& game);
 
   // Builds the grid owner and one tile per map cell; neighbours in the map's order (up, right,
-  // down, left).
+  // down, left); the map's zones as ZoneType areas of the scene, which give the tiles their flags.
   void buildTiles();
   const WorldMap& map() const { return map_; }
   GridManager* grid() const;
@@ -49,6 +49,8 @@ class ServerWorld {
   std::vector<Cell> pathFor(const Entity& walker, Cell goal, bool goalMayBeBlocked) const;
 
  private:
+  void buildZones(GridManager& grid);
+
   Game& game_;
   const WorldMap& map_;
   PathFinder& paths_;

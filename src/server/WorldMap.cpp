@@ -29,17 +29,6 @@ bool IsObstacle(const TiledTileLayer& l) {
   return Lower(l.name).starts_with("obstacle") || FlagProperty(l.properties, "obstacle");
 }
 
-struct ZoneName {
-  std::string_view name;
-  eZoneType flag;
-};
-constexpr ZoneName kZoneNames[] = {
-    {"Pvp", eZoneType::Pvp},         {"Jail", eZoneType::Jail},
-    {"Boss", eZoneType::Boss},       {"Dungeon", eZoneType::Dungeon},
-    {"CantSaveHere", eZoneType::CantSaveHere}, {"FriendlyPvp", eZoneType::FriendlyPvp},
-    {"Village", eZoneType::Village}, {"Stamina", eZoneType::Stamina},
-};
-
 }  // namespace
 
 // Turns the Tiled layers and objects into the game's cells, one concern per step.
@@ -109,36 +98,33 @@ class WorldMap::Builder {
     }
   }
 
+  static std::string objectText(const TiledObject& o) {
+    return o.type + " object " + std::to_string(o.id) + " ('" + o.name + "')";
+  }
+
   std::uint32_t zoneMask(const TiledObject& o, std::uint32_t fallback = 0) const {
     auto it = o.properties.find("flag");
     if (it == o.properties.end() && fallback != 0) return fallback;
-    if (it == o.properties.end()) fail("zone object " + std::to_string(o.id) + " has no \"flag\" property");
+    if (it == o.properties.end()) fail(objectText(o) + ": \"flag\" is missing (zone names such as \"Boss|Dungeon\")");
     if (const auto* bits = std::get_if<std::int64_t>(&it->second)) {
-      if (*bits <= 0 || *bits > 255) fail("zone object " + std::to_string(o.id) + " has flag bits outside 1..255");
+      if (*bits <= 0 || *bits > 255) fail(objectText(o) + ": \"flag\" is " + std::to_string(*bits) + ", outside 1..255");
       return static_cast<std::uint32_t>(*bits);
     }
     const auto* names = std::get_if<std::string>(&it->second);
-    if (names == nullptr) fail("zone object " + std::to_string(o.id) + " has a \"flag\" that is neither text nor integer");
-    std::uint32_t mask = 0;
-    std::string_view rest = *names;
-    while (!rest.empty()) {
-      auto cut = rest.find_first_of("|, ");
-      std::string_view word = rest.substr(0, cut);
-      rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
-      if (word.empty()) continue;
-      auto known = std::find_if(std::begin(kZoneNames), std::end(kZoneNames), [&](const ZoneName& z) { return z.name == word; });
-      if (known == std::end(kZoneNames)) fail("zone object " + std::to_string(o.id) + " names an unknown zone \"" + std::string(word) + "\"");
-      mask |= ToMask(known->flag);
-    }
-    if (mask == 0) fail("zone object " + std::to_string(o.id) + " has an empty \"flag\"");
-    return mask;
+    if (names == nullptr) fail(objectText(o) + ": \"flag\" is neither text nor an integer");
+    std::string unknown;
+    std::optional<std::uint32_t> mask = ZoneMaskFromNames(*names, &unknown);
+    if (!unknown.empty()) fail(objectText(o) + ": \"flag\" names an unknown zone \"" + unknown + "\"");
+    if (!mask) fail(objectText(o) + ": \"flag\" is empty");
+    return *mask;
   }
 
   // A cell belongs to a zone when its centre lies in the zone's rectangle.
   void applyZone(const TiledObject& o, std::uint32_t fallback = 0) {
-    if (o.point || o.width <= 0 || o.height <= 0) fail("zone object " + std::to_string(o.id) + " is not a rectangle with a size");
+    if (o.point || o.width <= 0 || o.height <= 0) fail(objectText(o) + " is not a rectangle with a size: a zone is an area");
     std::uint32_t mask = zoneMask(o, fallback);
     Vector2 topLeft = toWorld(o.x, o.y), bottomRight = toWorld(o.x + o.width, o.y + o.height);
+    out_.zones_.push_back({o.name, o.type, mask, {topLeft.x, bottomRight.y}, {bottomRight.x, topLeft.y}});
     auto x0 = std::max<std::int64_t>(out_.min_.x, static_cast<std::int64_t>(std::ceil(topLeft.x - 0.5)));
     auto x1 = std::min<std::int64_t>(out_.min_.x + out_.width_, static_cast<std::int64_t>(std::ceil(bottomRight.x - 0.5)));
     auto y0 = std::max<std::int64_t>(out_.min_.y, static_cast<std::int64_t>(std::ceil(bottomRight.y - 0.5)));

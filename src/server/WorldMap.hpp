@@ -48,6 +48,8 @@ class WorldMap {
   const std::vector<MapPoint>& chestSpawns() const { return chests_; }
   // Objects of other types (doors, teleporters, decorations), for the game to read.
   const std::vector<MapPoint>& otherObjects() const { return others_; }
+  // The zone areas in map order; the server's ZoneType areas are made from them.
+  const std::vector<ZoneSetup>& zones() const { return zones_; }
   // The doors, teleporters, item spawns and rifts among them, checked.
   const WorldObjectSetups& objects() const { return objects_; }
 
@@ -59,6 +61,7 @@ class WorldMap {
   std::vector<std::uint8_t> walkable_;
   std::vector<std::uint32_t> flags_;
   std::vector<MapPoint> starts_, respawns_, monsters_, npcs_, chests_, others_;
+  std::vector<ZoneSetup> zones_;
   WorldObjectSetups objects_;
 };
 

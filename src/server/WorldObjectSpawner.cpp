@@ -7,6 +7,9 @@
 #include "engine/Scene.hpp"
 #include "engine/BoxCollider2D.hpp"
 #include "server/ItemSpawner.hpp"
+#include "server/ServerBossManager.hpp"
+#include "server/ServerRandomChestManager.hpp"
+#include "server/ServerRandomMonsterManager.hpp"
 #include "server/ServerRiftAltar.hpp"
 #include "server/ServerRiftManager.hpp"
 #include "server/ServerDoorKey.hpp"
@@ -17,6 +20,7 @@
 #include "world/GridManager.hpp"
 #include "world/NbPlayerInZone.hpp"
 #include "world/WorldObjectTemplates.hpp"
+#include "world/WorldTemplates.hpp"
 
 namespace tessera {
 
@@ -117,6 +121,38 @@ void spawnRift(Game& game, GridManager& grid, const RiftSetup& r) {
   altar.RegisterOn(grid);
 }
 
+void spawnBosses(Game& game, const std::vector<BossSetup>& bosses) {
+  if (bosses.empty()) return;
+  auto& manager = game.scene().CreateObject("Bosses").AddComponent<ServerBossManager>();
+  manager.setups = bosses;
+}
+
+std::vector<Vector2> centres(const std::vector<Cell>& cells) {
+  std::vector<Vector2> out;
+  out.reserve(cells.size());
+  for (Cell c : cells) out.push_back(c.center());
+  return out;
+}
+
+void spawnRandomChests(Game& game, const RandomChestSetup& r) {
+  auto& manager = game.scene().CreateObject(r.name.empty() ? "Random chests" : r.name).AddComponent<ServerRandomChestManager>();
+  manager.setup = r;
+  manager.pointsSpawn = centres(r.cells);
+  manager.timer = static_cast<float>(r.timer);
+  const ObjectTemplate* chest = game.scene().templates().FindByName(WorldTemplates::kChest);
+  manager.chestPrefab = chest;
+  manager.chestPrefabRand.assign(r.rareChests.size(), chest);  // chests differ by name and loot only
+}
+
+void spawnRandomMonsters(Game& game, const RandomMonsterSetup& r) {
+  auto& manager = game.scene().CreateObject(r.name.empty() ? "Random monsters" : r.name).AddComponent<ServerRandomMonsterManager>();
+  manager.setup = r;
+  manager.nbSpawn = r.nbSpawn;
+  manager.pointsSpawn = centres(r.cells);
+  manager.timer = static_cast<float>(r.timer);
+  if (const ObjectTemplate* monster = game.scene().templates().FindByName(WorldTemplates::kMonster)) manager.monsterPrefb = {monster};
+}
+
 }  // namespace
 
 WorldObjectSpawner::Counts WorldObjectSpawner::SpawnAll(Game& game, ServerWorld& world) {
@@ -139,6 +175,16 @@ WorldObjectSpawner::Counts WorldObjectSpawner::SpawnAll(Game& game, ServerWorld&
   for (const RiftSetup& r : objects.rifts) {
     spawnRift(game, *grid, r);
     ++counts.rifts;
+  }
+  spawnBosses(game, objects.bosses);
+  counts.bosses = objects.bosses.size();
+  for (const RandomChestSetup& r : objects.randomChests) {
+    spawnRandomChests(game, r);
+    ++counts.randomChests;
+  }
+  for (const RandomMonsterSetup& r : objects.randomMonsters) {
+    spawnRandomMonsters(game, r);
+    ++counts.randomMonsters;
   }
   return counts;
 }

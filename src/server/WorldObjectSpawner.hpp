@@ -8,7 +8,8 @@ class Game;
 class ServerWorld;
 
 // Puts the map's world objects into the server's scene at start: the doors and teleporters on
-// the tiles they cover, the item spawns, the rifts with their managers.
+// the tiles they cover, the item spawns, the rifts with their managers, the bosses' schedule and
+// the areas where chests and monsters turn up at random.
 class WorldObjectSpawner {
  public:
   struct Counts {
@@ -16,6 +17,9 @@ class WorldObjectSpawner {
     std::size_t teleporters = 0;
     std::size_t itemSpawns = 0;
     std::size_t rifts = 0;
+    std::size_t bosses = 0;
+    std::size_t randomChests = 0;
+    std::size_t randomMonsters = 0;
   };
 
   static Counts SpawnAll(Game& game, ServerWorld& world);

@@ -16,6 +16,7 @@
 #include "world/Chest.hpp"
 #include "server/economy/NpcEconomySetup.hpp"
 #include "world/Npc.hpp"
+#include "world/Respawner.hpp"
 #include "world/WorldTemplates.hpp"
 
 namespace tessera {
@@ -82,14 +83,14 @@ WorldSpawner::Counts WorldSpawner::SpawnAll(Game& game, ServerWorld& world) {
 void WorldSpawner::SetPlayerPoints(Game& game, ServerWorld& world) {
   PlayerRegistry& reg = PlayerRegistry::of(game);
   reg.startPositions.clear();
-  reg.respawnPoints.clear();
   for (const MapPoint& p : world.map().startPoints()) reg.startPositions.push_back(p.cell.center());
-  for (const MapPoint& p : world.map().respawnPoints()) {
-    RespawnPoint r;
-    r.position = p.cell.center();
-    r.levelMin = static_cast<std::int32_t>(p.integer("levelMin", 0));
-    r.levelMax = static_cast<std::int32_t>(p.integer("levelMax", -1));
-    reg.respawnPoints.push_back(r);
+  for (const RespawnerSetup& r : world.map().objects().respawners) {
+    GameObject& o = game.scene().CreateObject(r.name.empty() ? "Respawner" : r.name);
+    Vector2 c = r.cell.center();
+    o.transform().setPosition(Vector3(c.x, c.y, 0.0f));
+    auto& point = o.AddComponent<Respawner>();
+    point.levelMin = r.levelMin;
+    point.levelMax = r.levelMax;
   }
 }
 

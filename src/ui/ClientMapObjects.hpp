@@ -10,7 +10,8 @@ class Log;
 class Scene;
 
 // The client's picture of a map's world objects: the doors and teleporters it draws on their
-// cells (their rules are the server's), the rift altars and the zone markers. Read from the same
+// cells (their rules are the server's), the rift altars, the respawn points' banners, and the
+// zones' areas (which the zone banner names) with their markers. Read from the same
 // Tiled file as the tiles; a broken object is skipped.
 class ClientMapObjects {
  public:

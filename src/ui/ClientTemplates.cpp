@@ -20,7 +20,12 @@
 #include "world/HealthIndicator.hpp"
 #include "world/HideOnDeath.hpp"
 #include "world/MiniPet.hpp"
+#include "world/DefaultVelocity.hpp"
+#include "world/Rigidbody2D.hpp"
 #include "world/SortByDepth.hpp"
+#include "world/SpawnOnMove.hpp"
+#include "world/TemporaryGob.hpp"
+#include "world/WorldObjectTemplates.hpp"
 #include "world/WorldTemplates.hpp"
 
 namespace tessera {
@@ -116,6 +121,32 @@ void PopAndFade(GameObject& o, float growFrom, float fadeDelay, float fadeSecond
   fade.duration = fadeSeconds;
 }
 
+// A print that lies under whoever walks by and fades out.
+void BuildFootprint(GameObject& o, const char* sprite) {
+  auto& r = o.AddComponent<SpriteRenderer>();
+  r.sprite = sprite;
+  r.sortingOrder = WorldObjectTemplates::kGroundOrder - 1;
+  o.AddComponent<TemporaryGob>().timer = ClientTemplates::kFootprintSeconds;
+}
+
+// The spawner sits at the feet: each finished step leaves a print facing the way it went.
+void Footprints(GameObject& o) {
+  GameObject& feet = child(o, "Footprints");
+  feet.transform().setLocalPosition({0.0f, -0.25f, 0.0f});
+  auto& spawner = feet.AddComponent<SpawnOnMove>();
+  TemplateRegistry& r = o.scene().templates();
+  spawner.down = r.FindByName(ClientTemplates::kFootprintDown);
+  spawner.left = r.FindByName(ClientTemplates::kFootprintLeft);
+  spawner.right = r.FindByName(ClientTemplates::kFootprintRight);
+  spawner.up = r.FindByName(ClientTemplates::kFootprintUp);
+}
+
+// The dust the rift's master trails drifts upward as it fades.
+void Rising(GameObject& o) {
+  o.AddComponent<Rigidbody2D>();
+  o.AddComponent<DefaultVelocity>().velocity = {0.0f, ClientTemplates::kDustRise};
+}
+
 void BuildMiniWolf(GameObject& o) {
   GameObject& s = child(o, "Sprite");
   auto& sprite = s.AddComponent<SpriteRenderer>();
@@ -149,6 +180,11 @@ void ClientTemplates::Register(Scene& scene) {
     o.AddComponent<IndicatorEnemy>();
   }});
   r.Register({kMiniWolf, "", BuildMiniWolf});
+  r.Register({kFootprintDown, "", [](GameObject& o) { BuildFootprint(o, "Objects/Footprint_Down"); }});
+  r.Register({kFootprintLeft, "", [](GameObject& o) { BuildFootprint(o, "Objects/Footprint_Left"); }});
+  r.Register({kFootprintRight, "", [](GameObject& o) { BuildFootprint(o, "Objects/Footprint_Right"); }});
+  r.Register({kFootprintUp, "", [](GameObject& o) { BuildFootprint(o, "Objects/Footprint_Up"); }});
+  r.Decorate(WorldObjectTemplates::kRiftDust, Rising);
   r.Decorate(WorldTemplates::kMonster, [](GameObject& o) { DecorateCreature(o, true); });
   r.Decorate(WorldTemplates::kNpc, [](GameObject& o) { DecorateCreature(o, false); });
   r.Decorate(WorldTemplates::kDamagePopup, [](GameObject& o) {
@@ -167,6 +203,7 @@ void ClientTemplates::Register(Scene& scene) {
     Overhead(o, true, true);
     TypingBubble(o);
     SortSprite(o, true);
+    Footprints(o);
     if (auto* p = o.GetComponent<Player>()) {
       p->indicatorPrefab = point;
       p->indicatorEnemyPrefab = enemy;

@@ -7,7 +7,9 @@
 #include "player/HudNpcWindows.hpp"
 #include "player/InventoryWindows.hpp"
 #include "player/Player.hpp"
+#include "player/NpcServices.hpp"
 #include "player/PlayerRegistry.hpp"
+#include "world/Entity.hpp"
 #include "ui/UIAnchor.hpp"
 #include "ui/UIAuctionHouseBuy.hpp"
 #include "ui/UIAuctionHouseSell.hpp"
@@ -62,6 +64,27 @@ MarketCanvas& MarketCanvas::Build(Scene& scene, HudNpcWindows& npcWindows) {
   stall.onClick.AddListener([&market] { market.OpenOwnStall(); });
   market.stallButton = Ref<Button>(&stall);
   market.buttons = Ref<GameObject>(&row);
+  // The service buttons have a row of their own below, there only while an NPC serves close by,
+  // so it never covers the HUD's buttons under it otherwise.
+  GameObject& services = scene.CreateObject("MarketServices");
+  auto& srt = services.AddComponent<RectTransform>();
+  srt.size = {92, 3 * UISkin::kButtonHeight + 2 * 6.0f};
+  UIAnchor& sanchor = services.AddComponent<UIAnchor>();
+  sanchor.pivot = {1.0f, 1.0f};
+  sanchor.offset = {anchor.offset.x, anchor.offset.y - UISkin::kButtonHeight - 6.0f};
+  market.services = Ref<GameObject>(&services);
+  services.SetActive(false);
+  auto service = [&](const char* name, const char* label, int place, std::function<void()> open) {
+    Button& b = skin.TextButton(scene, services.transform(), name,
+                                {0, (2 - place) * (UISkin::kButtonHeight + 6.0f), 92, UISkin::kButtonHeight}, label,
+                                skin.colors().buttonConfirm);
+    b.onClick.AddListener(std::move(open));
+    b.gameObject().SetActive(false);
+    return Ref<Button>(&b);
+  };
+  market.bankButton = service("OpenBank", "Bank", 0, [&bank] { bank.Open(); });
+  market.deliveryButton = service("OpenDelivery", "Mail", 1, [&delivery] { delivery.Open(); });
+  market.auctionButton = service("OpenAuction", "Auction", 2, [&buy] { buy.Open(); });
   row.SetActive(false);
   return market;
 }
@@ -74,8 +97,34 @@ void MarketCanvas::OpenOwnStall() {
   inspected = inspected.get() == me ? Ref<Player>() : Ref<Player>(me);
 }
 
+MarketCanvas::Nearby MarketCanvas::ServicesInReach() const {
+  Nearby n;
+  Player* me = Player::localPlayer();
+  const auto& lookup = PlayerRegistry::of(game()).npcServicesOf;
+  if (me == nullptr || !lookup) return n;
+  for (Entity* e : scene().FindObjectsOfType<Entity>()) {
+    if (!e->isNpc() || Vector2::Distance(e->position2D(), me->position2D()) > kServiceReach) continue;
+    if (const NpcServices* s = lookup(*e)) {
+      n.bank = n.bank || s->bank;
+      n.delivery = n.delivery || s->delivery;
+      n.auction = n.auction || s->auctionhouse;
+    }
+  }
+  return n;
+}
+
 void MarketCanvas::Update() {
-  if (GameObject* b = buttons.get()) b->SetActive(Player::localPlayer() != nullptr);
+  const bool inWorld = Player::localPlayer() != nullptr;
+  if (GameObject* b = buttons.get()) b->SetActive(inWorld);
+  if (!inWorld) {
+    if (GameObject* s = services.get()) s->SetActive(false);
+    return;
+  }
+  const Nearby n = ServicesInReach();
+  if (GameObject* s = services.get()) s->SetActive(n.bank || n.delivery || n.auction);
+  if (Button* b = bankButton.get()) b->gameObject().SetActive(n.bank);
+  if (Button* b = deliveryButton.get()) b->gameObject().SetActive(n.delivery);
+  if (Button* b = auctionButton.get()) b->gameObject().SetActive(n.auction);
 }
 
 }  // namespace tessera

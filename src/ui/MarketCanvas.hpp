@@ -25,6 +25,13 @@ class MarketCanvas : public Component {
   static MarketCanvas& Build(Scene& scene, HudNpcWindows& npcWindows);
 
   void OpenOwnStall();
+  // Which services an NPC within reach offers: bank, delivery, auction house.
+  struct Nearby {
+    bool bank = false;
+    bool delivery = false;
+    bool auction = false;
+  };
+  Nearby ServicesInReach() const;
 
   Ref<UIBank> bank;
   Ref<UIDelivery> delivery;
@@ -34,6 +41,13 @@ class MarketCanvas : public Component {
   Ref<UIAuctionHouseSell> auctionSell;
   Ref<Button> stallButton;
   Ref<GameObject> buttons;
+  // Beside an NPC that serves them, the bank, the delivery box and the auction house open from
+  // these buttons as well as from the NPC itself.
+  static constexpr float kServiceReach = 1.5f;
+  Ref<GameObject> services;
+  Ref<Button> bankButton;
+  Ref<Button> deliveryButton;
+  Ref<Button> auctionButton;
 
  protected:
   void Update() override;

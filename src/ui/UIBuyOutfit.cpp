@@ -11,6 +11,7 @@
 #include "engine/Text.hpp"
 #include "player/Player.hpp"
 #include "player/UIWidgets.hpp"
+#include "player/WindowRoom.hpp"
 #include "ui/OutfitPieces.hpp"
 #include "ui/PlayerViewer.hpp"
 #include "ui/UIConfirmation.hpp"
@@ -48,6 +49,7 @@ void UIBuyOutfit::Open(const VisualEquipmentItem& piece, GameObject* from) {
   piece_ = &piece;
   from_ = Ref<GameObject>(from);
   if (from != nullptr) from->SetActive(false);
+  WindowRoom::Centre(*window);
   title->text = "Buy " + piece.itemName;
   price->text = "Price: " + std::to_string(piece.itemMallPrice) + " diamonds";
   if (preview) preview->visualCheck = &piece;

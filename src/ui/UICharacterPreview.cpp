@@ -15,6 +15,7 @@
 #include "player/ColorPalettes.hpp"
 #include "player/Player.hpp"
 #include "player/UIWidgets.hpp"
+#include "player/WindowRoom.hpp"
 #include "engine/StableHash.hpp"
 #include "ui/PlayerViewer.hpp"
 
@@ -80,6 +81,7 @@ void UICharacterPreview::Open() {
   if (!window) return;
   sent_ = {-1, -1, -1};
   shownGender_ = -1;
+  WindowRoom::Centre(*window);
   window->SetActive(true);
   if (const Player* p = Player::localPlayer()) Follow(*p);
 }

@@ -165,7 +165,9 @@ void UIDelivery::Draw() {
     if (d->itemSlot.amount >= 1) {
       v.Show(d->itemSlot, std::to_string(d->itemSlot.amount), ItemSlotView::CooldownLeft(*p, d->itemSlot));
     } else {
+      // The slot shows no item, but a tap opens the gold card.
       v.ShowEmpty(d->gold > 0 ? "Gold" : "Gems");
+      v.button->interactable = true;
     }
   }
 }

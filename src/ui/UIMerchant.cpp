@@ -221,8 +221,8 @@ void UIMerchant::OpenPricing(std::int32_t inventoryIndex, std::int32_t amount) {
   pricingAmount_ = amount;
   const ItemSlot& slot = me->inventory[static_cast<std::size_t>(inventoryIndex)];
   pricingTitle->text = nameOf(slot.item) + (amount > 1 ? " x" + std::to_string(amount) : "");
-  goldField->setText("0");
-  gemsField->setText("0");
+  goldField->setText("");
+  gemsField->setText("");
   picker->SetActive(false);
   pricing->SetActive(true);
 }

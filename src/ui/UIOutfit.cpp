@@ -13,6 +13,7 @@
 #include "player/Player.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "player/UIWidgets.hpp"
+#include "player/WindowRoom.hpp"
 #include "ui/OutfitPieces.hpp"
 #include "ui/PlayerViewer.hpp"
 #include "ui/UIBuyOutfit.hpp"
@@ -97,6 +98,7 @@ void UIOutfit::Open() {
   page_ = 0;
   shownClass_ = -1;
   if (preview) preview->visualCheck = nullptr;
+  WindowRoom::Centre(*window);
   window->SetActive(true);
 }
 

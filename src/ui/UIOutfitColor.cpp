@@ -15,7 +15,12 @@
 #include "engine/Text.hpp"
 #include "player/ColorPalettes.hpp"
 #include "player/Player.hpp"
+#include "player/InventoryWindows.hpp"
+#include "player/UIEquipment.hpp"
+#include "player/UIInventory.hpp"
+#include "player/UIInventoryPopup.hpp"
 #include "player/UIWidgets.hpp"
+#include "player/WindowRoom.hpp"
 #include "ui/PlayerViewer.hpp"
 #include "ui/UIBuyOutfit.hpp"
 #include "ui/UICharacterPreview.hpp"
@@ -101,7 +106,40 @@ UIOutfitColor& UIOutfitColor::Create(Scene& scene) {
   root.SetActive(false);
   ui.openButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "LookButton", holder.transform(), {242.0f, 10.0f},
                                                       {56.0f, 48.0f}, "Look", [&ui] { ui.Toggle(); }));
+  ShareRoom(ui, scene);
   return ui;
+}
+
+// The look windows and the item windows give way to each other where they would overlap: the
+// look family closes as a whole, so a purchase window never brings back the list it hid.
+void UIOutfitColor::ShareRoom(UIOutfitColor& ui, Scene& scene) {
+  auto& room = ui.gameObject().AddComponent<WindowRoom>();
+  ui.room = Ref<WindowRoom>(&room);
+  auto closeLooks = [&ui] { ui.CloseAll(); };
+  room.Watch(*ui.window, 1, closeLooks);
+  for (UIOutfit* list : {ui.outfits.get(), ui.hats.get(), static_cast<UIOutfit*>(ui.weapons.get())}) {
+    room.Watch(*list->window, 1, closeLooks);
+  }
+  room.Watch(*ui.buyOutfit->window, 1, closeLooks);
+  room.Watch(*ui.characterPreview->window, 1, closeLooks);
+  InventoryWindows* items = scene.FindObjectOfType<InventoryWindows>();
+  if (items == nullptr) return;
+  if (UIInventory* inventory = items->inventory.get()) room.Watch(inventory->gameObject(), 0, [inventory] { inventory->Show(false); });
+  if (UIEquipment* equipment = items->equipment.get()) {
+    room.Watch(equipment->gameObject(), 0, [equipment] {
+      if (equipment->isOpen()) equipment->Toggle();
+    });
+  }
+  if (UIInventoryPopup* card = items->popup.get()) room.Watch(card->gameObject(), 0, [card] { card->Close(false); });
+}
+
+void UIOutfitColor::CloseAll() {
+  if (buyOutfit && buyOutfit->isOpen()) buyOutfit->Close();
+  for (UIOutfit* list : {outfits.get(), hats.get(), static_cast<UIOutfit*>(weapons.get())}) {
+    if (list != nullptr) list->Close();
+  }
+  if (characterPreview) characterPreview->Close();
+  if (window) window->SetActive(false);
 }
 
 bool UIOutfitColor::isOpen() const { return window && window->activeSelf(); }
@@ -109,6 +147,7 @@ bool UIOutfitColor::isOpen() const { return window && window->activeSelf(); }
 void UIOutfitColor::Toggle() {
   if (!window) return;
   const bool open = !isOpen();
+  if (open) WindowRoom::Centre(*window);
   window->SetActive(open);
   if (!open) return;
   Select(1);  // colour 1 is chosen first

@@ -19,6 +19,7 @@ class UIBuyOutfit;
 class UICharacterPreview;
 class UIOutfit;
 class UIOutfitWeapon;
+class WindowRoom;
 
 // The colour window: pick colour 1 (head wear), 2 (armour) or 3 (skin) of the current class
 // from the palette the player's grade allows; the focus sits on the colour worn; a press asks
@@ -33,6 +34,8 @@ class UIOutfitColor : public Component {
 
   KeyCode key = KeyCode::C;
   void Toggle();
+  // Closes every look window (the colours, the lists, the purchase window, the preview).
+  void CloseAll();
   bool isOpen() const;
   void Select(std::uint8_t which);
   void Press(int index);
@@ -52,11 +55,13 @@ class UIOutfitColor : public Component {
   Ref<UIOutfitWeapon> weapons;
   Ref<UIBuyOutfit> buyOutfit;
   Ref<UICharacterPreview> characterPreview;
+  Ref<WindowRoom> room;
 
  protected:
   void Update() override;
 
  private:
+  static void ShareRoom(UIOutfitColor& ui, Scene& scene);
   std::vector<Ref<Button>> buttons_;
   std::vector<Ref<Image>> swatches_;
   std::uint8_t selected_ = 1;

@@ -1,6 +1,7 @@
 #include "ui/UIZoneBanner.hpp"
 
 #include "engine/CanvasGroup.hpp"
+#include "engine/Collider2D.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
@@ -15,6 +16,7 @@
 #include "ui/WorldTextCopy.hpp"
 #include "ui/WorldTextFade.hpp"
 #include "world/DestroyAfter.hpp"
+#include "world/ZoneType.hpp"
 
 namespace tessera {
 
@@ -30,9 +32,30 @@ WorldTextFade& FadeOut(GameObject& o) {
   return fade;
 }
 
+// The smallest area of the map that holds the player and whose flags the server gave it: the
+// boss room inside the dungeon, the duel ring beside the village.
+const ZoneType* AreaOf(const Player& player) {
+  const ZoneType* best = nullptr;
+  float bestSize = 0.0f;
+  const auto flags = ToMask(player.zoneFlags());
+  for (const ZoneType* zone : player.scene().FindObjectsOfType<ZoneType>()) {
+    const Collider2D* area = zone->colliderPvp.get();
+    if (area == nullptr || !MaskHasFlag(flags, ToMask(zone->flag)) || !area->OverlapPoint(player.position2D())) continue;
+    const Rect b = area->bounds();
+    if (best == nullptr || b.width * b.height < bestSize) best = zone, bestSize = b.width * b.height;
+  }
+  return best;
+}
+
 }  // namespace
 
 std::string UIZoneBanner::ZoneName(const Player& player) {
+  if (!player.inJailArea()) {
+    if (const ZoneType* area = AreaOf(player); area != nullptr && !area->gameObject().name().empty()) {
+      const bool open = HasZone(area->flag, eZoneType::Pvp) && !HasZone(area->flag, eZoneType::FriendlyPvp);
+      return area->gameObject().name() + (open ? " - players may attack you" : "");
+    }
+  }
   if (player.inJailArea()) return "Jail";
   if (player.inBossArea()) return "Boss lair";
   if (player.inDungeonArea()) return "Dungeon";
@@ -48,10 +71,16 @@ void UIZoneBanner::Update() {
     shown_.clear();  // the next world entry names its area again
     return;
   }
-  std::string name = ZoneName(*me);
-  if (name != shown_) {
-    shown_ = std::move(name);
-    ShowBanner(shown_);
+  // The areas are looked up only when the player changed cell or the server changed its flags.
+  const Cell cell = Cell::Of(me->position2D());
+  if (shown_.empty() || cell != lastCell_ || me->zoneFlags() != lastFlags_) {
+    lastCell_ = cell;
+    lastFlags_ = me->zoneFlags();
+    std::string name = ZoneName(*me);
+    if (name != shown_) {
+      shown_ = std::move(name);
+      ShowBanner(shown_);
+    }
   }
   // The banner shares its place with the large popup, which has the more urgent word.
   GameObject* b = banner_.get();

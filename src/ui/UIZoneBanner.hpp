@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "data/ZoneFlags.hpp"
+#include "engine/Cell.hpp"
 #include "engine/Component.hpp"
 #include "engine/Ref.hpp"
 
@@ -34,6 +36,8 @@ class UIZoneBanner : public Component {
  private:
   void ShowBanner(const std::string& name);
   std::string shown_;
+  Cell lastCell_;
+  eZoneType lastFlags_ = eZoneType::None;
   Ref<GameObject> banner_;
 };
 

@@ -23,6 +23,7 @@ constexpr const char* kHealAreaAsset = "776f726c-646f-4000-8000-000000000002";
 constexpr const char* kRiftAsset = "776f726c-646f-4000-8000-000000000003";
 constexpr const char* kRiftDustAsset = "776f726c-646f-4000-8000-000000000004";
 constexpr const char* kRiftBurstAsset = "776f726c-646f-4000-8000-000000000005";
+constexpr const char* kCampfireAsset = "776f726c-646f-4000-8000-000000000006";
 
 void identity(GameObject& o, const char* asset) {
   o.AddComponent<NetworkIdentity>().setAssetId(*Guid::Parse(asset));
@@ -58,6 +59,19 @@ void buildHealArea(GameObject& o) {
   identity(o, kHealAreaAsset);
   o.AddComponent<ObjectAreaHeal>();
   groundSprite(o, "Objects/HealArea");
+}
+
+// A fire of a few logs: it heals its owner and the owner's allies next to it for a minute.
+void buildCampfire(GameObject& o) {
+  identity(o, kCampfireAsset);
+  ObjectAreaHeal& area = o.AddComponent<ObjectAreaHeal>();
+  area.tick = 2.0f;
+  area.timer = 60.0;
+  area.size = 1;
+  area.heal = 12;
+  auto& r = o.AddComponent<SpriteRenderer>();
+  r.sprite = "Objects/Campfire";
+  r.sortingOrder = WorldObjectTemplates::kGroundOrder + 2;
 }
 
 // The rift stands in its arena with a bar above it that shrinks as its monsters come out.
@@ -97,6 +111,7 @@ bool WorldObjectTemplates::Register(Scene& scene) {
       {kTrapSnap, "", buildTrapSnap},
       {kTrap, kTrapAsset, buildTrap},
       {kHealArea, kHealAreaAsset, buildHealArea},
+      {kCampfire, kCampfireAsset, buildCampfire},
       {kRift, kRiftAsset, buildRift},
       {kRiftDust, kRiftDustAsset, [](GameObject& o) { temporary(o, kRiftDustAsset, "Objects/RiftDust", 1.5f); }},
       {kRiftBurst, kRiftBurstAsset, [](GameObject& o) { temporary(o, kRiftBurstAsset, "Objects/Rift", 2.0f); }},

@@ -54,12 +54,12 @@ TEST_F(UsableItemRules, UseStartsTheSharedCategoryCooldown) {
   EXPECT_EQ(Template<UsableItem>("Stamina1").cooldownCategory(), "Stamina1");
 }
 
-TEST_F(UsableItemRules, WarpMovesThePlayerAndClearsTheTargetWithoutUsingTheScroll) {
+TEST_F(UsableItemRules, WarpMovesThePlayerClearsTheTargetAndUsesUpTheScroll) {
   Give(0, "Warp1", 2);
   Template<WarpItem>("Warp1").Use(player, 0);
   EXPECT_EQ(player.warps, std::vector<Vector2>{Vector2(12.5f, -3.5f)});
   EXPECT_EQ(player.targetClears, 1);
-  EXPECT_EQ(player.inventory[0].amount, 2);
+  EXPECT_EQ(player.inventory[0].amount, 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "frontend/FrontendApp.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <SDL.h>
 #include <imgui.h>
 
@@ -270,6 +272,75 @@ TEST_F(WindowTest, ImGuiDrawsOverTheWorldAndCapturesThePointer) {
   ASSERT_TRUE(app_->RunFrame({}, ui));
   ASSERT_TRUE(app_->RunFrame({}, ui));
   EXPECT_TRUE(app_->ui().wantCaptureMouse());
+}
+
+// ImGui reads one pointer state a frame: events that arrive together must still reach it as
+// separate presses and releases, at the places they happened.
+TEST_F(WindowTest, ClicksArrivingTogetherEachReachTheirButton) {
+  int left = 0, right = 0;
+  auto ui = [&](FrameContext&) {
+    ImGui::SetNextWindowPos({10, 10});
+    ImGui::SetNextWindowSize({300, 100});
+    ImGui::Begin("Buttons", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::SetCursorPos({10, 10});
+    if (ImGui::Button("Left", {100, 60})) ++left;
+    ImGui::SetCursorPos({180, 10});
+    if (ImGui::Button("Right", {100, 60})) ++right;
+    ImGui::End();
+  };
+  const Uint32 window = SDL_GetWindowID(app_->window().sdlWindow());
+  auto move = [&](int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = window;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  };
+  auto button = [&](bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = window;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  };
+  ASSERT_TRUE(app_->RunFrame({}, ui));
+  struct Case {
+    const char* name;
+    std::function<void()> events;  // pushed before one frame
+    int left, right;               // clicks once every event has been shown
+  };
+  const Case cases[] = {
+      {"a click within one frame", [&] { move(60, 50); button(true, 60, 50); button(false, 60, 50); }, 1, 0},
+      {"a click, then a move and a press in the next frame",
+       [&] {
+         move(60, 50);
+         button(true, 60, 50);
+         button(false, 60, 50);
+         move(240, 50);
+         button(true, 240, 50);
+       },
+       2, 0},
+      {"its release", [&] { button(false, 240, 50); }, 2, 1},
+      {"two clicks on two buttons in one frame",
+       [&] {
+         button(true, 60, 50);
+         button(false, 60, 50);
+         move(240, 50);
+         button(true, 240, 50);
+         button(false, 240, 50);
+       },
+       3, 2},
+  };
+  for (const Case& c : cases) {
+    c.events();
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(app_->RunFrame({}, ui));
+    EXPECT_EQ(left, c.left) << c.name;
+    EXPECT_EQ(right, c.right) << c.name;
+  }
 }
 
 TEST_F(WindowTest, TypingReachesTheInputFieldAndReturnSubmits) {

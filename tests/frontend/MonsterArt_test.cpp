@@ -20,8 +20,13 @@ TEST(MonsterArt, EachSpeciesOfTheWorldIsDrawnAsItself) {
   for (const auto& layer : map["layers"]) {
     if (!layer.contains("objects")) continue;
     for (const auto& o : layer["objects"]) {
-      if (o.value("type", o.value("class", "")) != "MonsterSpawn") continue;
-      const std::string name = o.value("name", "");
+      const std::string type = o.value("type", o.value("class", ""));
+      if (type != "MonsterSpawn" && type != "BossSpawn") continue;
+      std::string name = o.value("name", "");
+      // A boss is named for the world ("The Lich"); its template is its species.
+      for (const auto& p : o.value("properties", nlohmann::json::array())) {
+        if (type == "BossSpawn" && p.value("name", "") == "monster") name = p.value("value", name);
+      }
       spriteOf[name.substr(0, name.find(' '))] = EntityArt::MonsterSprite(name);
     }
   }

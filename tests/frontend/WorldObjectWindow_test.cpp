@@ -22,9 +22,14 @@
 #include "data/ScriptableItem.hpp"
 #include "server/GameServer.hpp"
 #include "server/PassageRules.hpp"
+#include "server/ServerBossManager.hpp"
+#include "server/ServerMonster.hpp"
+#include "server/ServerRandomChestManager.hpp"
+#include "server/ServerRandomMonsterManager.hpp"
 #include "server/ServerRiftManager.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/ServerWorld.hpp"
+#include "world/Chest.hpp"
 #include "world/MovementManager.hpp"
 #include "server/TempDir.hpp"
 #include "server/WorldMap.hpp"
@@ -394,6 +399,98 @@ TEST_F(RealClientWorldObjectTest, APlayerFindsTheKeyPassesTheDoorOpensTheRiftAnd
       << "the portal took the player; it stands on " << cell().x << "," << cell().y;
   serve(2.5);
   screenshot(shots / "8_far_fields.png");
+}
+
+// A walk through the world's living places in the real window: the Lich up in its lair at
+// double size with the lair's name on the banner, the chest of the forest trail opened with a
+// tap, footprints left by a walk, the banner of a respawn point, the wanderers of the far
+// fields and the Boar King. Screenshots in artefacts/world_tour/.
+using WorldTourWindow = RealClientWorldObjectTest;
+
+TEST_F(WorldTourWindow, TheBossesTheRandomChestTheFootprintsAndTheRespawnBannersShow) {
+  const fs::path shots = fs::path(TESSERA_BINARY_DIR) / "artefacts" / "world_tour";
+  fs::create_directories(shots);
+  ServerBossManager* bosses = nullptr;
+  ServerRandomChestManager* chests = nullptr;
+  ServerRandomMonsterManager* wanderers = nullptr;
+  {
+    Game::Scope scope(server->game());
+    serve(0.2);  // the managers' first update
+    for (auto* m : server->game().scene().FindObjectsOfType<ServerBossManager>()) bosses = m;
+    for (auto* m : server->game().scene().FindObjectsOfType<ServerRandomChestManager>()) chests = m;
+    for (auto* m : server->game().scene().FindObjectsOfType<ServerRandomMonsterManager>()) wanderers = m;
+  }
+  ASSERT_TRUE(bosses != nullptr && chests != nullptr && wanderers != nullptr);
+  launch();
+  ASSERT_TRUE(serveUntil([&] { return player() != nullptr; }, 60.0)) << "the client signed in and entered";
+  ServerPlayer* p = player();
+  const std::string id = windowId();
+  ASSERT_FALSE(id.empty()) << "the client's window";
+  enterAndCloseGreeting(id, shots / "0_greeting.png");
+  {
+    Game::Scope scope(server->game());
+    p->setLevel(60);  // the bosses must not end the walk
+    p->setHealth(p->healthMax());
+  }
+  auto besideOf = [&](const Entity& e, int dy) {
+    const Cell at = Cell::Of(e.position2D());
+    return server->serverWorld().randomWalkableNear({at.x, at.y + dy}, 1);
+  };
+
+  // The Lich in its lair.
+  ServerMonster* lich = nullptr;
+  for (std::size_t i = 0; i < bosses->setups.size(); ++i) {
+    if (bosses->setups[i].monster == "Lich") lich = bosses->bossMonster(i);
+  }
+  ASSERT_NE(lich, nullptr);
+  put(besideOf(*lich, -2));
+  serve(3.0);
+  screenshot(shots / "1_the_lich_in_its_lair.png");
+  EXPECT_TRUE(p->inBossArea()) << "the server gave the lair's tiles their flags";
+
+  // The chest of the forest trail, opened with a tap beside it.
+  Chest* chest = chests->current();
+  ASSERT_NE(chest, nullptr);
+  const Cell chestCell = Cell::Of(chest->position2D());
+  put({chestCell.x - 1, chestCell.y});
+  serve(2.5);
+  PixelImage trail = screenshot(shots / "2_a_chest_on_the_forest_trail.png");
+  auto chestAt = FindArt(trail, "Objects/Chest", 1);
+  ASSERT_TRUE(chestAt.has_value()) << "the random chest is drawn beside the player";
+  click(id, chestAt->first, chestAt->second);
+  ASSERT_TRUE(serveUntil([&] { return chest->health() == 0; }, 10.0)) << "the tap opened it";
+  serve(1.5);
+  screenshot(shots / "3_the_chest_opened.png");
+
+  // A walk along the trail, toward its middle, leaves prints behind.
+  const bool eastward = chestCell.x < 50;
+  const Cell from = Cell::Of(p->position2D());
+  click(id, kWidth / 2 + (eastward ? 1 : -1) * 8 * 16, kHeight / 2);
+  ASSERT_TRUE(serveUntil([&] { return std::abs(Cell::Of(p->position2D()).x - from.x) >= 3; }, 10.0)) << "the click walked the player";
+  PixelImage walked = screenshot(shots / "4_footprints_on_the_trail.png");
+  EXPECT_TRUE(FindArt(walked, eastward ? "Objects/Footprint_Right" : "Objects/Footprint_Left", 1, 260).has_value())
+      << "prints of the walk";
+
+  // The village square's banner, where the dead come back.
+  const Cell square = server->world().objects().respawners.front().cell;
+  put({square.x, square.y - 1});
+  serve(2.5);
+  PixelImage banner = screenshot(shots / "5_respawn_banner_in_the_village.png");
+  EXPECT_TRUE(FindArt(banner, "Objects/Respawner", 1).has_value()) << "the respawn point's banner";
+
+  // The far fields' wanderers, and the Boar King south of the road.
+  put(wanderers->setup.cells[wanderers->setup.cells.size() / 2]);
+  serve(2.5);
+  screenshot(shots / "6_wanderers_in_the_far_fields.png");
+  EXPECT_EQ(wanderers->aliveCount(), static_cast<std::size_t>(wanderers->setup.nbSpawn));
+  ServerMonster* king = nullptr;
+  for (std::size_t i = 0; i < bosses->setups.size(); ++i) {
+    if (bosses->setups[i].monster != "Lich") king = bosses->bossMonster(i);
+  }
+  ASSERT_NE(king, nullptr);
+  put(besideOf(*king, -2));
+  serve(2.5);
+  screenshot(shots / "7_the_boar_king.png");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "HeadlessClient.hpp"
 #include "data/ScriptableItem.hpp"
+#include "data/ScrollItem.hpp"
+#include "data/WarpItem.hpp"
 #include "engine/StableHash.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
@@ -18,7 +20,11 @@
 #include "server/GameServer.hpp"
 #include "server/SkillEffects.hpp"
 #include "server/ServerPlayer.hpp"
+#include "server/ServerWorld.hpp"
+#include "server/WorldMap.hpp"
+#include "server/social/ChatRouter.hpp"
 #include "server/store/Store.hpp"
+#include "world/ObjectAreaHeal.hpp"
 #include "server/TempDir.hpp"
 
 using namespace tessera;
@@ -46,6 +52,7 @@ class InventoryServer : public ::testing::Test {
     server->start();
   }
   void restart() {
+    others.clear();
     client.reset();
     server.reset();
     start();
@@ -56,14 +63,35 @@ class InventoryServer : public ::testing::Test {
     EXPECT_TRUE(until([&] { return client->inWorld(); }));
     return *client;
   }
+  // Another player in the same world.
+  HeadlessClient& join(const std::string& account) {
+    others.push_back(std::make_unique<HeadlessClient>(HeadlessClient::Options{.account = account}));
+    HeadlessClient& other = *others.back();
+    EXPECT_TRUE(other.connect(server->tcpPort()));
+    EXPECT_TRUE(until([&] { return other.inWorld(); }));
+    return other;
+  }
   void frame() {
     server->tick(0.05);
     if (client) client->tick(0.05);
+    for (auto& other : others) other->tick(0.05);
   }
   bool until(const std::function<bool()>& done) { return Eventually(done, [this] { frame(); }, 20.0); }
-  ServerPlayer& serverPlayer() {
-    NetworkIdentity* id = NetworkServer::Of(server->game()).spawned().Find(client->player()->netIdentity()->netId());
+  ServerPlayer& serverPlayer() { return serverPlayerOf(*client); }
+  ServerPlayer& serverPlayerOf(HeadlessClient& c) {
+    NetworkIdentity* id = NetworkServer::Of(server->game()).spawned().Find(c.player()->netIdentity()->netId());
     return *id->gameObject().GetComponent<ServerPlayer>();
+  }
+  void give(const std::vector<std::pair<const char*, int>>& items) {
+    Game::Scope scope(server->game());
+    PlayerItemUser user(serverPlayer());
+    for (const auto& [name, amount] : items) user.InventoryAdd(Item(*ScriptableItem::Find(std::string_view(name))), amount);
+    user.Commit();
+  }
+  static bool hasBuff(const Entity& e, const char* name) {
+    for (const Buff& b : e.buffs)
+      if (b.hash == GetStableHashCode(name)) return true;
+    return false;
   }
   template <class F>
   void as(F fn) {
@@ -106,6 +134,7 @@ class InventoryServer : public ::testing::Test {
   ServerSettings settings;
   std::unique_ptr<GameServer> server;
   std::unique_ptr<HeadlessClient> client;
+  std::vector<std::unique_ptr<HeadlessClient>> others;
 };
 
 TEST_F(InventoryServer, WhatIsWornMovedAndUsedIsCommittedAndSurvivesARestart) {
@@ -298,6 +327,133 @@ TEST_F(InventoryServer, TheServersOwnItemKindsTakeEffectAndAreUsedUp) {
   const CharacterRecord now = stored();
   EXPECT_EQ(now.gold, gold + 10000);
   EXPECT_EQ(now.bankSize, bank + 40);
+}
+
+// Every warp and return scroll of the content leads to a place of the bundled world one can
+// stand on; a warp scroll goes when it is read, and the walk under way ends where it lands.
+TEST_F(InventoryServer, WarpScrollsLeadToWalkablePlacesAndAreUsedUp) {
+  enter();
+  ServerWorld* world = ServerWorld::of(server->game());
+  ASSERT_NE(world, nullptr);
+  int scrolls = 0;
+  for (const auto& [hash, data] : ScriptableItem::dict()) {
+    Vector2 to;
+    if (const auto* warp = dynamic_cast<const WarpItem*>(data)) to = warp->position;
+    else if (const auto* back = dynamic_cast<const ScrollItem*>(data)) to = back->positionScroll;
+    else continue;
+    ++scrolls;
+    EXPECT_TRUE(world->map().isWalkable(Cell::Of(to))) << data->name() << " leads into a wall or off the map";
+  }
+  EXPECT_GE(scrolls, 4);
+
+  give({{"WarpForest", 2}});
+  ASSERT_TRUE(until([&] { return held("WarpForest") == 2; }));
+  ServerPlayer& sp = serverPlayer();
+  as([&](Player& p) { p.CmdSetNewDestination(p.position2D() + Vector2{4.0f, 0.0f}); });
+  for (int i = 0; i < 4; ++i) frame();
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("WarpForest")); });
+  ASSERT_TRUE(until([&] { return held("WarpForest") == 1; }));
+  for (int i = 0; i < 40; ++i) frame();
+  EXPECT_LT((sp.position2D() - Vector2{48.5f, 30.5f}).magnitude(), 0.01f) << "no walk goes on from the old place";
+  EXPECT_LT((client->player()->position2D() - Vector2{48.5f, 30.5f}).magnitude(), 0.5f);
+  // The second scroll waits for the shared cooldown.
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("WarpForest")); });
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(held("WarpForest"), 1);
+}
+
+// A brew adds its shares to the experience of the level and of the class line while it works,
+// and keeps working for the rest of its time after a restart; a charter gives its title once;
+// a campfire kit puts a fire down that heals its owner.
+TEST_F(InventoryServer, BrewsTitlesAndKitsTakeEffectAndOutliveARestart) {
+  enter();
+  give({{"PotionXp1", 2}, {"TitleHero", 2}, {"Campfire", 1}});
+  ASSERT_TRUE(until([&] { return held("PotionXp1") == 2 && held("TitleHero") == 2 && held("Campfire") == 1; }));
+  ServerPlayer& sp = serverPlayer();
+  auto gained = [&](std::int64_t amount) {
+    Game::Scope scope(server->game());
+    PlayerSyncToOwner* owner = sp.syncToOwner();
+    const Experience level = owner->experienceSkillList[0], warrior = owner->experienceSkillList[1];
+    sp.AddExperience(amount);
+    const Experience l2 = owner->experienceSkillList[0], w2 = owner->experienceSkillList[1];
+    EXPECT_EQ(l2.level, level.level);
+    EXPECT_EQ(w2.level, warrior.level);
+    return std::pair{l2.experience - level.experience, w2.experience - warrior.experience};
+  };
+  EXPECT_EQ(gained(4), (std::pair<std::int64_t, std::int64_t>{4, 4})) << "no brew yet";
+
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("PotionXp1")); });
+  ASSERT_TRUE(until([&] { return held("PotionXp1") == 1; }));
+  EXPECT_EQ(gained(4), (std::pair<std::int64_t, std::int64_t>{6, 5})) << "+50% on the level, +25% melee";
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("PotionXp1")); });  // one brew at a time
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(held("PotionXp1"), 1);
+
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("TitleHero")); });
+  ASSERT_TRUE(until([&] { return held("TitleHero") == 1; }));
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("TitleHero")); });  // borne already
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(held("TitleHero"), 1);
+  EXPECT_EQ(sp.titles(), std::vector<std::string>{"Hero"});
+  EXPECT_EQ(ChatRouter::TitlesLine(sp), "You bear the title Hero.");
+
+  {
+    Game::Scope scope(server->game());
+    sp.setHealth(sp.healthMax() / 2);
+  }
+  const std::int32_t hurt = sp.health();
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("Campfire")); });
+  ASSERT_TRUE(until([&] { return held("Campfire") == 0; }));
+  std::vector<ObjectAreaHeal*> fires = server->game().scene().FindObjectsOfType<ObjectAreaHeal>();
+  ASSERT_EQ(fires.size(), 1u);
+  EXPECT_EQ(fires[0]->gameObject().name().rfind("Campfire", 0), 0u);
+  EXPECT_EQ(fires[0]->entityOwner.get(), static_cast<Entity*>(&sp));
+  ASSERT_TRUE(until([&] { return sp.health() > hurt; })) << "the fire warms its owner";
+  ASSERT_TRUE(until([&] { return !client->game().scene().FindObjectsOfType<ObjectAreaHeal>().empty(); }))
+      << "the fire is seen by the client";
+
+  restart();
+  enter();
+  ServerPlayer& back = serverPlayer();
+  EXPECT_EQ(back.titles(), std::vector<std::string>{"Hero"});
+  EXPECT_GT(back.brew().remaining(server->game().clock().unscaledTime()), 1700.0);
+  EXPECT_EQ(held("PotionXp1"), 1);
+  EXPECT_EQ(held("TitleHero"), 1);
+}
+
+// A guild scroll blesses the members of its user's guild who are online, a herald's scroll
+// every player online; a guild scroll without a guild stays in the bag.
+TEST_F(InventoryServer, SpellScrollsBuffTheGuildOnlineOrEveryPlayer) {
+  enter();
+  HeadlessClient& mate = join("mate");
+  HeadlessClient& stranger = join("stranger");
+  give({{"GuildScroll", 2}, {"HeraldScroll", 1}});
+  ASSERT_TRUE(until([&] { return held("GuildScroll") == 2 && held("HeraldScroll") == 1; }));
+  ServerPlayer& sp = serverPlayer();
+  ServerPlayer& friendly = serverPlayerOf(mate);
+  ServerPlayer& other = serverPlayerOf(stranger);
+
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("GuildScroll")); });
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(held("GuildScroll"), 2) << "no guild: nothing to bless";
+  EXPECT_FALSE(hasBuff(sp, "Blessing"));
+
+  {
+    Game::Scope scope(server->game());
+    sp.guild.set("Ash");
+    friendly.guild.set("Ash");
+    other.guild.set("Oak");
+  }
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("GuildScroll")); });
+  ASSERT_TRUE(until([&] { return held("GuildScroll") == 1; }));
+  EXPECT_TRUE(hasBuff(sp, "Blessing"));
+  EXPECT_TRUE(hasBuff(friendly, "Blessing"));
+  EXPECT_FALSE(hasBuff(other, "Blessing")) << "another guild";
+  ASSERT_TRUE(until([&] { return hasBuff(*mate.player(), "Blessing"); })) << "the guild mate's client sees it";
+
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("HeraldScroll")); });
+  ASSERT_TRUE(until([&] { return held("HeraldScroll") == 0; }));
+  for (ServerPlayer* p : {&sp, &friendly, &other}) EXPECT_TRUE(hasBuff(*p, "Fortune")) << p->nameShow.get();
 }
 
 }  // namespace

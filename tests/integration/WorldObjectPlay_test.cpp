@@ -19,11 +19,18 @@
 #include "server/PassageRules.hpp"
 #include "server/ServerMonster.hpp"
 #include "server/ServerPlayer.hpp"
+#include "server/ServerBossManager.hpp"
+#include "server/ServerRandomChestManager.hpp"
+#include "server/ServerRandomMonsterManager.hpp"
 #include "server/ServerRiftManager.hpp"
 #include "server/ServerWorld.hpp"
 #include "server/TempDir.hpp"
 #include "server/WorldMap.hpp"
+#include "world/Boss.hpp"
+#include "world/Chest.hpp"
 #include "world/ItemDrop.hpp"
+#include "world/WorldTile.hpp"
+#include "world/ZoneType.hpp"
 #include "world/AreaTrap.hpp"
 #include "world/MovementManager.hpp"
 #include "world/ObjectAreaHeal.hpp"
@@ -63,9 +70,21 @@ class WorldObjectPlay : public ::testing::Test {
     PlayerRegistry::of(c.game()).uiSoftPopup = &popups;
     return c;
   }
-  void frame() {
-    server->tick(0.05);
-    for (auto& c : clients) c->tick(0.05);
+  void frame(double dt = 0.05) {
+    server->tick(dt);
+    for (auto& c : clients) c->tick(dt);
+  }
+  double now() { return server->game().clock().unscaledTime(); }
+  template <class T>
+  T* serverObject() {
+    auto all = server->game().scene().FindObjectsOfType<T>();
+    return all.empty() ? nullptr : all.front();
+  }
+  // The client's copy of a server entity, once it has arrived.
+  template <class T = Entity>
+  T* seenBy(HeadlessClient& c, const Entity& e) {
+    NetworkIdentity* id = c.client().spawned().Find(e.netIdentity()->netId());
+    return id != nullptr ? id->gameObject().GetComponent<T>() : nullptr;
   }
   bool until(const std::function<bool()>& done, double seconds = 20.0) {
     return Eventually(done, [this] { frame(); }, seconds);
@@ -311,6 +330,135 @@ TEST_F(WorldObjectPlay, AHuntersTrapHurtsAMonsterThatWalksOntoIt) {
   ASSERT_TRUE(until([&] { return seenTrap->triggered; })) << "every client sees it spring" << logs();
   ASSERT_TRUE(until([&] { return seenMonster->health() < before; })) << logs();
   EXPECT_EQ(monster->health(), before - (before - seenMonster->health())) << "the client shows the server's health";
+}
+
+TEST_F(WorldObjectPlay, TheTilesTakeTheirFlagsFromTheZoneAreasOfTheScene) {
+  Game::Scope scope(server->game());
+  const WorldMap& map = server->world();
+  EXPECT_EQ(server->game().scene().FindObjectsOfType<ZoneType>().size(), map.zones().size());
+  std::size_t flagged = 0, differ = 0;
+  for (std::int32_t y = map.minCell().y; y < map.minCell().y + map.height(); ++y) {
+    for (std::int32_t x = map.minCell().x; x < map.minCell().x + map.width(); ++x) {
+      WorldTile* tile = server->serverWorld().tileAt({x, y});
+      ASSERT_NE(tile, nullptr);
+      if (tile->flags != eZoneType::None) ++flagged;
+      if (ToMask(tile->flags) != map.zoneFlags({x, y})) ++differ;
+    }
+  }
+  EXPECT_GT(flagged, 1000u) << "the village, the dungeon and the PvP areas";
+  EXPECT_EQ(differ, 0u) << "the areas hold exactly the cells the map's rectangles cover";
+}
+
+TEST_F(WorldObjectPlay, TheLichIsUpAtStartCallsItsSkeletonsAndRisesAgainAnnouncedAfterItsWindow) {
+  ServerBossManager* bosses = serverObject<ServerBossManager>();
+  ASSERT_NE(bosses, nullptr);
+  auto lich = std::find_if(bosses->setups.begin(), bosses->setups.end(), [](const BossSetup& b) { return b.monster == "Lich"; });
+  ASSERT_NE(lich, bosses->setups.end()) << "the crypt has its boss";
+  const auto index = static_cast<std::size_t>(lich - bosses->setups.begin());
+  HeadlessClient& c = enter("bosshunter");
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  ServerMonster* boss = bosses->bossMonster(index);
+  ASSERT_NE(boss, nullptr);
+  EXPECT_TRUE(boss->isBoss());
+  EXPECT_EQ(bosses->bossInLive, (std::vector<std::string>{"The Boar King", "The Lich"}));
+  {
+    Game::Scope scope(server->game());
+    sp->setLevel(80);  // strong enough to stand next to it for a while
+    sp->setHealth(sp->healthMax());
+  }
+  put(*sp, server->serverWorld().randomWalkableNear(Cell::Of(boss->position2D()), 2));
+  ASSERT_TRUE(until([&] {
+    Monster* seen = seenBy<Monster>(c, *boss);
+    return seen != nullptr && seen->miniBoss() && seen->gameObject().name() == "Lich";
+  })) << "the client draws it at double size";
+  {
+    Game::Scope scope(server->game());
+    boss->OnAggro(sp);  // the player picks the fight
+  }
+  // Fighting, it calls in its skeletons, at most maxAdds at a time, set on the player.
+  Boss* marks = boss->GetComponent<Boss>();
+  ASSERT_TRUE(until([&] { return marks->listBaby.size() == static_cast<std::size_t>(lich->maxAdds); }, 60.0)) << logs();
+  for (const Ref<Monster>& add : marks->listBaby) {
+    EXPECT_EQ(add->gameObject().name(), lich->add);
+    EXPECT_EQ(add->target(), sp);
+  }
+  for (int i = 0; i < 40; ++i) frame();
+  EXPECT_LE(marks->listBaby.size(), static_cast<std::size_t>(lich->maxAdds));
+  Ref<Monster> firstAdd = marks->listBaby.front();
+  {
+    Game::Scope scope(server->game());
+    boss->setHealth(0);
+  }
+  ASSERT_TRUE(until([&] { return bosses->bossInLive == std::vector<std::string>{"The Boar King"}; })) << logs();
+  const double fell = now();
+  EXPECT_TRUE(until([&] { return !firstAdd; })) << "its adds go with it";
+  popups.lines.clear();
+  const BossData& schedule = bosses->listBossData[index];
+  EXPECT_GE(schedule.nextRespawn, static_cast<std::int32_t>(fell) + lich->respawnMin - 1);
+  EXPECT_LE(schedule.nextRespawn, static_cast<std::int32_t>(fell) + lich->respawnMax + 1);
+  put(*sp, server->world().startPoints().front().cell);  // a long wait, out of its way
+  ASSERT_TRUE(until([&] { frame(0.5); return bosses->bossInLive.size() == 2; }, 120.0)) << logs();
+  EXPECT_GE(now() - fell, lich->respawnMin - 1.0);
+  EXPECT_EQ(bosses->bossMonster(index)->health(), bosses->bossMonster(index)->healthMax());
+  ASSERT_TRUE(until([&] { return !popups.lines.empty(); }));
+  EXPECT_EQ(popups.lines.back(), lich->message) << "everyone is told";
+}
+
+TEST_F(WorldObjectPlay, AForestChestTurnsUpAtRandomAndTheNextComesAWhileAfterOneWasOpened) {
+  ServerRandomChestManager* chests = serverObject<ServerRandomChestManager>();
+  ASSERT_NE(chests, nullptr);
+  const RandomChestSetup& setup = chests->setup;
+  HeadlessClient& c = enter("treasurer");
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  Chest* first = chests->current();
+  ASSERT_NE(first, nullptr) << "the first chest stands from the start";
+  auto inArea = [&](const Entity& e) {
+    return std::find(setup.cells.begin(), setup.cells.end(), Cell::Of(e.position2D())) != setup.cells.end();
+  };
+  EXPECT_TRUE(inArea(*first));
+  EXPECT_FALSE(first->respawn);
+  const Cell at = Cell::Of(first->position2D());
+  put(*sp, {at.x - 1, at.y});
+  ASSERT_TRUE(until([&] { return seenBy(c, *first) != nullptr; })) << logs();
+  NetworkIdentity* seen = seenBy(c, *first)->netIdentity();
+  as(c, [&](Player& p) { p.CmdChestOpen(seen); });
+  ASSERT_TRUE(until([&] { return first->health() == 0; })) << logs();
+  const double opened = now();
+  Ref<Chest> gone(*first);
+  ASSERT_TRUE(until([&] { frame(0.5); return !gone; }, 60.0)) << "an opened chest goes for good";
+  EXPECT_EQ(chests->current(), nullptr);
+  ASSERT_TRUE(until([&] { frame(0.5); return chests->current() != nullptr; }, 120.0)) << logs();
+  EXPECT_GE(now() - opened, setup.timer) << "the next one waits its time after the last has gone";
+  EXPECT_TRUE(inArea(*chests->current()));
+  const std::string name = chests->current()->gameObject().name();
+  EXPECT_TRUE(name == setup.chest || name == setup.rareChests.front()) << name;
+}
+
+TEST_F(WorldObjectPlay, WanderersKeepTheFarFieldsToppedUpAndTheirDeadGoForGood) {
+  ServerRandomMonsterManager* wanderers = serverObject<ServerRandomMonsterManager>();
+  ASSERT_NE(wanderers, nullptr);
+  const RandomMonsterSetup& setup = wanderers->setup;
+  ASSERT_TRUE(until([&] { return wanderers->aliveCount() == static_cast<std::size_t>(setup.nbSpawn); })) << logs();
+  HeadlessClient& c = enter("ranger");
+  ServerMonster* victim = nullptr;
+  for (ServerMonster* m : server->game().scene().FindObjectsOfType<ServerMonster>()) {
+    const bool kind = std::find(setup.monsters.begin(), setup.monsters.end(), m->gameObject().name()) != setup.monsters.end();
+    if (kind && !m->respawn && std::find(setup.cells.begin(), setup.cells.end(), Cell::Of(m->position2D())) != setup.cells.end()) victim = m;
+  }
+  ASSERT_NE(victim, nullptr) << "a wanderer stands in the area";
+  ServerPlayer* sp = serverPlayerOf(c);
+  put(*sp, server->serverWorld().randomWalkableNear(Cell::Of(victim->position2D()), 3));
+  ASSERT_TRUE(until([&] { return seenBy(c, *victim) != nullptr; })) << logs();
+  const std::uint32_t id = victim->netIdentity()->netId();
+  {
+    Game::Scope scope(server->game());
+    victim->setHealth(0);
+  }
+  EXPECT_EQ(wanderers->aliveCount(), static_cast<std::size_t>(setup.nbSpawn - 1));
+  ASSERT_TRUE(until([&] { frame(0.5); return c.client().spawned().Find(id) == nullptr; }, 60.0)) << "the dead one goes for good";
+  ASSERT_TRUE(until([&] { frame(0.5); return wanderers->aliveCount() == static_cast<std::size_t>(setup.nbSpawn); }, 60.0));
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <limits>
 
 #include "PlayerFixture.hpp"
 #include "data/EquipmentItem.hpp"
 #include "data/PetItem.hpp"
 #include "engine/Scene.hpp"
+#include "world/Respawner.hpp"
 #include "world/FollowEntity.hpp"
 #include "data/ScriptableItem.hpp"
 #include "player/PlayerRegistry.hpp"
@@ -249,7 +252,13 @@ TEST(PlayerState, RespawnTakesTheNearestStartThenTheLastMatchingLevelRange) {
   PlayerRegistry& reg = PlayerRegistry::of(solo.game());
   reg.startPositions = {{0, 0}, {12, 9}, {30, 30}};
   EXPECT_EQ(p.RespawnPosition(), (Vector2{12, 9}));
-  reg.respawnPoints = {{{1, 1}, 1, 20}, {{2, 2}, 15, -1}, {{3, 3}, 40, 50}};
+  for (auto [at, low, high] : {std::tuple{Vector2{1, 1}, 1, 20}, {Vector2{2, 2}, 15, -1}, {Vector2{3, 3}, 40, 50}}) {
+    GameObject& o = solo.game().scene().CreateObject("Respawner");
+    o.transform().setPosition(Vector3(at.x, at.y, 0));
+    auto& r = o.AddComponent<Respawner>();
+    r.levelMin = low;
+    r.levelMax = high;
+  }
   p.setLevel(18);
   EXPECT_EQ(p.RespawnPosition(), (Vector2{2, 2})) << "the last range that holds the level";
   p.setLevel(60);

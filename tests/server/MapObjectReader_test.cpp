@@ -107,6 +107,37 @@ TEST(MapObjectReader, AMalformedObjectIsRefusedNamingTheObjectAndTheField) {
        "\"respawn\" is below 1 second"},
       {"rift as a point", Object(5, "Rift", 0, 3, json::array(), true), "Rift object 5 ('Rift5') is not a rectangle"},
       {"rift without monster", Object(5, "Rift", 0, 3, json::array({Prop("altar", "object", 9)})), "\"monster\" is missing"},
+      {"respawn band upside down", Object(6, "RespawnPoint", 0, 3, json::array({Prop("levelMin", "int", 10), Prop("levelMax", "int", 5)})),
+       "RespawnPoint object 6 ('RespawnPoint6'): \"levelMax\" is 5, below levelMin 10"},
+      {"monster spawn of too many", Object(6, "MonsterSpawn", 0, 3, json::array({Prop("count", "int", 51)})),
+       "MonsterSpawn object 6 ('MonsterSpawn6'): \"count\" is 51, outside 0..50"},
+      {"chest spawn level as text", Object(6, "ChestSpawn", 0, 3, json::array({Prop("level", "string", "3")})),
+       "ChestSpawn object 6 ('ChestSpawn6'): \"level\" is a string, not an integer"},
+      {"boss without monster", Object(7, "BossSpawn", 0, 3), "BossSpawn object 7 ('BossSpawn7'): \"monster\" is missing"},
+      {"boss window upside down",
+       Object(7, "BossSpawn", 0, 3, json::array({Prop("monster", "string", "Lich"), Prop("respawnMin", "int", 900), Prop("respawnMax", "int", 600)})),
+       "\"respawnMax\" is 600, below respawnMin 900"},
+      {"boss adds without an add", Object(7, "BossSpawn", 0, 3, json::array({Prop("monster", "string", "Lich"), Prop("maxAdds", "int", 2)})),
+       "\"maxAdds\" is set but the boss names no \"add\""},
+      {"boss on a wall", Object(7, "BossSpawn", 2, 1, json::array({Prop("monster", "string", "Lich")})), "covers cell (2, 2), which is not walkable"},
+      {"random chests at a point", Object(8, "RandomChestManager", 0, 3, json::array({Prop("chest", "string", "WoodenChest")}), true),
+       "RandomChestManager object 8 ('RandomChestManager8') is not a rectangle"},
+      {"random chests without chest", Object(8, "RandomChestManager", 0, 3), "\"chest\" is missing"},
+      {"rare chance without rare chests",
+       Object(8, "RandomChestManager", 0, 3, json::array({Prop("chest", "string", "WoodenChest"), Prop("rareChance", "int", 20)})),
+       "\"rareChance\" is set but the area names no \"rareChests\""},
+      {"random monsters with an empty name",
+       Object(8, "RandomMonsterManager", 0, 3, json::array({Prop("monster", "string", "Wolf||Boar")})),
+       "RandomMonsterManager object 8 ('RandomMonsterManager8'): \"monster\" has an empty name"},
+      {"random monsters too many at once",
+       Object(8, "RandomMonsterManager", 0, 3, json::array({Prop("monster", "string", "Wolf"), Prop("nbSpawn", "int", 0)})),
+       "\"nbSpawn\" is 0, outside 1..50"},
+      {"random monsters every instant",
+       Object(8, "RandomMonsterManager", 0, 3, json::array({Prop("monster", "string", "Wolf"), Prop("timer", "float", 0.5)})),
+       "\"timer\" is below 1 second"},
+      {"zone with an unknown flag", Object(8, "Zone", 0, 3, json::array({Prop("flag", "string", "Boss|Dungon")})),
+       "Zone object 8 ('Zone8'): \"flag\" names an unknown zone \"Dungon\""},
+      {"zone without flag", Object(8, "Zone", 0, 3), "Zone object 8 ('Zone8'): \"flag\" is missing"},
   };
   for (const Case& c : cases) {
     json m = World();
@@ -115,6 +146,38 @@ TEST(MapObjectReader, AMalformedObjectIsRefusedNamingTheObjectAndTheField) {
     EXPECT_NE(error.find("t.tmj: "), std::string::npos) << c.name << ": " << error;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
   }
+}
+
+TEST(MapObjectReader, ReadsBossesRandomAreasAndRespawnPointsWithTheirDefaults) {
+  json m = World();
+  MapObjects(m).push_back(Object(2, "BossSpawn", 4, 3,
+                                 json::array({Prop("monster", "string", "Lich"), Prop("respawnMin", "int", 30), Prop("respawnMax", "int", 30),
+                                              Prop("add", "string", "Skeleton"), Prop("maxAdds", "int", 2), Prop("lootPct", "int", 25)})));
+  json chests = Object(3, "RandomChestManager", 0, 1, json::array({Prop("chest", "string", "WoodenChest"),
+                                                                    Prop("rareChests", "string", "GoldenChest | Crate")}));
+  chests["width"] = 96;  // three cells, the middle one a wall
+  MapObjects(m).push_back(chests);
+  MapObjects(m).push_back(Object(4, "RandomMonsterManager", 0, 3, json::array({Prop("monster", "string", "Wolf|Boar")})));
+  MapObjects(m).push_back(Object(5, "RespawnPoint", 3, 3, json::array({Prop("levelMin", "int", 5)}), true));
+  MapObjects(m).push_back(Object(6, "RespawnPoint", 2, 3, json::array({Prop("levelMax", "int", 4)}), true));
+  WorldMap w = Build(m);
+  const WorldObjectSetups& o = w.objects();
+  ASSERT_EQ(o.bosses.size(), 1u);
+  EXPECT_EQ(o.bosses[0].cell, (Cell{4, 0}));
+  EXPECT_EQ(o.bosses[0].respawnMax, 30) << "a window of one second";
+  EXPECT_EQ(o.bosses[0].level, 20);
+  EXPECT_FLOAT_EQ(o.bosses[0].lootPct, 0.25f);
+  ASSERT_EQ(o.randomChests.size(), 1u);
+  EXPECT_EQ(o.randomChests[0].cells, (std::vector<Cell>{{0, 2}, {1, 2}})) << "only the walkable cells of the area";
+  EXPECT_EQ(o.randomChests[0].rareChests, (std::vector<std::string>{"GoldenChest", "Crate"}));
+  EXPECT_FLOAT_EQ(o.randomChests[0].rareChance, 0.1f);
+  ASSERT_EQ(o.randomMonsters.size(), 1u);
+  EXPECT_EQ(o.randomMonsters[0].monsters, (std::vector<std::string>{"Wolf", "Boar"}));
+  EXPECT_EQ(o.randomMonsters[0].nbSpawn, 3);
+  ASSERT_EQ(o.respawners.size(), 2u);
+  EXPECT_EQ(o.respawners[0].levelMin, 5);
+  EXPECT_EQ(o.respawners[0].levelMax, -1) << "no upper bound by default";
+  EXPECT_EQ(o.respawners[1].cell, (Cell{2, 0}));
 }
 
 TEST(MapObjectReader, ADestinationOnAnotherPassageIsRefused) {

@@ -94,7 +94,7 @@ TEST(WorldMap, RejectsMapsTheGameCannotUse) {
   } cases[] = {
       {"no floor", [](json& m) { m["layers"][0]["name"] = "ground"; }, "no tile layer named \"floor\""},
       {"no start", [](json& m) { MapObjects(m).clear(); }, "no StartPoint"},
-      {"zone without flag", [](json& m) { MapObjects(m).push_back(json{{"id", 9}, {"type", "Zone"}, {"width", 32}, {"height", 32}}); }, "no \"flag\""},
+      {"zone without flag", [](json& m) { MapObjects(m).push_back(json{{"id", 9}, {"type", "Zone"}, {"width", 32}, {"height", 32}}); }, "Zone object 9 (''): \"flag\" is missing"},
       {"unknown zone", [](json& m) { MapObjects(m).push_back(Zone(9, 0, 0, 32, 32, "Lava")); }, "unknown zone \"Lava\""},
       {"zone bits", [](json& m) { MapObjects(m).push_back(Zone(9, 0, 0, 32, 32, 4096)); }, "outside 1..255"},
       {"point zone", [](json& m) { MapObjects(m).push_back(Zone(9, 0, 0, 0, 0, "Pvp")); }, "not a rectangle"},

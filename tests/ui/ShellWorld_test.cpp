@@ -7,6 +7,7 @@
 #include "engine/Text.hpp"
 #include "player/HudCanvas.hpp"
 #include "player/PlayerTemplate.hpp"
+#include "ui/ClientMapObjects.hpp"
 #include "ui/ClientTemplates.hpp"
 #include "ui/MenuManager.hpp"
 #include "ui/ShellCanvas.hpp"
@@ -44,6 +45,40 @@ TEST_F(ShellWorldTest, EachAreaIsNamedByItsStrongestFlag) {
   for (const Case& c : cases) {
     me.SetZoneFlags(c.flags);
     EXPECT_EQ(UIZoneBanner::ZoneName(me), c.name) << static_cast<int>(c.flags);
+  }
+}
+
+TEST_F(ShellWorldTest, AMapAreaThatHoldsThePlayerNamesItTheSmallestFirst) {
+  // A dungeon with a boss lair inside it, an arena for guild fights and an open PvP field.
+  const std::string map = R"({"height": 20, "tilewidth": 32, "tileheight": 32, "layers": [
+    {"type": "objectgroup", "objects": [
+      {"type": "Zone", "name": "Old crypt", "x": 0, "y": 0, "width": 320, "height": 320,
+       "properties": [{"name": "flag", "type": "string", "value": "Dungeon"}]},
+      {"type": "Zone", "name": "Bone throne", "x": 64, "y": 64, "width": 64, "height": 64,
+       "properties": [{"name": "flag", "type": "string", "value": "Boss|Dungeon"}]},
+      {"type": "PvpGuildZone", "name": "Guild arena", "x": 320, "y": 0, "width": 320, "height": 320},
+      {"type": "OpenPVPZone", "name": "Wastes", "x": 0, "y": 320, "width": 320, "height": 320},
+      {"type": "Zone", "name": "Unreadable", "x": 320, "y": 320, "width": 32, "height": 32,
+       "properties": [{"name": "flag", "type": "string", "value": "Nowhere"}]}
+    ]}]})";
+  ClientMapObjects::LoadText(scene(), map, game().log());
+  Player& me = EnterWorld();
+  struct Case {
+    Vector2 at;
+    eZoneType flags;  // what the server says of the cell
+    const char* name;
+  } cases[] = {
+      {{2.5f, 16.5f}, eZoneType::Boss | eZoneType::Dungeon, "Bone throne"},
+      {{8.5f, 12.5f}, eZoneType::Dungeon, "Old crypt"},
+      {{2.5f, 16.5f}, eZoneType::Dungeon, "Old crypt"},  // the server's flags have the last word
+      {{12.5f, 15.5f}, eZoneType::Pvp | eZoneType::FriendlyPvp, "Guild arena"},
+      {{3.5f, 5.5f}, eZoneType::Pvp, "Wastes - players may attack you"},
+      {{10.5f, 9.5f}, eZoneType::None, "The fields"},  // an area whose flags cannot be read names nothing
+  };
+  for (const Case& c : cases) {
+    me.transform().setPosition(Vector3(c.at.x, c.at.y, 0.0f));
+    me.SetZoneFlags(c.flags);
+    EXPECT_EQ(UIZoneBanner::ZoneName(me), c.name) << c.at.x << "," << c.at.y;
   }
 }
 

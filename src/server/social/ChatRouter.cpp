@@ -11,6 +11,7 @@
 #include "netcode/NetworkServer.hpp"
 #include "player/Player.hpp"
 #include "player/SoftPopupBroadcast.hpp"
+#include "server/ServerPlayer.hpp"
 #include "server/social/OnlinePlayers.hpp"
 #include "server/social/SocialStore.hpp"
 #include "social/ChatType.hpp"
@@ -148,7 +149,24 @@ void ChatRouter::MsgLocalCmd(Player& sender, const std::string& raw, std::int32_
     ctx_.Tell(sender, std::to_string(ctx_.online.size()) + " players online.", channel);
     return;
   }
-  ctx_.Tell(sender, "Commands: /w NAME TEXT, /p TEXT, /g TEXT, /s TEXT, /online", channel);
+  if (command == "/titles") {
+    ctx_.Tell(sender, TitlesLine(sender), channel);
+    return;
+  }
+  ctx_.Tell(sender, "Commands: /w NAME TEXT, /p TEXT, /g TEXT, /s TEXT, /online, /titles", channel);
+}
+
+// The titles the character earned with charters, the one it bears (the newest) first.
+std::string ChatRouter::TitlesLine(const Player& player) {
+  const auto* self = dynamic_cast<const ServerPlayer*>(&player);
+  if (self == nullptr || self->titles().empty()) return "You bear no title yet.";
+  const std::vector<std::string>& titles = self->titles();
+  std::string line = "You bear the title " + titles.back() + ".";
+  if (titles.size() > 1) {
+    line += " Earned:";
+    for (std::size_t i = 0; i < titles.size(); ++i) line += (i == 0 ? " " : ", ") + titles[i];
+  }
+  return line;
 }
 
 void ChatRouter::MsgWhisper(Player& sender, const std::string& name, const std::string& raw) {

@@ -32,6 +32,8 @@ class ChatRouter {
 
   // At most this many characters (code points) of a line travel; longer lines are cut.
   static std::string Cut(const std::string& text);
+  // What /titles answers: the title the character bears and those it earned.
+  static std::string TitlesLine(const Player& player);
 
  private:
   static std::uint32_t playerId(const Player& p);

@@ -35,6 +35,18 @@ struct StoredCooldown {
   bool operator==(const StoredCooldown&) const = default;
 };
 
+// An experience brew at work: the extra share, in percent, of the experience of the character
+// level and of each class line, and the seconds of play it still lasts (0: none). Like the
+// cooldowns it waits while the character is away.
+struct StoredBoost {
+  std::int32_t experience = 0;
+  std::int32_t melee = 0;     // the Warrior's line
+  std::int32_t distance = 0;  // the Hunter's
+  std::int32_t magic = 0;     // the Mage's and the Priest's
+  double remaining = 0.0;
+  bool operator==(const StoredBoost&) const = default;
+};
+
 // An entry of a character's mailbox: an item stack (amount 0 for none) and gold. Deliveries are
 // added by whoever pays the character (even while it is offline or on another server) and
 // leave only when taken, so a character's own save never writes them.
@@ -104,6 +116,10 @@ struct CharacterRecord {
   std::uint8_t grade = 0;
   std::int32_t renames = 0;
   StoredCraft craft;
+  // What items gave the character: the titles it earned (the last one is the one it bears) and
+  // the brew at work.
+  std::vector<std::string> titles;
+  StoredBoost xpBoost;
   std::vector<StoredDelivery> deliveries;  // as loaded; read only for the character's saves
   std::vector<StoredStallEntry> stall;      // as loaded; likewise
   std::int64_t created = 0;

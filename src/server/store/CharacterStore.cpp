@@ -103,6 +103,12 @@ bool CharacterStore::WithinLimits(const CharacterRecord& r) {
   for (const StoredCooldown& c : r.cooldowns) {
     if (!std::isfinite(c.remaining) || !skills.insert(c.skillHash).second) return false;
   }
+  std::set<std::string> titles;
+  if (r.titles.size() > kMaxTitles) return false;
+  for (const std::string& title : r.titles) {
+    if (title.empty() || title.size() > kMaxTitleLength || !titles.insert(title).second) return false;
+  }
+  if (!std::isfinite(r.xpBoost.remaining) || r.xpBoost.remaining < 0.0) return false;
   std::set<std::int32_t> categories;
   for (const StoredCooldown& c : r.itemCooldowns) {
     if (!std::isfinite(c.remaining) || !categories.insert(c.skillHash).second) return false;
@@ -264,6 +270,14 @@ void CharacterStore::writeCooldowns(const CharacterRecord& r) {
   RowInserter items(db_, "INSERT INTO character_item_cooldowns (character_id, category_hash, remaining)", 3);
   for (const StoredCooldown& c : r.itemCooldowns) items.add({r.id, c.skillHash, c.remaining});
   items.flush();
+  // The brew runs down as the cooldowns do; its row goes once it has worn off.
+  db_.query("DELETE FROM character_boosts WHERE character_id = ?", {r.id});
+  const StoredBoost& b = r.xpBoost;
+  if (b.remaining > 0.0) {
+    db_.query(
+        "INSERT INTO character_boosts (character_id, experience, melee, distance, magic, remaining) VALUES (?, ?, ?, ?, ?, ?)",
+        {r.id, b.experience, b.melee, b.distance, b.magic, b.remaining});
+  }
 }
 
 std::optional<CharacterRecord> CharacterStore::load(std::int64_t id) {
@@ -273,6 +287,7 @@ std::optional<CharacterRecord> CharacterStore::load(std::int64_t id) {
   loadProgress(record);
   loadItems(record);
   loadCooldowns(record);
+  loadTitles(record);
   loadDeliveries(record);
   loadLooks(record);
   return record;
@@ -329,6 +344,26 @@ void CharacterStore::loadCooldowns(CharacterRecord& r) {
       "SELECT category_hash, remaining FROM character_item_cooldowns WHERE character_id = ? ORDER BY category_hash LIMIT ?",
       {r.id, static_cast<std::int64_t>(kMaxCooldowns)});
   for (std::size_t i = 0; i < items.size(); ++i) r.itemCooldowns.push_back({items.int32(i, 0), items.real(i, 1)});
+  SqlRows boost = db_.query(
+      "SELECT experience, melee, distance, magic, remaining FROM character_boosts WHERE character_id = ?", {r.id});
+  if (!boost.empty()) {
+    r.xpBoost = {boost.int32(0, 0), boost.int32(0, 1), boost.int32(0, 2), boost.int32(0, 3), boost.real(0, 4)};
+  }
+}
+
+// Titles are owned, as the outfits are: written with them by a whole save only. They keep the
+// order they were earned in.
+void CharacterStore::writeTitles(const CharacterRecord& r) {
+  db_.query("DELETE FROM character_titles WHERE character_id = ?", {r.id});
+  RowInserter titles(db_, "INSERT INTO character_titles (character_id, title, position)", 3);
+  for (std::size_t i = 0; i < r.titles.size(); ++i) titles.add({r.id, r.titles[i], static_cast<std::int64_t>(i)});
+  titles.flush();
+}
+
+void CharacterStore::loadTitles(CharacterRecord& r) {
+  SqlRows titles = db_.query("SELECT title FROM character_titles WHERE character_id = ? ORDER BY position LIMIT ?",
+                             {r.id, static_cast<std::int64_t>(kMaxTitles)});
+  for (std::size_t i = 0; i < titles.size(); ++i) r.titles.push_back(titles.text(i, 0));
 }
 
 void CharacterStore::writeLooks(const CharacterRecord& r) {
@@ -351,6 +386,7 @@ void CharacterStore::writeLooks(const CharacterRecord& r) {
   RowInserter owned(db_, "INSERT INTO character_owned_visuals (character_id, name, position)", 3);
   for (std::size_t i = 0; i < r.visualsOwned.size(); ++i) owned.add({r.id, r.visualsOwned[i], static_cast<std::int64_t>(i)});
   owned.flush();
+  writeTitles(r);
 }
 
 void CharacterStore::loadLooks(CharacterRecord& r) {

@@ -24,6 +24,8 @@ class CharacterStore {
   static constexpr std::size_t kMaxCooldowns = 256;
   static constexpr std::size_t kMaxVisuals = 256;
   static constexpr std::size_t kMaxVisualNameLength = 64;
+  static constexpr std::size_t kMaxTitles = 64;
+  static constexpr std::size_t kMaxTitleLength = 64;
 
   explicit CharacterStore(SqlConnection& db) : db_(db) {}
 
@@ -73,6 +75,8 @@ class CharacterStore {
   void writeItems(const CharacterRecord& record);
   void writeCooldowns(const CharacterRecord& record);
   void writeLooks(const CharacterRecord& record);
+  void writeTitles(const CharacterRecord& record);
+  void loadTitles(CharacterRecord& record);
   void loadProgress(CharacterRecord& record);
   void loadItems(CharacterRecord& record);
   void loadCooldowns(CharacterRecord& record);

@@ -503,6 +503,42 @@ CREATE TABLE merchant_places (
 );
 )sql";
 
+// What items give a character: the titles it earned, in order, and the experience brew at work
+// (percent per line and the seconds of play left).
+constexpr std::string_view kSqliteGifts = R"sql(
+CREATE TABLE character_titles (
+  character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  title        TEXT NOT NULL,
+  position     INTEGER NOT NULL,
+  PRIMARY KEY (character_id, title)
+);
+CREATE TABLE character_boosts (
+  character_id INTEGER PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,
+  experience   INTEGER NOT NULL,
+  melee        INTEGER NOT NULL,
+  distance     INTEGER NOT NULL,
+  magic        INTEGER NOT NULL,
+  remaining    REAL NOT NULL CHECK (remaining >= 0)
+);
+)sql";
+
+constexpr std::string_view kPostgresGifts = R"sql(
+CREATE TABLE character_titles (
+  character_id BIGINT NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  title        TEXT NOT NULL,
+  position     INTEGER NOT NULL,
+  PRIMARY KEY (character_id, title)
+);
+CREATE TABLE character_boosts (
+  character_id BIGINT PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,
+  experience   INTEGER NOT NULL,
+  melee        INTEGER NOT NULL,
+  distance     INTEGER NOT NULL,
+  magic        INTEGER NOT NULL,
+  remaining    DOUBLE PRECISION NOT NULL CHECK (remaining >= 0)
+);
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dialect) {
@@ -515,6 +551,7 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {6, kSqliteItemCooldowns},
       {7, kSqliteStallsAuctions},
       {8, kSqliteEconomy},
+      {9, kSqliteGifts},
   };
   static const std::vector<Migration> postgres = {
       {1, kPostgresAccounts},
@@ -525,6 +562,7 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {6, kPostgresItemCooldowns},
       {7, kPostgresStallsAuctions},
       {8, kPostgresEconomy},
+      {9, kPostgresGifts},
   };
   return dialect == SqlConnection::Dialect::Postgres ? postgres : sqlite;
 }

@@ -38,6 +38,8 @@ CharacterRecord Generation(CharacterRecord base, std::int32_t g, std::size_t slo
   base.hues = {g, -g, 360};
   base.visualsWorn.assign(static_cast<std::size_t>(g % 5 + 1), g);
   base.visualsOwned = {"Piece" + std::to_string(g), "Other"};
+  base.titles = {"Title" + std::to_string(g), "Hero"};
+  base.xpBoost = {g, 25, 0, 1000, 30.5 * g};
   return base;
 }
 
@@ -113,6 +115,9 @@ TEST_P(CharacterStoreTest, ARefusedOrFailedSaveLeavesThePreviousSave) {
   bad = Generation(r, 2, 10);
   bad.visualsOwned.push_back("Other");
   EXPECT_FALSE(characters.save(bad, 3)) << "a piece owned twice";
+  bad = Generation(r, 2, 10);
+  bad.titles.push_back("Hero");
+  EXPECT_FALSE(characters.save(bad, 3)) << "a title earned twice";
   CharacterRecord missing = Generation(r, 2, 10);
   missing.id += 1000;
   EXPECT_FALSE(characters.save(missing, 3));
@@ -137,7 +142,9 @@ TEST_P(CharacterStoreTest, ThePeriodicSaveWritesPlaceAndProgressButNeverWhatIsOw
   EXPECT_EQ(loaded->classLevels, later.classLevels);
   EXPECT_EQ(loaded->experience, later.experience);
   EXPECT_EQ(loaded->cooldowns, later.cooldowns);
+  EXPECT_EQ(loaded->xpBoost, later.xpBoost);
   // ...what is owned stays as the last whole save wrote it.
+  EXPECT_EQ(loaded->titles, r.titles);
   EXPECT_EQ(loaded->gold, r.gold);
   EXPECT_EQ(loaded->coins, r.coins);
   EXPECT_EQ(loaded->goldBank, r.goldBank);
