@@ -38,7 +38,7 @@ constexpr double kFrame = 1.0 / 60.0;
 void SpawnMonstersAroundStart(GameServer& server, int count) {
   Game& game = server.game();
   Game::Scope scope(game);
-  ServerWorld& world = game.service<ServerWorld>();
+  ServerWorld& world = *game.findService<ServerWorld>();
   const std::vector<Vector2>& starts = PlayerRegistry::of(game).startPositions;
   Cell start = Cell::Of(starts.empty() ? Vector2{} : starts.front());
   const auto& spawns = world.map().monsterSpawns();
