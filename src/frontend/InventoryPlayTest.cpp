@@ -130,6 +130,7 @@ void InventoryPlayTest::Moment(const std::string& name) {
     note["attack"] = p->attack();
     note["coins"] = p->coins.get();
     note["colour2"] = colour2(*p);
+    note["position"] = {p->position2D().x, p->position2D().y};
     nlohmann::json inventory = nlohmann::json::array();
     for (const ItemSlot& s : p->inventory) inventory.push_back({{"item", s.amount > 0 ? nameOf(s.item.hash) : ""}, {"amount", s.amount}});
     note["inventory"] = inventory;

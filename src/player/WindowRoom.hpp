@@ -19,7 +19,7 @@ class GameObject;
 // family that it covers close, each through its own close action.
 class WindowRoom : public Component {
  public:
-  static constexpr float kMargin = 16.0f;
+  static constexpr float kMargin = 8.0f;  // as the HUD keeps from the edges
 
   static Vector2 Screen(Game& game);
   // The lower-left corner of a window of `size` against the right edge, or centred, at height
