@@ -216,6 +216,9 @@ void DemoScript::Target(Player& player) {
     Mark("target");
     damageSeen_ = false;
     fightStartHealth_ = monster->health();
+    blowAt_ = 0.0;
+    blowHealth_ = monster->health();
+    hurtHealth_ = player.health();
     return Go(Step::Fight);
   }
   if (!targetSent_) {
@@ -345,6 +348,19 @@ void DemoScript::Fight(Player& player) {
       lastMonsterHealth_ = monster->health();
       lastPlayerHealth_ = player.health();
     }
+  }
+  // Another monster may stand in the way and hit the player while no blow reaches the one
+  // targeted: after a while without a blow landed, the one that is hitting is fought instead.
+  if (monster->health() != blowHealth_) {
+    blowHealth_ = monster->health();
+    blowAt_ = stepTime_;
+  } else if (stepTime_ - blowAt_ >= kNoBlowSeconds && player.health() < hurtHealth_) {
+    Say("no blow reached " + monsterName_ + " in " + std::to_string(static_cast<int>(kNoBlowSeconds)) +
+        " s while the player was hit; looking for the one hitting it");
+    ignored_.push_back(monsterId_);
+    monsterId_ = 0;
+    targetSent_ = false;
+    return Go(Step::Target);
   }
   if (!damageSeen_ && monster->health() < fightStartHealth_) {
     damageSeen_ = true;

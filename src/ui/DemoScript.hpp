@@ -26,6 +26,7 @@ class DemoScript {
   using Transcript = std::function<void(const std::string& line)>;
   static constexpr std::size_t kMaxIgnored = 5;  // monsters the server would not let us target
   static constexpr double kWalkRetrySeconds = 3.0;
+  static constexpr double kNoBlowSeconds = 8.0;
 
   struct Limits {
     double enter = 15.0;
@@ -137,6 +138,9 @@ class DemoScript {
   bool damageSeen_ = false;
   bool diedOnPurpose_ = false;
   std::int32_t fightStartHealth_ = -1;
+  double blowAt_ = 0.0;            // when the target's health last changed in this fight
+  std::int32_t blowHealth_ = -1;   // its health then
+  std::int32_t hurtHealth_ = -1;   // the player's health when the fight began
 };
 
 }  // namespace tessera
