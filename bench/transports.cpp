@@ -22,6 +22,7 @@
 #include "netcode/EnetClientTransport.hpp"
 #include "netcode/EnetLibrary.hpp"
 #include "netcode/EnetServerTransport.hpp"
+#include "netcode/TcpClientContext.hpp"
 #include "netcode/TcpClientTransport.hpp"
 #include "netcode/TcpServerTransport.hpp"
 
@@ -167,7 +168,7 @@ struct OurTcp {
     };
     if (!server.Start("127.0.0.1", 0)) throw std::runtime_error("cannot listen");
     for (int i = 0; i < connections; ++i) {
-      clients.push_back(std::make_unique<TcpClientTransport>());
+      clients.push_back(std::make_unique<TcpClientTransport>(context));
       clients.back()->events.onData = [this](std::span<const std::uint8_t>) { ++answered; };
       clients.back()->Connect("127.0.0.1", server.port());
     }
@@ -181,6 +182,7 @@ struct OurTcp {
     server.Poll();
   }
   TcpServerTransport server;
+  std::shared_ptr<TcpClientContext> context = std::make_shared<TcpClientContext>();  // as the bots share one
   std::vector<std::unique_ptr<TcpClientTransport>> clients;
   std::vector<int> ids;
   std::size_t received = 0, answered = 0;
