@@ -26,6 +26,7 @@ class TcpClientTransport : public ClientTransport {
   bool connected() const override { return connected_; }
   void Send(std::span<const std::uint8_t> frame) override;
   void Poll() override;
+  void Flush() override;
   std::size_t batchSize() const override { return batchSize_; }
   std::size_t maxFrameSize() const override { return maxFrameSize_; }
 
@@ -40,6 +41,7 @@ class TcpClientTransport : public ClientTransport {
   std::shared_ptr<Link> link_;                 // the loop's handlers hold it too
   std::uint64_t seenRuns_ = 0;
   bool connected_ = false;
+  bool sentThisRound_ = false;        // a Send wrote since the last Poll or Flush
   bool polling_ = false;              // handlers are running inside Poll
   bool disconnectRequested_ = false;  // a handler asked to close: done when Poll ends
 };
