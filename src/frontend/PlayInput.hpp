@@ -22,6 +22,9 @@ class PlayInput {
 
   // Renderer pixels from the upper-left corner.
   void ClickScreen(Vector2 pixels);
+  // The world point is found on screen when each event is pushed, not when the click is asked
+  // for: the camera follows a walking player, and a click queued behind others would otherwise
+  // land where the point was a few frames before (on the player, or a monster beside it).
   void ClickWorld(Vector2 world);
   // The centre of a widget's rectangle; false when it is not shown.
   bool ClickWidget(const GameObject& widget);
@@ -45,7 +48,9 @@ class PlayInput {
     Vector2 points;
     std::int32_t key;
     char text = 0;
+    bool inWorld = false;  // `points` is a world point
   };
+  void Queue(Vector2 at, bool inWorld);
   void Push(const Pending& p);
 
   FrontendApp& app_;

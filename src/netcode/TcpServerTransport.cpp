@@ -78,8 +78,10 @@ struct TcpServerTransport::Writer {
   std::thread thread;
 };
 
-TcpServerTransport::TcpServerTransport(std::size_t batchSize, std::size_t maxFrameSize, bool writeOnThread)
-    : batchSize_(batchSize), maxFrameSize_(maxFrameSize), writeOnThread_(writeOnThread) {}
+TcpServerTransport::TcpServerTransport(std::size_t batchSize, std::size_t maxFrameSize, bool writeOnThread,
+                                       std::size_t threadedRoundPeers)
+    : batchSize_(batchSize), maxFrameSize_(maxFrameSize), writeOnThread_(writeOnThread),
+      threadedRoundPeers_(std::max<std::size_t>(threadedRoundPeers, 1)) {}
 
 TcpServerTransport::~TcpServerTransport() { Stop(); }
 
@@ -237,7 +239,7 @@ void TcpServerTransport::StartRound() {
     if (!peer->writing.empty()) round_.push_back(peer);
   }
   if (round_.empty()) return;
-  if (!writer_) {
+  if (!writer_ || round_.size() < threadedRoundPeers_) {
     WriteRound(round_);
     round_.clear();
     return;

@@ -16,15 +16,19 @@ namespace tessera {
 // thread of the transport's own makes them, a whole round at each Flush: with a thousand peers
 // the system calls of the sends (on loopback they carry the receiving side's work too) cost as
 // much as the rest of the server's tick, and they run on another core meanwhile. The game
-// thread then touches a peer's written bytes only while that thread is idle.
+// thread then touches a peer's written bytes only while that thread is idle. A round of fewer
+// than `threadedRoundPeers` peers is written on the game thread at once: for a handful of
+// peers the hand-over costs more than the sends, and a client ticked right after the server in
+// the same thread (the in-process tests) gets the tick's frames in that same frame.
 class TcpServerTransport : public ServerTransport {
  public:
   static constexpr std::size_t kDefaultBatchSize = 16 * 1024;
   static constexpr std::size_t kDefaultMaxFrameSize = 256 * 1024;
   static constexpr std::size_t kMaxPendingBytes = 16 * 1024 * 1024;  // per peer, not yet written
+  static constexpr std::size_t kThreadedRoundPeers = 32;
 
   explicit TcpServerTransport(std::size_t batchSize = kDefaultBatchSize, std::size_t maxFrameSize = kDefaultMaxFrameSize,
-                              bool writeOnThread = false);
+                              bool writeOnThread = false, std::size_t threadedRoundPeers = kThreadedRoundPeers);
   ~TcpServerTransport() override;
 
   bool Start(std::string_view address, std::uint16_t port) override;
@@ -69,6 +73,7 @@ class TcpServerTransport : public ServerTransport {
   bool polling_ = false;
   bool stopRequested_ = false;
   bool writeOnThread_;
+  std::size_t threadedRoundPeers_;
   std::vector<std::shared_ptr<Peer>> round_;  // the writer's, while a round runs
   struct Writer;
   std::unique_ptr<Writer> writer_;

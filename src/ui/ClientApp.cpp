@@ -37,6 +37,7 @@
 #include "ui/EconomyCanvas.hpp"
 #include "ui/UIChat.hpp"
 #include "ui/EntityArt.hpp"
+#include "ui/HudDock.hpp"
 #include "ui/MarketCanvas.hpp"
 #include "ui/UIOutfitColor.hpp"
 #include "ui/UIPortal.hpp"
@@ -67,6 +68,10 @@ void ClientApp::BuildScene() {
   PlayerTemplate::Register(scene);
   PlatformSettings settings;
   if (!options_.serverListUrl.empty()) settings.serverListUrl = options_.serverListUrl;
+  if (!options_.sharedSecretsFile.empty()) {
+    settings.sharedSecretsFile = options_.sharedSecretsFile;
+    settings.LoadSecrets(game_->log());
+  }
   PlatformServices::Install(*game_, settings);
   BuildCamera();
   BuildManager();
@@ -85,6 +90,7 @@ void ClientApp::BuildScene() {
   MarketCanvas& market = MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor& outfit = UIOutfitColor::Create(scene);
   UIPortal::Create(scene);
+  HudDock::Dock(scene, services_->hud());
   // The world's windows step aside while the game menu covers the game.
   if (auto* hud = scene.FindObjectOfType<HudCanvas>()) shell.HideBehindMenus(hud->gameObject());
   if (GameObject* buttons = social.buttons.get()) shell.HideBehindMenus(*buttons);
@@ -229,6 +235,9 @@ bool ClientApp::Connect() {
   manager_->port = options_.port;
   const std::string account = options_.account.empty() ? UILogin::GuestAccount(game_->preferences()) : options_.account;
   manager_->authenticator().loginAccount = account;
+  // A session started from the options is a script's: a new account's character takes the
+  // account's name (the same rule allows both) instead of waiting at the creation panel.
+  manager_->characterToCreate = account;
   if (!manager_->StartClient()) {
     disconnectReason_ = "could not start connecting to " + options_.address + ":" + std::to_string(options_.port);
     return false;

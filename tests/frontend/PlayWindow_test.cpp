@@ -498,6 +498,109 @@ TEST(PlayWindow, InventoryEquipSplitLooksAndDropKeptAcrossAServerRestart) {
   std::filesystem::remove_all(dir);
 }
 
+std::int64_t Held(const nlohmann::json& note, const std::string& item) {
+  std::int64_t n = 0;
+  for (const auto& s : note["inventory"]) n += s["item"] == item ? s["amount"].get<std::int64_t>() : 0;
+  return n;
+}
+
+// Two real `tessera` windows trade through a real `tessera-server`. The inviter sells potions
+// at the Merchant, taps the other player and presses Trade in the inspect window, offers the
+// sword, three potions and 15 gold; the answerer buys 100 diamonds in the Diamonds window
+// (the local store's receipt, credited by the server), accepts the invitation and offers 30
+// diamonds. Both lock and accept, and the settlement shows in both windows; after a server
+// restart each finds what it had, and pages through the Chronicler's list of supporters. Screenshots and notes land in artefacts/trade/<side>/.
+TEST(PlayWindow, TradeBetweenTwoWindowsKeptAcrossAServerRestart) {
+  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_trade CTest entry, under Xvfb";
+  const std::filesystem::path artefacts = std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / "trade";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("trade_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(artefacts);
+  std::filesystem::create_directories(dir);
+  const int tcp = FreePort(SOCK_STREAM);
+  const std::string secrets = (dir / "secrets.json").string();
+  const std::vector<std::string> serverArgs = {
+      (kApps / "tessera-server").string(), "--content", std::string(TESSERA_SOURCE_DIR) + "/content", "--database",
+      (dir / "world.db").string(), "--secrets", secrets, "--tcp-port", std::to_string(tcp),
+      "--enet-port", std::to_string(FreePort(SOCK_DGRAM)), "--http-port", std::to_string(FreePort(SOCK_STREAM))};
+  auto client = [&](const std::string& account, const std::string& role, const std::string& log) {
+    return std::make_unique<Child>(
+        std::vector<std::string>{(kApps / "tessera").string(), "--address", "127.0.0.1", "--port", std::to_string(tcp),
+                                 "--account", account, "--preferences", (dir / (account + ".json")).string(), "--secrets", secrets,
+                                 "--trade-test", (artefacts / account).string(), "--trade-role", role, "--width", "800",
+                                 "--height", "560"},
+        dir / log);
+  };
+  {
+    Child server(serverArgs, dir / "server.txt");
+    ASSERT_TRUE(server.WaitFor(" ready: ", 60.0)) << server.output();
+    auto bob = client("bob", "answer", "bob.txt");
+    auto ann = client("ann", "invite", "ann.txt");
+    const int annCode = ann->Wait(300.0);
+    const int bobCode = bob->Wait(60.0);
+    server.Stop();
+    ASSERT_EQ(annCode, 0) << ann->output() << "\n--- bob\n" << bob->output() << "\n--- server\n" << server.output();
+    ASSERT_EQ(bobCode, 0) << bob->output() << "\n--- server\n" << server.output();
+  }
+  const nlohmann::json annBefore = Note("trading", artefacts / "ann"), annAfter = Note("settled", artefacts / "ann");
+  const nlohmann::json bobBefore = Note("invited", artefacts / "bob"), bobAfter = Note("settled", artefacts / "bob");
+  ASSERT_TRUE(annBefore.is_object() && annAfter.is_object() && bobBefore.is_object() && bobAfter.is_object());
+  const nlohmann::json sold = Note("sold", artefacts / "ann"), diamonds = Note("diamonds", artefacts / "bob");
+  EXPECT_EQ(sold["gold"].get<std::int64_t>(), 4 * 5) << "four potions sold at the Merchant";
+  EXPECT_EQ(diamonds["coins"].get<std::int64_t>(), 100) << "the first pack credited once";
+  EXPECT_EQ(Held(annAfter, "Sword1"), Held(annBefore, "Sword1") - 1);
+  EXPECT_EQ(Held(bobAfter, "Sword1"), Held(bobBefore, "Sword1") + 1);
+  EXPECT_EQ(Held(annAfter, "Potion1"), Held(annBefore, "Potion1") - 3);
+  EXPECT_EQ(Held(bobAfter, "Potion1"), Held(bobBefore, "Potion1") + 3);
+  EXPECT_EQ(annAfter["gold"].get<std::int64_t>(), annBefore["gold"].get<std::int64_t>() - 15);
+  EXPECT_EQ(bobAfter["gold"].get<std::int64_t>(), bobBefore["gold"].get<std::int64_t>() + 15);
+  EXPECT_EQ(annAfter["coins"].get<std::int64_t>(), annBefore["coins"].get<std::int64_t>() + 30);
+  EXPECT_EQ(bobAfter["coins"].get<std::int64_t>(), bobBefore["coins"].get<std::int64_t>() - 30);
+  // Both windows showed the whole offer of the other side before the last acceptance.
+  const nlohmann::json locked = Note("partner_accepted", artefacts / "bob");
+  ASSERT_TRUE(locked.is_object() && locked["UITrade"].is_object());
+  EXPECT_EQ(locked["partnerMoney"], "15 gold, 0 diamonds");
+  EXPECT_EQ(locked["ownMoney"], "0 gold, 30 diamonds");
+  EXPECT_EQ(locked["partnerStatus"], "Accepted");
+  const PixelImage shot = Shot(locked);
+  ASSERT_FALSE(shot.empty());
+  const auto& r = locked["UITrade"];
+  int dark = 0, total = 0;
+  for (int y = static_cast<int>(r["y"].get<float>()) + 4; y < static_cast<int>(r["y"].get<float>() + r["h"].get<float>()) - 4; y += 3) {
+    for (int x = static_cast<int>(r["x"].get<float>()) + 4; x < static_cast<int>(r["x"].get<float>() + r["w"].get<float>()) - 4; x += 3) {
+      const Color32 c = shot.at(x, y);
+      ++total;
+      dark += c.r < 80 && c.g < 80 && c.b < 90 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(dark, total / 3) << "the trading window's panel is drawn over the world";
+
+  // What the server kept, read by a second session of each side after a restart.
+  Child server(serverArgs, dir / "server2.txt");
+  ASSERT_TRUE(server.WaitFor(" ready: ", 60.0)) << server.output();
+  for (const char* side : {"ann", "bob"}) {
+    auto again = client(side, "recheck", std::string(side) + "2.txt");
+    const int code = again->Wait(120.0);
+    ASSERT_EQ(code, 0) << again->output() << "\n--- server\n" << server.output();
+    const nlohmann::json kept = Note("after_restart", artefacts / side);
+    const nlohmann::json settled = Note("settled", artefacts / side);
+    ASSERT_TRUE(kept.is_object()) << side;
+    EXPECT_EQ(kept["inventory"], settled["inventory"]) << side;
+    EXPECT_EQ(kept["gold"], settled["gold"]) << side;
+    EXPECT_EQ(kept["coins"], settled["coins"]) << side;
+    // The Chronicler's list, as the server replicates it: 23 names make two pages.
+    const nlohmann::json first = Note("supporters", artefacts / side), second = Note("supporters_page2", artefacts / side);
+    ASSERT_TRUE(first.is_object() && second.is_object()) << side;
+    EXPECT_TRUE(first["UIPatreon"].is_object());
+    EXPECT_EQ(first["supporters"].size(), 20u);
+    EXPECT_EQ(first["supporters"][0], "Aldric");
+    EXPECT_EQ(second["supporters"].size(), 3u);
+    EXPECT_EQ(second["supporters"][2], "Wystan");
+  }
+  server.Stop();
+  std::filesystem::remove_all(dir);
+}
+
 // The market's windows through the real window against the real server: one client deposits a
 // potion at the bank and takes it back; then a seller and a buyer, each in its own window, sell
 // and buy a stall entry and an auction listing, and the seller collects the price from the
@@ -505,23 +608,24 @@ TEST(PlayWindow, InventoryEquipSplitLooksAndDropKeptAcrossAServerRestart) {
 class MarketWindows {
  public:
   static std::filesystem::path Artefacts() { return std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / "market"; }
-  static std::unique_ptr<Child> Server(const std::filesystem::path& dir, int tcp) {
+  static std::unique_ptr<Child> Server(const std::filesystem::path& dir, int tcp, const std::string& log = "server.txt") {
     auto server = std::make_unique<Child>(
         std::vector<std::string>{(kApps / "tessera-server").string(), "--content",
                                  std::string(TESSERA_SOURCE_DIR) + "/content", "--database", (dir / "world.db").string(),
                                  "--secrets", (dir / "secrets.json").string(), "--tcp-port", std::to_string(tcp),
                                  "--enet-port", std::to_string(FreePort(SOCK_DGRAM)), "--http-port",
                                  std::to_string(FreePort(SOCK_STREAM))},
-        dir / "server.txt");
+        dir / log);
     return server;
   }
   static std::unique_ptr<Child> Client(const std::filesystem::path& dir, int tcp, const std::string& account,
-                                       const std::string& part, const std::filesystem::path& artefacts) {
+                                       const std::string& part, const std::filesystem::path& artefacts,
+                                       const std::string& log = "") {
     return std::make_unique<Child>(
         std::vector<std::string>{(kApps / "tessera").string(), "--address", "127.0.0.1", "--port", std::to_string(tcp),
                                  "--account", account, "--preferences", (dir / (account + ".json")).string(),
                                  "--market-test", part + ":" + artefacts.string(), "--width", "960", "--height", "600"},
-        dir / (account + ".txt"));
+        dir / (log.empty() ? account + ".txt" : log));
   }
   // The window's dark panel covers its rectangle where the bright world was.
   static void ExpectPanelDrawn(const nlohmann::json& note, const char* window) {
@@ -548,6 +652,16 @@ TEST(PlayWindow, MarketBankDepositAndWithdrawalThroughTheWindow) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path a = MarketWindows::Artefacts() / "bank";
   std::filesystem::remove_all(a);
+  {
+    // Gems for the rent of a stall place.
+    auto store = Store::Open((dir / "world.db").string());
+    auto account = store->accounts().create("saver", AccountKind::Guest, 1);
+    ASSERT_TRUE(account);
+    auto saver = store->characters().create(account->id, "Saver", 1);
+    ASSERT_TRUE(saver);
+    // Straight into its row: a character never saved still gets the starter kit when it enters.
+    store->connection().query("UPDATE characters SET coins = 20 WHERE id = ?", {saver->id});
+  }
   const int tcp = FreePort(SOCK_STREAM);
   auto server = MarketWindows::Server(dir, tcp);
   ASSERT_TRUE(server->WaitFor(" ready: ", 60.0)) << server->output();
@@ -564,13 +678,22 @@ TEST(PlayWindow, MarketBankDepositAndWithdrawalThroughTheWindow) {
   const nlohmann::json withdraw = Note("withdraw", a);
   EXPECT_EQ(withdraw["banked"], 0);
   EXPECT_EQ(withdraw["potions"], 10);
+  // The rental window of the stall place, then the place rented for the potion on the stall.
+  const nlohmann::json rent = Note("place_rent", a), rented = Note("place_rented", a);
+  MarketWindows::ExpectPanelDrawn(rent, "UIMerchantPlaceRent");
+  MarketWindows::ExpectPanelDrawn(rented, "UIMerchantPlace");
+  EXPECT_EQ(rented["gems"], 10) << "5 hours at 2 gems";
+  EXPECT_EQ(rented["stall"], 1);
+  ASSERT_TRUE(Note("place_world", a).is_object());
   std::filesystem::remove_all(dir);
 }
 
-// Not yet passing: the seller's first taps on its stall end in a walk across the fields; run it by
-// hand with --gtest_also_run_disabled_tests.
-TEST(PlayWindow, DISABLED_MarketStallAndAuctionSalesBetweenTwoClients) {
-  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_market CTest entry, under Xvfb";
+// Two real windows against one real server: the seller puts a potion on its stall and a sword up
+// at the auction house; the buyer collects the gold waiting in its box, buys the stall entry from
+// the seller's window and the listing from the auction house; the seller collects the proceeds
+// from its delivery box. Then the server restarts and both find their holdings kept.
+TEST(PlayWindow, MarketStallAndAuctionSalesBetweenTwoClients) {
+  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_market_trade CTest entry, under Xvfb";
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("market_trade_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -587,16 +710,18 @@ TEST(PlayWindow, DISABLED_MarketStallAndAuctionSalesBetweenTwoClients) {
     gold.gold = 5000;
     ASSERT_GT(store->deliveries().add(buyer->id, gold, 1), 0);
   }
-  const int tcp = FreePort(SOCK_STREAM);
-  auto server = MarketWindows::Server(dir, tcp);
-  ASSERT_TRUE(server->WaitFor(" ready: ", 60.0)) << server->output();
-  auto seller = MarketWindows::Client(dir, tcp, "seller", "seller", a);
-  auto buyer = MarketWindows::Client(dir, tcp, "buyer", "buyer", a);
-  const int buyerCode = buyer->Wait(300.0);
-  const int sellerCode = seller->Wait(120.0);
-  server->Stop();
-  ASSERT_EQ(buyerCode, 0) << buyer->output() << "\n--- seller\n" << seller->output() << "\n--- server\n" << server->output();
-  ASSERT_EQ(sellerCode, 0) << seller->output() << "\n--- server\n" << server->output();
+  {
+    const int tcp = FreePort(SOCK_STREAM);
+    auto server = MarketWindows::Server(dir, tcp, "server.txt");
+    ASSERT_TRUE(server->WaitFor(" ready: ", 60.0)) << server->output();
+    auto seller = MarketWindows::Client(dir, tcp, "seller", "seller", a);
+    auto buyer = MarketWindows::Client(dir, tcp, "buyer", "buyer", a);
+    const int buyerCode = buyer->Wait(300.0);
+    const int sellerCode = seller->Wait(180.0);
+    server->Stop();
+    ASSERT_EQ(buyerCode, 0) << buyer->output() << "\n--- seller\n" << seller->output() << "\n--- server\n" << server->output();
+    ASSERT_EQ(sellerCode, 0) << seller->output() << "\n--- server\n" << server->output();
+  }
   MarketWindows::ExpectPanelDrawn(Note("stall_up", a), "UIMerchant");
   MarketWindows::ExpectPanelDrawn(Note("tax_quote", a), "UIAuctionHouseTax");
   MarketWindows::ExpectPanelDrawn(Note("listings", a), "UIAuctionHouseBuy");
@@ -605,9 +730,27 @@ TEST(PlayWindow, DISABLED_MarketStallAndAuctionSalesBetweenTwoClients) {
   ASSERT_TRUE(sold.is_object() && collected.is_object());
   EXPECT_GT(collected["gold"].get<long>(), sold["gold"].get<long>()) << "the proceeds reached the purse";
   EXPECT_EQ(collected["deliveries"], 0);
+  const nlohmann::json bought = Note("bought_listing", a);
   EXPECT_EQ(Note("bought_stall", a)["potions"], 11);
-  EXPECT_EQ(Note("bought_listing", a)["swords"], 2);
+  EXPECT_EQ(bought["swords"], 2);
   EXPECT_GE(Note("stall_sold", a)["gold"].get<long>(), 7) << "the stall's price went straight to the seller online";
+
+  // Both sign in again after a restart: what each held when it left is what the store kept.
+  const int tcp = FreePort(SOCK_STREAM);
+  auto server = MarketWindows::Server(dir, tcp, "server2.txt");
+  ASSERT_TRUE(server->WaitFor(" ready: ", 60.0)) << server->output();
+  auto seller = MarketWindows::Client(dir, tcp, "seller", "check", a / "seller_kept", "seller2.txt");
+  auto buyer = MarketWindows::Client(dir, tcp, "buyer", "check", a / "buyer_kept", "buyer2.txt");
+  const int buyerCode = buyer->Wait(120.0), sellerCode = seller->Wait(120.0);
+  server->Stop();
+  ASSERT_EQ(buyerCode, 0) << buyer->output() << "\n--- server\n" << server->output();
+  ASSERT_EQ(sellerCode, 0) << seller->output() << "\n--- server\n" << server->output();
+  const nlohmann::json sellerKept = Note("kept", a / "seller_kept"), buyerKept = Note("kept", a / "buyer_kept");
+  ASSERT_TRUE(sellerKept.is_object() && buyerKept.is_object());
+  for (const char* held : {"gold", "potions", "swords", "deliveries", "stall"}) {
+    EXPECT_EQ(sellerKept[held], collected[held]) << "the seller's " << held;
+    EXPECT_EQ(buyerKept[held], bought[held]) << "the buyer's " << held;
+  }
   std::filesystem::remove_all(dir);
 }
 

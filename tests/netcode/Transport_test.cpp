@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                            [] { return std::make_unique<MemoryClientTransport>(1200, 1 << 20); }},
                       Pair{"Tcp", [](std::size_t m) { return std::make_unique<TcpServerTransport>(1200, m); },
                            [] { return std::make_unique<TcpClientTransport>(1200, 1 << 20); }},
-                      Pair{"TcpWriterThread", [](std::size_t m) { return std::make_unique<TcpServerTransport>(1200, m, true); },
+                      Pair{"TcpWriterThread", [](std::size_t m) { return std::make_unique<TcpServerTransport>(1200, m, true, 1); },
                            [] { return std::make_unique<TcpClientTransport>(1200, 1 << 20); }},
                       Pair{"Enet", [](std::size_t m) { return std::make_unique<EnetServerTransport>(1200, m); },
                            [] { return std::make_unique<EnetClientTransport>(1200, 1 << 20); }}),
@@ -126,7 +126,7 @@ TEST(TransportStart, ListensOnHostNamesAndRefusesNonsense) {
 TEST(TcpServerTransportWrites, AFullSocketKeepsTheRestInOrderUntilThePeerReads) {
   for (bool onThread : {false, true}) {
     SCOPED_TRACE(onThread ? "writer thread" : "game thread");
-    TcpServerTransport server(16 * 1024, 64 * 1024, onThread);
+    TcpServerTransport server(16 * 1024, 64 * 1024, onThread, 1);
     int peer = 0;
     server.events.onConnected = [&](int id, const std::string&) { peer = id; };
     ASSERT_TRUE(server.Start("127.0.0.1", 0));
