@@ -4,10 +4,13 @@
 // TCP with Nagle off, one send() per frame for a round trip and one per run of frames, one
 // recv() into a buffer that frames are cut from; ENet with one reliable packet per frame, flushed once the frames of a round are queued.
 // The counter vs_raw is the bare library's time divided by ours: 1 is as fast, above 1 faster.
+// BM_TcpClient*: our client transports against bare server sockets, so that the client side's
+// share shows by itself.
 #include <benchmark/benchmark.h>
 
 #include <enet/enet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include "netcode/EnetClientTransport.hpp"
 #include "netcode/EnetLibrary.hpp"
 #include "netcode/EnetServerTransport.hpp"
+#include "netcode/TcpClientContext.hpp"
 #include "netcode/TcpClientTransport.hpp"
 #include "netcode/TcpServerTransport.hpp"
 
@@ -167,7 +171,7 @@ struct OurTcp {
     };
     if (!server.Start("127.0.0.1", 0)) throw std::runtime_error("cannot listen");
     for (int i = 0; i < connections; ++i) {
-      clients.push_back(std::make_unique<TcpClientTransport>());
+      clients.push_back(std::make_unique<TcpClientTransport>(context));
       clients.back()->events.onData = [this](std::span<const std::uint8_t>) { ++answered; };
       clients.back()->Connect("127.0.0.1", server.port());
     }
@@ -181,6 +185,7 @@ struct OurTcp {
     server.Poll();
   }
   TcpServerTransport server;
+  std::shared_ptr<TcpClientContext> context = std::make_shared<TcpClientContext>();  // as the bots share one
   std::vector<std::unique_ptr<TcpClientTransport>> clients;
   std::vector<int> ids;
   std::size_t received = 0, answered = 0;
@@ -231,6 +236,99 @@ void BM_TcpFanIn(benchmark::State& state) {
       static_cast<std::int64_t>(kFanInConnections) * kFanInFrames);
 }
 BENCHMARK(BM_TcpFanIn)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// ---- our TCP clients against bare server sockets ----------------------------------------
+
+struct OurClientsBareServer {
+  explicit OurClientsBareServer(int connections) {
+    listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(listener, 1024) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+      throw std::runtime_error("cannot listen");
+    }
+    ::fcntl(listener, F_SETFL, ::fcntl(listener, F_GETFL) | O_NONBLOCK);
+    for (int i = 0; i < connections; ++i) {
+      clients.push_back(std::make_unique<TcpClientTransport>(context));
+      clients.back()->events.onData = [this](std::span<const std::uint8_t>) { ++answered; };
+      clients.back()->Connect("127.0.0.1", ntohs(a.sin_port));
+    }
+    for (;;) {
+      bool all = true;
+      for (auto& c : clients) {
+        c->Poll();
+        all = all && c->connected();
+      }
+      if (int s = ::accept(listener, nullptr, nullptr); s >= 0) {
+        int one = 1;
+        ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        fds.push_back(s);
+        servers.emplace_back(s);
+      }
+      if (all && servers.size() == clients.size()) break;
+    }
+  }
+  ~OurClientsBareServer() {
+    clients.clear();
+    for (int fd : fds) ::close(fd);
+    ::close(listener);
+  }
+  std::shared_ptr<TcpClientContext> context = std::make_shared<TcpClientContext>();
+  std::vector<std::unique_ptr<TcpClientTransport>> clients;
+  std::vector<RawTcpStream> servers;  // in the order accepted, which need not be the clients'
+  std::vector<int> fds;
+  int listener = -1;
+  std::size_t answered = 0;
+};
+
+void BM_TcpClientRoundTrips(benchmark::State& state) {
+  OurClientsBareServer ours(1);
+  RawTcp raw(1);
+  ReportAgainstRaw(
+      state,
+      [&] {
+        for (int i = 0; i < kRoundTrips; ++i) {
+          const std::size_t target = ours.answered + 1;
+          ours.clients[0]->Send(Payload());
+          ours.servers[0].ReceiveFrames(1);
+          ours.servers[0].SendFrame(Payload());
+          while (ours.answered < target) ours.clients[0]->Poll();
+        }
+      },
+      [&] {
+        for (int i = 0; i < kRoundTrips; ++i) {
+          raw.clients[0].SendFrame(Payload());
+          raw.servers[0].ReceiveFrames(1);
+          raw.servers[0].SendFrame(Payload());
+          raw.clients[0].ReceiveFrames(1);
+        }
+      },
+      kRoundTrips);
+}
+BENCHMARK(BM_TcpClientRoundTrips)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_TcpClientFanIn(benchmark::State& state) {
+  OurClientsBareServer ours(kFanInConnections);
+  RawTcp raw(kFanInConnections);
+  ReportAgainstRaw(
+      state,
+      [&] {
+        for (auto& c : ours.clients) {
+          for (int i = 0; i < kFanInFrames; ++i) c->Send(Payload());
+          c->Flush();  // the end of a client's send stage
+        }
+        for (auto& s : ours.servers) s.ReceiveFrames(kFanInFrames);
+      },
+      [&] {
+        for (auto& c : raw.clients) c.SendFrames(Payload(), kFanInFrames);
+        for (auto& s : raw.servers) s.ReceiveFrames(kFanInFrames);
+      },
+      static_cast<std::int64_t>(kFanInConnections) * kFanInFrames);
+}
+BENCHMARK(BM_TcpClientFanIn)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---- bare ENet ------------------------------------------------------------------------------
 

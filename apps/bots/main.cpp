@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/ContentPaths.hpp"
+#include "netcode/TcpClientContext.hpp"
 #include "netcode/TcpClientTransport.hpp"
 #include "player/Player.hpp"
 #include "ui/BotBrain.hpp"
@@ -80,13 +81,14 @@ std::optional<tessera::Vector2> HomeOf(const std::vector<tessera::ClientMapTiles
 }
 
 std::unique_ptr<Bot> MakeBot(const tessera::ClientOptions& base, int index, const std::string& prefix,
-                             const std::shared_ptr<tessera::TrafficCounts>& counts, std::optional<tessera::Vector2> home) {
+                             const std::shared_ptr<tessera::TrafficCounts>& counts,
+                             const std::shared_ptr<tessera::TcpClientContext>& sockets, std::optional<tessera::Vector2> home) {
   tessera::ClientOptions o = base;
   o.name = "bot" + std::to_string(index);
   o.seed = static_cast<std::uint64_t>(index) + 1;
   o.account = prefix + std::to_string(index);
-  o.makeTransport = [counts] {
-    return std::make_unique<tessera::CountingClientTransport>(std::make_unique<tessera::TcpClientTransport>(), counts);
+  o.makeTransport = [counts, sockets] {
+    return std::make_unique<tessera::CountingClientTransport>(std::make_unique<tessera::TcpClientTransport>(sockets), counts);
   };
   auto bot = std::make_unique<Bot>();
   bot->client = std::make_unique<tessera::ClientApp>(o);
@@ -187,7 +189,9 @@ int main(int argc, char** argv) {
 
   auto counts = std::make_shared<tessera::TrafficCounts>();
   std::vector<std::unique_ptr<Bot>> bots;
-  for (int i = 0; i < count; ++i) bots.push_back(MakeBot(base, i + 1, prefix, counts, HomeOf(fields, scenario, i)));
+  // One event loop for every bot's socket: a frame of polls waits for them all once.
+  auto sockets = std::make_shared<tessera::TcpClientContext>();
+  for (int i = 0; i < count; ++i) bots.push_back(MakeBot(base, i + 1, prefix, counts, sockets, HomeOf(fields, scenario, i)));
   std::printf("%d bots against %s:%d for %.0f s, %s over %zu monster fields\n", count, base.address.c_str(), port,
               duration, scenario.c_str(), scenario == "gather" ? std::min<std::size_t>(1, fields.size()) : fields.size());
   std::fflush(stdout);

@@ -14,7 +14,8 @@ bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && o
 void Component::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  if (enabled && owner_ != nullptr) owner_->startsPending_ = true;
+  if (owner_ != nullptr) owner_->scene().NoteContentChange();
+  if (enabled && owner_ != nullptr) owner_->NoteStartPending();
   if (!awoken_ || destroyed_ || !owner_->activeInHierarchy()) return;
   if (enabled && !enabledCalled_) {
     enabledCalled_ = true;

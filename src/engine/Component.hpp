@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace tessera {
@@ -15,6 +16,8 @@ class Transform;
 // which the object (or the component) was destroyed.
 class Component {
  public:
+  enum Phase : std::uint8_t { kUpdatePhase = 1, kLateUpdatePhase = 2, kFixedUpdatePhase = 4 };
+
   Component() = default;
   virtual ~Component() = default;
   Component(const Component&) = delete;
@@ -57,6 +60,10 @@ class Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
   bool destroyed_ = false;
+  // Which of Update, LateUpdate and FixedUpdate its class overrides (GameObject::PhasesOf):
+  // the scene's phases call only those. Most components of a crowded scene are sprites,
+  // texts and sounds that have none.
+  std::uint8_t phases_ = 0;
 };
 
 }  // namespace tessera

@@ -7,23 +7,36 @@
 namespace tessera {
 
 GameObject::GameObject(Scene& scene, std::string name, std::uint64_t instanceId)
-    : scene_(&scene), name_(std::move(name)), instanceId_(instanceId), transform_(*this) {}
+    : scene_(&scene),
+      name_(std::move(name)),
+      instanceId_(instanceId),
+      transform_(*this),
+      hierarchyVersion_(&scene.hierarchyChanges_) {}
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
-    if (!t->gameObject().activeSelf_) return false;
-  }
-  return true;
+bool GameObject::checkActive() const {
+  const std::uint64_t version = *hierarchyVersion_;
+  bool active = true;
+  for (const Transform* t = &transform_; t != nullptr && active; t = t->parent()) active = t->gameObject().activeSelf_;
+  activeCached_ = active;
+  activeCheckedAt_ = version;
+  return active;
 }
 
 void GameObject::attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component& c = *component;
   components_.push_back(std::move(component));
-  startsPending_ = true;
+  scene_->NoteMembershipChange();
+  NoteStartPending();
   if (!constructing_ && activeInHierarchy()) wake(c);
+}
+
+void GameObject::NoteStartPending() {
+  if (startsPending_) return;
+  startsPending_ = true;
+  scene_->startQueue_.push_back(this);
 }
 
 void GameObject::wake(Component& c) {
@@ -73,6 +86,7 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = true;  // children test activeInHierarchy while they are switched off
     deactivateTree();
     activeSelf_ = false;
+    scene_->NoteHierarchyChange();  // what was asked meanwhile saw the object still on
   }
 }
 

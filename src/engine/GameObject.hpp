@@ -34,7 +34,9 @@ class GameObject {
   Scene& scene() const { return *scene_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Asked for every object in every phase and lookup: the walk up the parents is done again
+  // only after something was switched on or off or re-parented somewhere in the scene.
+  bool activeInHierarchy() const { return activeCheckedAt_ == *hierarchyVersion_ ? activeCached_ : checkActive(); }
   void SetActive(bool active);
 
   // True from the moment Destroy is called; the object disappears at the end of the frame.
@@ -44,9 +46,23 @@ class GameObject {
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->phases_ = PhasesOf<T>();
     T& ref = *component;
     attach(std::move(component));
     return ref;
+  }
+
+  // The frame phases class T overrides. `&T::Update` names Component's own function (and has
+  // its type) exactly when no class from T up to Component declares another; an override that
+  // this friend of Component may not name counts as one too, so a phase is never missed.
+  template <class T>
+  static constexpr std::uint8_t PhasesOf() {
+    using Phase = void (Component::*)();
+    constexpr bool update = !requires { requires std::is_same_v<decltype(&T::Update), Phase>; };
+    constexpr bool late = !requires { requires std::is_same_v<decltype(&T::LateUpdate), Phase>; };
+    constexpr bool fixed = !requires { requires std::is_same_v<decltype(&T::FixedUpdate), Phase>; };
+    return (update ? Component::kUpdatePhase : 0) | (late ? Component::kLateUpdatePhase : 0) |
+           (fixed ? Component::kFixedUpdatePhase : 0);
   }
 
   template <class T>
@@ -103,6 +119,8 @@ class GameObject {
   void activateTree();                    // after becoming active in the hierarchy
   void deactivateTree();                  // after becoming inactive in the hierarchy
   void finishConstruction();
+  void NoteStartPending();                // a component may wait for its Start
+  bool checkActive() const;
 
   Scene* scene_;
   std::string name_;
@@ -115,9 +133,13 @@ class GameObject {
   bool constructing_ = false;  // a template is still adding components: phases wait
   bool destroyRequested_ = false;
   bool released_ = false;  // its OnDestroy ran; the scene lets go of it in this flush
+  // activeInHierarchy as it was at the scene's hierarchy version activeCheckedAt_.
+  const std::uint64_t* hierarchyVersion_;
+  mutable std::uint64_t activeCheckedAt_ = ~std::uint64_t{0};
+  mutable bool activeCached_ = false;
   // A component may wait for its Start (added, or enabled again): the scene's start pass looks
-  // only at objects that say so, not at every component of every frame.
-  bool startsPending_ = true;
+  // only at the objects it was told of, not at every component of every frame.
+  bool startsPending_ = false;
 };
 
 template <class T>

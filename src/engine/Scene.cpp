@@ -21,6 +21,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent, const std::
   auto object = std::make_shared<GameObject>(*this, std::move(name), nextInstanceId_++);
   GameObject& ref = *object;
   objects_.push_back(std::move(object));
+  NoteMembershipChange();
   ref.constructing_ = true;
   if (parent != nullptr) ref.transform().SetParent(parent, false);
   if (build) build(ref);
@@ -58,6 +59,7 @@ void Scene::Destroy(GameObject& object) { markDestroyed(object); }
 void Scene::Destroy(Component& component) {
   if (component.destroyed_) return;
   component.destroyed_ = true;
+  NoteContentChange();  // lookups skip it from now on
   pendingComponents_.push_back(&component);
 }
 
@@ -94,36 +96,47 @@ std::vector<GameObject*> Scene::FindObjectsWithTag(std::string_view tag) const {
   return out;
 }
 
-template <class Fn>
-void Scene::forEachLiveComponent(Fn&& fn) {
-  // Index loops over a snapshot of the sizes: phases may create objects and components, which
-  // join from the next phase; nothing is erased before FlushDestroyed.
-  const std::size_t objectCount = objects_.size();
-  for (std::size_t i = 0; i < objectCount; ++i) {
-    GameObject& o = *objects_[i];
-    if (o.destroyRequested_ || o.constructing_ || !o.activeInHierarchy()) continue;
-    std::uint64_t seen = hierarchyChanges_;
-    const std::size_t componentCount = o.components_.size();
-    for (std::size_t k = 0; k < componentCount; ++k) {
-      Component& c = *o.components_[k];
-      if (c.destroyed_ || !c.enabled_ || !c.awoken_) continue;
-      fn(c);
-      if (o.destroyRequested_) break;
-      // Walking up the parents after every component was most of a frame's cost.
-      if (hierarchyChanges_ != seen) {
-        if (!o.activeInHierarchy()) break;
-        seen = hierarchyChanges_;
-      }
+void Scene::refreshPhaseList() {
+  if (phaseListVersion_ == membershipChanges_) return;
+  updateList_.clear();
+  lateUpdateList_.clear();
+  fixedUpdateList_.clear();
+  for (const auto& o : objects_) {
+    for (const auto& c : o->components_) {
+      if (c->phases_ & Component::kUpdatePhase) updateList_.push_back(c.get());
+      if (c->phases_ & Component::kLateUpdatePhase) lateUpdateList_.push_back(c.get());
+      if (c->phases_ & Component::kFixedUpdatePhase) fixedUpdateList_.push_back(c.get());
     }
+  }
+  phaseListVersion_ = membershipChanges_;
+}
+
+template <class Fn>
+void Scene::forEachLiveComponent(const std::vector<Component*>& list, Fn&& fn) {
+  // A snapshot: objects and components made during a phase join from the next phase; nothing
+  // is erased before FlushDestroyed. An object switched off or destroyed by one of its
+  // components skips the rest of them.
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component& c = *list[i];
+    const GameObject& o = *c.owner_;
+    if (c.destroyed_ || !c.enabled_ || !c.awoken_ || !c.started_ || o.destroyRequested_ || o.constructing_) continue;
+    if (!o.activeInHierarchy()) continue;
+    fn(c);
   }
 }
 
 void Scene::runStarts() {
-  // The same walk as the phases', over the objects that may have something to start.
-  const std::size_t objectCount = objects_.size();
+  // The objects told of a component waiting for its Start, in creation order as the phases'.
+  if (startQueue_.empty()) return;
+  auto created = [](const GameObject* a, const GameObject* b) { return a->instanceId_ < b->instanceId_; };
+  if (!std::is_sorted(startQueue_.begin(), startQueue_.end(), created)) {
+    std::sort(startQueue_.begin(), startQueue_.end(), created);
+  }
+  const std::size_t objectCount = startQueue_.size();  // objects made by a Start wait for the next pass
   for (std::size_t i = 0; i < objectCount; ++i) {
-    GameObject& o = *objects_[i];
-    if (!o.startsPending_ || o.destroyRequested_ || o.constructing_ || !o.activeInHierarchy()) continue;
+    GameObject& o = *startQueue_[i];
+    if (o.destroyRequested_ || o.constructing_ || !o.activeInHierarchy()) continue;
     bool interrupted = false;
     const std::size_t componentCount = o.components_.size();
     for (std::size_t k = 0; k < componentCount; ++k) {
@@ -137,31 +150,32 @@ void Scene::runStarts() {
       }
     }
     if (interrupted) continue;
-    // Disabled components start when enabled again, which sets the flag anew.
+    // Disabled components start when enabled again, which tells the scene anew.
     bool waiting = false;
     for (const auto& c : o.components_) waiting = waiting || (!c->started_ && !c->destroyed_ && c->enabled_);
     o.startsPending_ = waiting;
+    if (!waiting) startQueue_[i] = nullptr;  // told again later, it joins at the end
   }
+  // What started leaves the queue; objects that joined during the pass stay for the next.
+  auto done = std::remove(startQueue_.begin(), startQueue_.begin() + static_cast<std::ptrdiff_t>(objectCount), nullptr);
+  startQueue_.erase(done, startQueue_.begin() + static_cast<std::ptrdiff_t>(objectCount));
 }
 
 void Scene::RunUpdate() {
   runStarts();
-  forEachLiveComponent([](Component& c) {
-    if (c.started_) c.Update();
-  });
+  refreshPhaseList();
+  forEachLiveComponent(updateList_, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-  forEachLiveComponent([](Component& c) {
-    if (c.started_) c.LateUpdate();
-  });
+  refreshPhaseList();
+  forEachLiveComponent(lateUpdateList_, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::RunFixedUpdate() {
   runStarts();
-  forEachLiveComponent([](Component& c) {
-    if (c.started_) c.FixedUpdate();
-  });
+  refreshPhaseList();
+  forEachLiveComponent(fixedUpdateList_, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::destroyNow(GameObject& object) {
@@ -174,6 +188,7 @@ void Scene::destroyNow(GameObject& object) {
   }
   for (auto& c : object.components_) {
     c->destroyed_ = true;
+    NoteContentChange();  // lookups made by the OnDestroy calls skip what is going
     if (c->awoken_) c->OnDestroy();
   }
   object.transform().SetParent(nullptr, false);
@@ -196,11 +211,14 @@ void Scene::FlushDestroyed() {
       }
       if (c->awoken_) c->OnDestroy();
       std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
+      NoteMembershipChange();
     }
     std::vector<GameObject*> objects;
     objects.swap(pendingObjects_);
     for (GameObject* o : objects) destroyNow(*o);
+    std::erase_if(startQueue_, [](const GameObject* o) { return o->released_; });
     std::erase_if(objects_, [](const auto& o) { return o->released_; });
+    NoteMembershipChange();
   }
 }
 

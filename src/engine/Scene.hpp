@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/GameObject.hpp"
@@ -47,15 +49,25 @@ class Scene {
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
+  // The answer is kept until an object, a component, an enabled flag or the hierarchy
+  // changes: windows ask every frame, and the scene holds thousands of components.
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
-    std::vector<T*> out;
-    for (const auto& o : objects_) {
-      if (!o->activeInHierarchy()) continue;
-      for (T* t : o->GetComponents<T>()) {
-        if (t->enabled()) out.push_back(t);
+    TypeLookup& kept = typeLookups_[std::type_index(typeid(T))];
+    if (kept.hierarchyVersion != hierarchyChanges_ || kept.contentVersion != contentChanges_) {
+      kept.found.clear();
+      for (const auto& o : objects_) {
+        if (!o->activeInHierarchy()) continue;
+        for (T* t : o->GetComponents<T>()) {
+          if (t->enabled()) kept.found.push_back(t);
+        }
       }
+      kept.hierarchyVersion = hierarchyChanges_;
+      kept.contentVersion = contentChanges_;
     }
+    std::vector<T*> out;
+    out.reserve(kept.found.size());
+    for (void* t : kept.found) out.push_back(static_cast<T*>(t));
     return out;
   }
   template <class T>
@@ -79,11 +91,26 @@ class Scene {
   // An object was switched on or off or moved under another parent: whatever was active in
   // the hierarchy may no longer be. The phases ask again only then.
   void NoteHierarchyChange() { ++hierarchyChanges_; }
+  // A component was switched on or off or marked for destruction.
+  void NoteContentChange() { ++contentChanges_; }
+  // An object or a component came or went.
+  void NoteMembershipChange() {
+    ++membershipChanges_;
+    ++contentChanges_;
+  }
 
  private:
+  friend class GameObject;
+  struct TypeLookup {
+    std::uint64_t hierarchyVersion = ~std::uint64_t{0};
+    std::uint64_t contentVersion = ~std::uint64_t{0};
+    std::vector<void*> found;  // each a T* of the lookup's type
+  };
+
   template <class Fn>
-  void forEachLiveComponent(Fn&& fn);
+  void forEachLiveComponent(const std::vector<Component*>& list, Fn&& fn);
   void runStarts();
+  void refreshPhaseList();
   void markDestroyed(GameObject& object);
   void destroyNow(GameObject& object);
 
@@ -94,6 +121,17 @@ class Scene {
   std::vector<Component*> pendingComponents_;
   std::uint64_t nextInstanceId_ = 1;
   std::uint64_t hierarchyChanges_ = 0;
+  std::uint64_t contentChanges_ = 0;
+  std::uint64_t membershipChanges_ = 0;
+  // The components each frame phase calls, in object then component order, as of
+  // phaseListVersion_ of membershipChanges_. Pointers stay good until FlushDestroyed, which
+  // changes the membership.
+  std::vector<Component*> updateList_;
+  std::vector<Component*> lateUpdateList_;
+  std::vector<Component*> fixedUpdateList_;
+  std::uint64_t phaseListVersion_ = ~std::uint64_t{0};
+  std::vector<GameObject*> startQueue_;  // objects whose startsPending_ is set
+  mutable std::unordered_map<std::type_index, TypeLookup> typeLookups_;
 };
 
 }  // namespace tessera

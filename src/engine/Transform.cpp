@@ -44,12 +44,12 @@ bool Transform::IsChildOf(const Transform& other) const {
 bool Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return true;
   if (parent != nullptr && parent->IsChildOf(*this)) return false;
-  gameObject().scene().NoteHierarchyChange();
   Vector3 world = position();
   Quaternion worldRotation = rotation();
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_ != nullptr) parent_->children_.push_back(this);
+  gameObject().scene().NoteHierarchyChange();
   if (keepWorld) {
     setPosition(world);
     setRotation(worldRotation);

@@ -26,6 +26,8 @@ class TcpFrameReader {
   std::size_t buffered() const { return buffer_.size(); }
 
  private:
+  bool Refuse(std::uint32_t length, std::string& error);
+
   static constexpr std::size_t kKeptCapacity = 64 * 1024;
   std::size_t maxFrameSize_;
   std::vector<std::uint8_t> buffer_;

@@ -1087,17 +1087,28 @@ void Player::LateUpdate() {
   RunHooks("LateUpdate_");
 }
 
+namespace {
+// Written every frame for every player in sight: by id, not by name.
+const std::int32_t kMovingId = Animator::StringToHash("MOVING");
+const std::int32_t kStunnedId = Animator::StringToHash("STUNNED");
+const std::int32_t kDeadId = Animator::StringToHash("DEAD");
+const std::int32_t kLookXId = Animator::StringToHash("LookX");
+const std::int32_t kLookYId = Animator::StringToHash("LookY");
+const std::int32_t kLookXAttackId = Animator::StringToHash("LookXAttack");
+const std::int32_t kLookYAttackId = Animator::StringToHash("LookYAttack");
+}  // namespace
+
 void Player::UpdateAnimation() {
   const std::string& s = state();
   Animator* anim = animator.get();
   MovementManager* move = movementManager.get();
   Vector2 direction = move != nullptr ? move->direction.normalized() : directionAnimLook;
   if (anim != nullptr) {
-    anim->SetBool("MOVING", IsMoving() && s != "CASTING");
-    anim->SetBool("STUNNED", s == "STUNNED");
-    anim->SetBool("DEAD", s == "DEAD");
-    anim->SetFloat("LookX", direction.x);
-    anim->SetFloat("LookY", direction.y);
+    anim->SetBool(kMovingId, IsMoving() && s != "CASTING");
+    anim->SetBool(kStunnedId, s == "STUNNED");
+    anim->SetBool(kDeadId, s == "DEAD");
+    anim->SetFloat(kLookXId, direction.x);
+    anim->SetFloat(kLookYId, direction.y);
   }
   if (presentation != nullptr) {
     const double r = reflect.get();
@@ -1111,8 +1122,8 @@ void Player::UpdateAnimation() {
   if (t == nullptr) return;
   Vector2 towards = Utils::GetDirection(*this, *t);
   if (anim != nullptr) {
-    anim->SetFloat("LookXAttack", towards.x);
-    anim->SetFloat("LookYAttack", towards.y);
+    anim->SetFloat(kLookXAttackId, towards.x);
+    anim->SetFloat(kLookYAttackId, towards.y);
     inAttackingAnim = anim->currentClip().find("attack") != std::string::npos;
   }
   if (currentClass.get() != 0 && inAttackingAnim) {

@@ -37,10 +37,7 @@ SpriteRenderer* bodySprite(Entity& e) {
   return e.gameObject().GetComponentInChildren<SpriteRenderer>(true);
 }
 
-std::uint32_t netIdOf(const Entity& e) {
-  const NetworkIdentity* id = e.gameObject().GetComponent<NetworkIdentity>();
-  return id != nullptr ? id->netId() : 0;
-}
+std::uint32_t netIdOf(const Entity& e) { return e.netId(); }
 
 }  // namespace
 
@@ -99,10 +96,16 @@ void EntityArt::Dress(Entity& entity) {
     PlayerAppearance::Dress(*player, *sprite, seen.facing);
     return;
   }
-  std::string name = SpriteFor(entity, seen.facing);
-  if (!name.empty()) sprite->sprite = std::move(name);
+  const bool alive = entity.health() > 0;
+  const std::string& name = entity.gameObject().name();
+  if (seen.sprite.empty() || seen.alive != alive || seen.name != name) {
+    seen.sprite = SpriteFor(entity, seen.facing);
+    seen.alive = alive;
+    seen.name = name;
+  }
+  if (!seen.sprite.empty() && sprite->sprite != seen.sprite) sprite->sprite = seen.sprite;
   // The dead stay where they fell, greyed, until the server removes or revives them.
-  sprite->color = entity.health() > 0 ? Color::white() : Color{0.45f, 0.45f, 0.45f, 0.8f};
+  sprite->color = alive ? Color::white() : Color{0.45f, 0.45f, 0.45f, 0.8f};
 }
 
 }  // namespace tessera

@@ -33,6 +33,11 @@ class EntityArt : public Component {
     Vector2 position;
     int facing = 0;
     bool known = false;  // the first sighting is not a step
+    // What the body was last dressed as: a creature's sprite follows its name and, for a
+    // chest, whether it is open; worked out again only when one of them changes.
+    std::string name;
+    bool alive = false;
+    std::string sprite;
   };
   void Dress(Entity& entity);
 

@@ -160,10 +160,18 @@ void Monster::LateUpdate() {
   AnimateState();
 }
 
+namespace {
+// Written every frame for every monster in sight: by id, not by name.
+const std::int32_t kMovingId = Animator::StringToHash("MOVING");
+const std::int32_t kDeadId = Animator::StringToHash("DEAD");
+const std::int32_t kLookXId = Animator::StringToHash("LookX");
+const std::int32_t kLookYId = Animator::StringToHash("LookY");
+}  // namespace
+
 void Monster::AnimateState() {
   Animator* a = animator.get();
   if (a == nullptr) return;
-  a->SetBool("MOVING", state() == "MOVING" && IsMoving());
+  a->SetBool(kMovingId, state() == "MOVING" && IsMoving());
   MovementManager* m = movementManager.get();
   Vector2 facing = m != nullptr ? m->direction : Vector2::down();
   if (facing == Vector2::right()) {
@@ -171,9 +179,9 @@ void Monster::AnimateState() {
   } else if (facing == Vector2::left()) {
     a->transform().setLocalRotation(Quaternion::identity());
   }
-  a->SetBool("DEAD", state() == "DEAD");
-  a->SetFloat("LookX", facing.x);
-  a->SetFloat("LookY", facing.y);
+  a->SetBool(kDeadId, state() == "DEAD");
+  a->SetFloat(kLookXId, facing.x);
+  a->SetFloat(kLookYId, facing.y);
 }
 
 }  // namespace tessera

@@ -6,6 +6,7 @@
 #include "engine/AudioSource.hpp"
 #include "engine/BoxCollider2D.hpp"
 #include "engine/CircleCollider2D.hpp"
+#include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SpriteRenderer.hpp"
@@ -72,6 +73,19 @@ SpriteRenderer& spriteChild(GameObject& o, Entity& e) {
   return sprite;
 }
 
+// Aggro is the server's rule: a client of its own has no use for the volume, and a thousand of
+// them overlapping in a crowd cost more than the rest of the client's frame.
+void aggroArea(GameObject& o, Monster& m) {
+  const Game& game = o.scene().game();
+  if (game.clientActive() && !game.serverActive()) return;
+  GameObject& aggro = child(o, "AggroArea");
+  auto& volume = aggro.AddComponent<CircleCollider2D>();
+  volume.isTrigger = true;
+  volume.offset = {0.5f, 0.5f};
+  volume.radius = static_cast<float>(m.aggroDistance) + 0.5f;
+  aggro.AddComponent<AggroArea>().owner = m;
+}
+
 void buildMonster(GameObject& o) {
   Scene& scene = o.scene();
   identity(o, kMonsterAsset);
@@ -83,12 +97,7 @@ void buildMonster(GameObject& o) {
   move.entity = m;
   spriteChild(o, m);
   WorldTemplates::DeclareCreatureAnimator(*m.animator);
-  GameObject& aggro = child(o, "AggroArea");
-  auto& volume = aggro.AddComponent<CircleCollider2D>();
-  volume.isTrigger = true;
-  volume.offset = {0.5f, 0.5f};
-  volume.radius = static_cast<float>(m.aggroDistance) + 0.5f;
-  aggro.AddComponent<AggroArea>().owner = m;
+  aggroArea(o, m);
   SoundFootStep::Attach(o, m);
 }
 

@@ -48,6 +48,31 @@ TEST_F(AnimatorTest, ValuesAreTypedAndUndeclaredNamesChangeNothing) {
   EXPECT_TRUE(game.log().contains("parameter 'MOVING' has another type"));
 }
 
+TEST_F(AnimatorTest, IdsReachTheNamedParametersAndRefuseWhatNamesRefuse) {
+  const std::int32_t moving = Animator::StringToHash("MOVING");
+  const std::int32_t lookX = Animator::StringToHash("LookX");
+  animator->SetBool(moving, true);
+  animator->SetFloat(lookX, 0.5f);
+  animator->SetTrigger(Animator::StringToHash("attack"));
+  EXPECT_TRUE(animator->GetBool("MOVING"));
+  EXPECT_EQ(animator->GetFloat("LookX"), 0.5f);
+  EXPECT_TRUE(animator->GetBool(moving));
+  EXPECT_EQ(animator->TriggerCount("attack"), 1);
+
+  animator->SetFloat(moving, 2.0f);  // wrong type: named in the log like a write by name
+  animator->SetBool(Animator::StringToHash("DEAD"), true);
+  animator->SetBool(Animator::StringToHash("DEAD"), true);
+  EXPECT_TRUE(animator->GetBool(moving));
+  EXPECT_EQ(animator->GetFloat(moving), 0.0f);
+  EXPECT_TRUE(game.log().contains("parameter 'MOVING' has another type"));
+  EXPECT_EQ(game.log().count("does not exist"), 1u);
+
+  // Two names with one id cannot both be declared, or a write by id would reach either.
+  ASSERT_EQ(Animator::StringToHash("Aa"), Animator::StringToHash("BB"));
+  EXPECT_TRUE(animator->AddParameter("Aa", Animator::ParameterType::Bool));
+  EXPECT_FALSE(animator->AddParameter("BB", Animator::ParameterType::Bool));
+}
+
 TEST_F(AnimatorTest, ClipIsContentsToSetAndCodesToRead) {
   EXPECT_EQ(animator->currentClip(), "");
   animator->setCurrentClip("Idle_Down");

@@ -201,6 +201,88 @@ TEST(Scene, FindByNameAndTagAndTransformHierarchy) {
   EXPECT_EQ(child.transform().position(), (Vector3{11, 2, 0}));
 }
 
+// The phases call only what a class overrides, however it overrides it.
+class UpdatesPrivately : public Component {
+  void Update() override {}
+};
+class LateUpdatesPublicly : public Component {
+ public:
+  void LateUpdate() override {}
+};
+class InheritsAnUpdate : public UpdatesPrivately {};
+class FixedOnTopOfUpdate : public InheritsAnUpdate {
+ protected:
+  void FixedUpdate() override {}
+};
+class NoPhases : public Component {
+ protected:
+  void Start() override {}
+};
+static_assert(GameObject::PhasesOf<UpdatesPrivately>() == Component::kUpdatePhase);
+static_assert(GameObject::PhasesOf<LateUpdatesPublicly>() == Component::kLateUpdatePhase);
+static_assert(GameObject::PhasesOf<InheritsAnUpdate>() == Component::kUpdatePhase);
+static_assert(GameObject::PhasesOf<FixedOnTopOfUpdate>() == (Component::kUpdatePhase | Component::kFixedUpdatePhase));
+static_assert(GameObject::PhasesOf<NoPhases>() == 0);
+static_assert(GameObject::PhasesOf<Probe>() == (Component::kUpdatePhase | Component::kLateUpdatePhase));
+
+// Lookups by type are kept between frames: every kind of change must show in the next answer.
+TEST(Scene, LookupsByTypeFollowEveryChange) {
+  Game game;
+  Scene& scene = game.scene();
+  std::vector<std::string> j;
+  GameObject& a = scene.CreateObject("a");
+  Probe& pa = a.AddComponent<Probe>(&j, "a");
+  GameObject& c = scene.CreateObject("c", &a.transform());
+  Probe& pc = c.AddComponent<Probe>(&j, "c");
+  GameObject& b = scene.CreateObject("b");
+  Probe& pb = b.AddComponent<Probe>(&j, "b");
+  auto found = [&] { return scene.FindObjectsOfType<Probe>(); };
+  using Found = std::vector<Probe*>;
+  EXPECT_EQ(found(), (Found{&pa, &pc, &pb}));
+  pc.setEnabled(false);
+  EXPECT_EQ(found(), (Found{&pa, &pb}));
+  pc.setEnabled(true);
+  a.SetActive(false);
+  EXPECT_EQ(found(), (Found{&pb}));
+  EXPECT_FALSE(c.activeInHierarchy());
+  a.SetActive(true);
+  c.transform().SetParent(&b.transform());
+  b.SetActive(false);
+  EXPECT_EQ(found(), (Found{&pa}));
+  b.SetActive(true);
+  Probe& pb2 = b.AddComponent<Probe>(&j, "b2");
+  EXPECT_EQ(found(), (Found{&pa, &pc, &pb, &pb2}));
+  scene.Destroy(pb2);
+  EXPECT_EQ(found(), (Found{&pa, &pc, &pb})) << "a destroyed component is not found, even before the flush";
+  scene.Destroy(a);
+  game.Frame(0.1);
+  EXPECT_EQ(found(), (Found{&pc, &pb}));
+  scene.CreateObject("d", nullptr, [&](GameObject& o) { o.AddComponent<Probe>(&j, "d"); });
+  EXPECT_EQ(found().size(), 3u);
+}
+
+// A child switched off with its parent asks, while it is being switched off, whether it is
+// active (it still is then); the answer afterwards must not be the one it got meanwhile.
+TEST(Scene, ActiveInHierarchyAfterSwitchingOffIsNotTheAnswerGivenDuringIt) {
+  class AskOnDisable : public Component {
+   public:
+    bool sawActive = false;
+   protected:
+    void OnDisable() override { sawActive = gameObject().activeInHierarchy(); }
+  };
+  Game game;
+  GameObject& parent = game.scene().CreateObject("parent");
+  GameObject& child = game.scene().CreateObject("child", &parent.transform());
+  auto& ask = child.AddComponent<AskOnDisable>();
+  EXPECT_TRUE(child.activeInHierarchy());
+  parent.SetActive(false);
+  EXPECT_TRUE(ask.sawActive);
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_FALSE(parent.activeInHierarchy());
+  parent.SetActive(true);
+  EXPECT_TRUE(child.activeInHierarchy());
+}
+
 TEST(Scene, DelayedDestroyWaitsForItsTime) {
   Game game;
   GameObject& o = game.scene().CreateObject("o");
