@@ -503,7 +503,22 @@ float ServerPlayer::crit() const {
   return PlayerStats::Crit(equipmentOf(*this)) + BuffStats::Total(buffs, networkTime()).criticalChanceBonus;
 }
 float ServerPlayer::walkSpeed() const {
-  return std::max(0.5f, GetPlayerSpeed() + BuffStats::Total(buffs, networkTime()).speedBonus);
+  return std::max(0.5f, gearSpeed() + BuffStats::Total(buffs, networkTime()).speedBonus);
+}
+float ServerPlayer::gearSpeed() const {
+  bool same = gearSpeedLevel_ == level() && gearSpeedKey_.size() == equipment.size();
+  for (std::size_t i = 0; same && i < equipment.size(); ++i) {
+    const ItemSlot& slot = equipment[i];
+    same = gearSpeedKey_[i] == WornPiece{slot.amount > 0 ? slot.item.hash : 0, slot.item.level, slot.item.rarety};
+  }
+  if (same) return gearSpeed_;
+  gearSpeedKey_.clear();
+  for (const ItemSlot& slot : equipment) {
+    gearSpeedKey_.push_back({slot.amount > 0 ? slot.item.hash : 0, slot.item.level, slot.item.rarety});
+  }
+  gearSpeedLevel_ = level();
+  gearSpeed_ = GetPlayerSpeed();
+  return gearSpeed_;
 }
 std::int32_t ServerPlayer::regenManaBonus() const { return PlayerStats::RegenManaBonus(equipmentOf(*this)); }
 std::int32_t ServerPlayer::regenHealthBonus() const { return PlayerStats::RegenHealthBonus(equipmentOf(*this)); }

@@ -103,6 +103,9 @@ class ServerPlayer : public Player {
   std::int32_t regenHealthBonus() const override;
 
   float walkSpeed() const;
+  // GetPlayerSpeed, worked out again only when a worn piece or the level changed: the sprint
+  // update asks each tick, and each worn piece is a catalogue look-up and a cast.
+  float gearSpeed() const;
 
   std::int32_t DealDamageAt(Entity* target, std::int32_t amount, float cooldown, std::int32_t divided) override;
   std::int32_t HealAt(Entity* target, std::int32_t amount, float cooldown, std::int32_t divided) override;
@@ -148,6 +151,15 @@ class ServerPlayer : public Player {
   double chosenAt_ = 0.0;
   double nextRegen_ = 0.0;
   double sprintEnd_ = 0.0;
+  struct WornPiece {
+    std::int32_t hash;
+    std::uint32_t level;
+    std::uint8_t rarety;
+    bool operator==(const WornPiece&) const = default;
+  };
+  mutable std::vector<WornPiece> gearSpeedKey_;
+  mutable std::int32_t gearSpeedLevel_ = -1;
+  mutable float gearSpeed_ = 0.0f;
   bool deathHandled_ = false;
   double nextRecover_ = 0.0;
 };

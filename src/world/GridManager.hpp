@@ -58,10 +58,19 @@ class GridManager : public Component {
 
  private:
   std::optional<std::size_t> NodeIndex(std::int32_t gridX, std::int32_t gridY) const;  // none outside the table
+  void BuildCellTable() const;
 
   std::vector<std::unique_ptr<WorldTile>> unsortedNodes_;
   std::vector<WorldTile*> nodes_;  // gridX * gridSizeY + gridY
   std::unordered_map<Cell, WorldTile*, CellHash> dicWorldTiles_;
+  // The tiles by cell once more, as one table over the box they cover: path searches and
+  // steps look tiles up many thousand times a tick. Built on the first look-up after a tile
+  // was made; a box too large for a table (tiles scattered far apart) keeps to the hash map.
+  static constexpr std::size_t kMaxCellTable = std::size_t{1} << 22;
+  mutable std::vector<WorldTile*> cellTable_;
+  mutable Cell tableMin_{0, 0};
+  mutable std::int32_t tableWidth_ = 0, tableHeight_ = 0;
+  mutable bool tableStale_ = true;
 };
 
 }  // namespace tessera

@@ -20,6 +20,8 @@
 #include "player/PlayerSyncToOwner.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "player/Player.hpp"
+#include "data/EquipmentItem.hpp"
+#include "data/ScriptableItem.hpp"
 
 using namespace tessera;
 
@@ -233,3 +235,32 @@ TEST_F(ServerRules, HitsMissOrLandAndNeverGoBelowOneOrPastDeath) {
 }
 
 }  // namespace
+
+// The walking speed is kept between ticks: it must still follow a piece put on or taken off, a
+// piece's level and the player's own level.
+TEST_F(ServerRules, TheWalkingSpeedFollowsTheWornPiecesAndTheLevel) {
+  if (ScriptableItem::Find(std::string_view("SpeedRulesBoots")) == nullptr) {
+    auto boots = std::make_unique<EquipmentItem>();
+    boots->setCachedName("SpeedRulesBoots");
+    boots->speed = 0.5f;
+    ScriptableItem::catalogue().Add(std::move(boots));
+  }
+  ServerPlayer& p = addPlayer(world().map().startPoints().front().cell);
+  Game::Scope scope(server->game());
+  const float bare = p.walkSpeed();
+  EXPECT_FLOAT_EQ(bare, p.GetPlayerSpeed());
+  const Item boots(*ScriptableItem::Find(std::string_view("SpeedRulesBoots")));
+  p.equipment.Add(ItemSlot(boots, 1));
+  const float shod = p.walkSpeed();
+  EXPECT_GT(shod, bare);
+  EXPECT_FLOAT_EQ(shod, p.GetPlayerSpeed());
+  Item better = boots;
+  better.level = 5;
+  p.equipment.Set(p.equipment.size() - 1, ItemSlot(better, 1));
+  EXPECT_FLOAT_EQ(p.walkSpeed(), p.GetPlayerSpeed());
+  p.setLevel(p.level() + 10);
+  EXPECT_FLOAT_EQ(p.walkSpeed(), p.GetPlayerSpeed());
+  p.equipment.Set(p.equipment.size() - 1, ItemSlot(boots, 0));  // the slot emptied
+  EXPECT_FLOAT_EQ(p.walkSpeed(), p.GetPlayerSpeed());
+  EXPECT_LT(p.walkSpeed(), shod);
+}
