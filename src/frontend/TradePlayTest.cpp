@@ -44,6 +44,7 @@ namespace {
 // A step that waits on the other window waits as long as that window's steps take.
 constexpr double kStepLimit = 60.0;
 constexpr std::int64_t kPackGems = 100;
+constexpr int kBrewSaleEntry = 7;  // the Merchant's experience brew, sold for diamonds
 
 std::string nameOf(std::int32_t hash) {
   const ScriptableItem* data = ScriptableItem::Find(hash);
@@ -421,7 +422,41 @@ bool TradePlayTest::VisitScribeAndDyer(Player& p, int step) {
       }
       if (stepTime_ - lastTap_ < 1.0) return false;
       Moment("name_colour");
-      Next("the Dyer's offer");
+      ClickNamed(colour->window.get(), "Close");
+      Next("the Dyer's offer; closed it");
+      return renamer;
+    case 10: {
+      // The other buys a brew of experience at the Merchant with the diamonds the trade gave.
+      UIShop* shop = scene.FindObjectOfType<UIShop>();
+      if (shop == nullptr) return Fail("no shop window was built");
+      if (colour->isOpen()) return false;
+      if (!shop->isOpen()) {
+        Npc* merchant = FindNpc("Merchant");
+        if (merchant != nullptr && stepTime_ > 0.5) {
+          Retry([&] { return taps_->ReachNpc(*merchant); });
+        } else if (merchant == nullptr && (lastTap_ < 0.0 || stepTime_ - lastTap_ > 3.0) && taps_->TapGround(p.position2D() + Vector2{-6.0f, 0.0f})) {
+          lastTap_ = stepTime_;  // westward, until the Merchant comes in sight
+        }
+        return false;
+      }
+      if (stepTime_ - lastTap_ < 1.0) return false;
+      ClickNamed(shop->window.get(), "Sale" + std::to_string(kBrewSaleEntry));
+      Next("the shop opened; tapped the brew");
+      return false;
+    }
+    case 11: {
+      UIShop* shop = scene.FindObjectOfType<UIShop>();
+      if (!shop->popup->activeSelf() || !shop->buyButton->interactable || stepTime_ < 0.5) return false;
+      Moment("shop_buy");
+      mark_ = p.coins.get();
+      Click(&shop->buyButton->gameObject());
+      Next("pressed Buy");
+      return false;
+    }
+    case 12:
+      if (p.coins.get() >= mark_ || slotOf(p, "PotionXp1") < 0 || stepTime_ < 0.5) return false;
+      Moment("bought");
+      Next("the server sold the brew for " + std::to_string(mark_ - p.coins.get()) + " diamonds");
       return true;
     default:
       return true;

@@ -511,7 +511,8 @@ std::int64_t Held(const nlohmann::json& note, const std::string& item) {
 // diamonds. Both lock and accept, and the settlement shows in both windows; after a server
 // restart each finds what it had, pages through the Chronicler's list of supporters, asks the
 // Scribe for a new name (bob buys diamonds and a rename first and is renamed; ann, without a
-// rename, is refused) and looks at the Dyer's offer. Screenshots and notes land in
+// rename, is refused) and looks at the Dyer's offer; ann then buys a brew at the Merchant with
+// the diamonds she was given. Screenshots and notes land in
 // artefacts/trade/<side>/.
 TEST(PlayWindow, TradeBetweenTwoWindowsKeptAcrossAServerRestart) {
   if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_trade CTest entry, under Xvfb";
@@ -607,6 +608,13 @@ TEST(PlayWindow, TradeBetweenTwoWindowsKeptAcrossAServerRestart) {
     EXPECT_EQ(renamed["renameMessage"], renamer ? "Your name is now Robert" : "Buy a rename first") << side;
     EXPECT_EQ(renamed["name"], renamer ? "Robert" : "ann") << side;
     EXPECT_TRUE(colour["UINameColor"].is_object()) << side;
+    if (!renamer) {
+      // A purchase at the Merchant through the shop's window, paid with the traded diamonds.
+      const nlohmann::json bought = Note("bought", artefacts / side);
+      ASSERT_TRUE(bought.is_object()) << side;
+      EXPECT_EQ(bought["coins"].get<std::int64_t>(), settled["coins"].get<std::int64_t>() - 20);
+      EXPECT_EQ(Held(bought, "PotionXp1"), Held(settled, "PotionXp1") + 1);
+    }
   }
   server.Stop();
   std::filesystem::remove_all(dir);
