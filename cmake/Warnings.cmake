@@ -28,6 +28,22 @@ function(tessera_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINK})
   tessera_warnings(${target})
   if(ARG_PCH)
-    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
+    tessera_shared_pch(${target} TESSERA_LIBRARY_PCH ${ARG_PCH})
+  endif()
+endfunction()
+
+# Precompiles HEADERS once per group: the first target of the group builds the header and, with
+# g++, the others reuse it, which saves a compile and over a hundred megabytes per target. Every
+# target of a group must ask for the same headers. clang refuses a header built with other macros
+# on the command line, so there each target keeps its own.
+function(tessera_shared_pch target group)
+  get_property(owner GLOBAL PROPERTY ${group})
+  if(owner AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    if(NOT owner)
+      set_property(GLOBAL PROPERTY ${group} ${target})
+    endif()
   endif()
 endfunction()

@@ -226,10 +226,11 @@ void HttpServer::AcceptAll(std::map<int, Connection>& connections, std::map<std:
     auto held = perAddress.find(address);
     if (static_cast<int>(connections.size()) >= limits_.maxConnections ||
         (held != perAddress.end() && held->second >= limits_.maxConnectionsPerAddress)) {
+      // Counted before the answer goes out, so whoever reads the refusal also sees it counted.
+      refused_.fetch_add(1);
       static const std::string busy = Serialize(Status(503), true);
       [[maybe_unused]] ssize_t n = send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       close(fd);
-      refused_.fetch_add(1);
       continue;
     }
     ++perAddress[address];

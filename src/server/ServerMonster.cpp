@@ -210,8 +210,14 @@ std::string ServerMonster::updateIdle(double dt) {
   }
   if (!walker_.walking() && startTile != nullptr && EventMoveRandomly()) {
     Cell home{startTile->cellX, startTile->cellY};
-    Cell to = world->randomWalkableNear(home, std::max(1, static_cast<int>(moveDistance)));
-    walker_.start(*this, world->pathFor(*this, to, false));
+    int radius = std::max(1, static_cast<int>(moveDistance));
+    Cell to = world->randomWalkableNear(home, radius);
+    std::vector<Cell> path = world->pathFor(*this, to, false);
+    // A detour around a wall or a creature may lead out of the wander area; such a walk is left
+    // for a later roll. A monster already outside (after a chase) may come back on any path.
+    int leash = std::max(radius + 1, ServerWorld::cellOf(*this).distance(home));
+    bool leaves = std::any_of(path.begin(), path.end(), [&](Cell c) { return c.distance(home) > leash; });
+    if (!leaves) walker_.start(*this, std::move(path));
   }
   walker_.step(*this, *world, dt);
   return walker_.walking() ? "MOVING" : "IDLE";
