@@ -16,7 +16,6 @@
 #include "player/UIInventoryPopupSplit.hpp"
 #include "player/UIPotionSlot.hpp"
 #include "player/UIWidgets.hpp"
-#include "player/WindowRoom.hpp"
 
 namespace tessera {
 
@@ -48,11 +47,10 @@ InventoryWindows& InventoryWindows::Create(Scene& scene) {
                                                               {64.0f, 48.0f}, "Gear", [&inspect] { inspect.Open(); }));
     break;
   }
-  const Vector2 button{WindowRoom::kButtonSize, WindowRoom::kButtonSize};
-  w.inventoryButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "InventoryButton", canvas.transform(), {}, button, "Bag",
-                                                          [&inventory] { inventory.Toggle(); }));
-  w.equipmentButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "EquipmentButton", canvas.transform(), {}, button, "Gear",
-                                                          [&equipment] { equipment.Toggle(); }));
+  w.inventoryButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "InventoryButton", canvas.transform(), {118.0f, 10.0f},
+                                                          {56.0f, 48.0f}, "Bag", [&inventory] { inventory.Toggle(); }));
+  w.equipmentButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "EquipmentButton", canvas.transform(), {180.0f, 10.0f},
+                                                          {56.0f, 48.0f}, "Gear", [&equipment] { equipment.Toggle(); }));
   return w;
 }
 
@@ -66,13 +64,9 @@ bool InventoryWindows::typing() const {
 
 void InventoryWindows::Update() {
   const bool inWorld = Player::localPlayer() != nullptr;
-  const Component* row[] = {healthPotion.get(), manaPotion.get(), inventoryButton.get(), equipmentButton.get()};
-  const int places[] = {WindowRoom::kHealthPotion, WindowRoom::kManaPotion, WindowRoom::kBag, WindowRoom::kGear};
-  for (std::size_t i = 0; i < std::size(row); ++i) {
-    if (row[i] == nullptr) continue;
-    GameObject& o = row[i]->gameObject();
-    if (o.activeSelf() != inWorld) o.SetActive(inWorld);
-    WindowRoom::PlaceBottomButton(o, places[i]);
+  for (Component* c : {static_cast<Component*>(healthPotion.get()), static_cast<Component*>(manaPotion.get()),
+                       static_cast<Component*>(inventoryButton.get()), static_cast<Component*>(equipmentButton.get())}) {
+    if (c != nullptr && c->gameObject().activeSelf() != inWorld) c->gameObject().SetActive(inWorld);
   }
   if (Button* gear = inspectGearButton.get()) {
     // Another player's gear only: the own is in the equipment window.

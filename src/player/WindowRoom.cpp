@@ -34,27 +34,6 @@ void WindowRoom::Centre(GameObject& window) {
   rect->anchoredPosition = Centred(Screen(window.scene().game()), rect->size, rect->anchoredPosition.y);
 }
 
-namespace {
-
-constexpr float kRowStart = 240.0f;    // the HUD's class row ends at 232
-constexpr float kSkillsWidth = 308.0f;  // the HUD's skills and their margin, at the right
-constexpr float kStep = WindowRoom::kButtonSize + 6.0f;
-
-}  // namespace
-
-Vector2 WindowRoom::BottomButtonAt(int index, Vector2 screen) {
-  const int perRow = std::max(1, static_cast<int>((screen.x - kSkillsWidth - kRowStart + 6.0f) / kStep));
-  const int row = index / perRow, column = index % perRow;
-  return {kRowStart + static_cast<float>(column) * kStep, 10.0f + static_cast<float>(row) * kStep};
-}
-
-void WindowRoom::PlaceBottomButton(GameObject& button, int index) {
-  auto* rect = button.GetComponent<RectTransform>();
-  if (rect == nullptr) return;
-  const Vector2 at = BottomButtonAt(index, Screen(button.scene().game()));
-  if (rect->anchoredPosition.x != at.x || rect->anchoredPosition.y != at.y) rect->anchoredPosition = at;
-}
-
 void WindowRoom::Watch(GameObject& window, int family, std::function<void()> close) {
   watched_.push_back({Ref<GameObject>(window), family, std::move(close), window.activeInHierarchy()});
 }

@@ -29,14 +29,6 @@ class WindowRoom : public Component {
   // Moves a window's layout rectangle to the middle of the current screen.
   static void Centre(GameObject& window);
 
-  // The quick potion slots and the Bag, Gear and Look buttons stand in a row along the bottom,
-  // between the HUD's class row and its skills, wrapping to a second row on a narrow screen.
-  enum BottomButton { kHealthPotion = 0, kManaPotion, kBag, kGear, kLook };
-  static constexpr float kButtonSize = 48.0f;
-  static Vector2 BottomButtonAt(int index, Vector2 screen);
-  // Puts the widget at its place of the row for the current screen.
-  static void PlaceBottomButton(GameObject& button, int index);
-
   // Watches a window (the object that is shown and hidden) of family 0 or 1.
   void Watch(GameObject& window, int family, std::function<void()> close);
   // Whether the two windows are both open and drawn over each other.

@@ -104,9 +104,8 @@ UIOutfitColor& UIOutfitColor::Create(Scene& scene) {
   }
   ui.genderMarker = Ref<Text>(&UIWidgets::TextChild(scene, "GenderMarker", t, {330.0f, 40.0f}, {108.0f, 18.0f}, "", 13));
   root.SetActive(false);
-  ui.openButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "LookButton", holder.transform(), {},
-                                                      {WindowRoom::kButtonSize, WindowRoom::kButtonSize}, "Look",
-                                                      [&ui] { ui.Toggle(); }));
+  ui.openButton = Ref<Button>(&UIWidgets::ButtonChild(scene, "LookButton", holder.transform(), {242.0f, 10.0f},
+                                                      {56.0f, 48.0f}, "Look", [&ui] { ui.Toggle(); }));
   ShareRoom(ui, scene);
   return ui;
 }
@@ -173,10 +172,7 @@ void UIOutfitColor::Press(int index) {
 
 void UIOutfitColor::Update() {
   Player* p = Player::localPlayer();
-  if (openButton) {
-    openButton->gameObject().SetActive(p != nullptr);
-    WindowRoom::PlaceBottomButton(openButton->gameObject(), WindowRoom::kLook);
-  }
+  if (openButton) openButton->gameObject().SetActive(p != nullptr);
   if (p == nullptr) {
     if (window) window->SetActive(false);
     return;

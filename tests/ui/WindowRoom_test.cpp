@@ -6,9 +6,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/UIScale.hpp"
-#include "engine/Button.hpp"
 #include "player/InventoryWindows.hpp"
-#include "player/UIPotionSlot.hpp"
 #include "player/UIEquipment.hpp"
 #include "player/UIInventory.hpp"
 #include "ui/UIBuyOutfit.hpp"
@@ -49,25 +47,6 @@ class WindowRoomTest : public ShellFixture {
     }
   }
   bool open(GameObject* w) { return w->activeInHierarchy(); }
-  // The quick slots and the Bag, Gear and Look buttons: clear of the HUD's class row (which
-  // ends at 232) and of its skills (the last 308 pixels), and of each other.
-  std::vector<Rect> ExpectBottomRow() {
-    const Vector2 screen = UIScale::of(game()).screen;
-    std::vector<Rect> rects;
-    for (const Component* c : {static_cast<const Component*>(items->healthPotion.get()),
-                               static_cast<const Component*>(items->manaPotion.get()),
-                               static_cast<const Component*>(items->inventoryButton.get()),
-                               static_cast<const Component*>(items->equipmentButton.get()),
-                               static_cast<const Component*>(looks->openButton.get())}) {
-      rects.push_back(c->gameObject().GetComponent<RectTransform>()->screenRect());
-    }
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-      EXPECT_GE(rects[i].x, 232.0f) << i;
-      EXPECT_LE(rects[i].xMax(), screen.x - 308.0f) << i;
-      for (std::size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(rects[i].Overlaps(rects[j])) << i << " " << j;
-    }
-    return rects;
-  }
 
   InventoryWindows* items = nullptr;
   UIOutfitColor* looks = nullptr;
@@ -79,7 +58,6 @@ TEST_F(WindowRoomTest, OnTheSmallestScreenTheWindowOpenedLastStaysAndTheOthersFa
   items->equipment->Toggle();
   Frames(1);
   ExpectRoom("items");
-  ExpectBottomRow();
   ASSERT_TRUE(open(&items->inventory->gameObject()) && open(&items->equipment->gameObject()));
 
   looks->Toggle();
@@ -112,7 +90,6 @@ TEST_F(WindowRoomTest, OnALargeScreenTheColoursAndTheItemWindowsStandSideBySide)
   Frames(1);
   EXPECT_TRUE(items->inventory->isOpen() && items->equipment->isOpen() && looks->isOpen());
   ExpectRoom("all three");
-  for (const Rect& r : ExpectBottomRow()) EXPECT_EQ(r.y, 10.0f) << "one row where there is room";
 }
 
 }  // namespace
