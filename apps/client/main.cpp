@@ -19,6 +19,7 @@
 #include "frontend/MarketPlayTest.hpp"
 #include "frontend/MixerAudioBackend.hpp"
 #include "frontend/ScriptedInput.hpp"
+#include "frontend/SkillPlayTest.hpp"
 #include "frontend/ServerListPlayTest.hpp"
 #include "frontend/SocialPlayTest.hpp"
 #include "frontend/WindowPlayTest.hpp"
@@ -65,6 +66,7 @@ struct Args {
   bool inventoryRecheck = false;
   std::string marketTest;  // window: PART:FOLDER, use the bank, stall and auction windows as that part
   std::string socialTest;  // window: use the social windows through the interface, artefacts into this folder
+  std::string skillTest;   // window: cast every skill through the interface, artefacts into this folder
   std::string travelTest;  // window: travel to another server through the Guide's list, artefacts into this folder
   int width = 960, height = 540;
   std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
@@ -217,6 +219,8 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   }
   std::unique_ptr<tessera::SocialPlayTest> social;
   if (!args.socialTest.empty()) social = std::make_unique<tessera::SocialPlayTest>(client, app, args.socialTest, Say);
+  std::unique_ptr<tessera::SkillPlayTest> skills;
+  if (!args.skillTest.empty()) skills = std::make_unique<tessera::SkillPlayTest>(client, app, args.skillTest, Say);
   std::unique_ptr<tessera::MarketPlayTest> market;
   if (const std::size_t colon = args.marketTest.find(':'); colon != std::string::npos) {
     market = std::make_unique<tessera::MarketPlayTest>(client, app, args.marketTest.substr(0, colon),
@@ -228,10 +232,15 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     if (stopRequested.load()) app.RequestQuit();
     if (play) play->BeginFrame();
     if (social) social->BeginFrame();
+    if (skills) skills->BeginFrame();
     if (travel) travel->BeginFrame();
     if (items) items->BeginFrame();
     if (market) market->BeginFrame();
     view.Frame(frame);
+    if (skills) {
+      skills->Update(frame.deltaSeconds);
+      if (skills->finished()) app.RequestQuit();
+    }
     if (market) {
       market->Update(frame.deltaSeconds);
       if (market->finished()) app.RequestQuit();
@@ -285,6 +294,11 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   // The mixer closes while SDL is still up.
   audio.setBackend(nullptr);
   if (script.failed()) return 3;
+  if (skills) {
+    if (skills->succeeded()) return 0;
+    Say("skill test failed: " + (skills->failure().empty() ? std::string("stopped before it finished") : skills->failure()));
+    return 1;
+  }
   if (market) {
     if (market->succeeded()) return 0;
     Say("market test failed: " + (market->failure().empty() ? std::string("stopped before it finished") : market->failure()));
@@ -337,6 +351,8 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", args.screenshot, "window: save a PNG once in the world, and again at each SIGUSR1");
   cli.add_option("--play-test", args.playTest,
                  "window: play a monster fight, the loot and a death through the interface; screenshots into this folder");
+  cli.add_option("--skill-test", args.skillTest,
+                 "window: cast every skill of every class through the interface, screenshots into this folder");
   cli.add_option("--inventory-test", args.inventoryTest,
                  "window: use the inventory, equipment, colour and outfit windows, screenshots into this folder");
   cli.add_flag("--inventory-recheck", args.inventoryRecheck, "inventory test: only open the windows and note what is kept");

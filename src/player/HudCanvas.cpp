@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "engine/Button.hpp"
 #include "engine/Camera.hpp"
@@ -14,6 +15,7 @@
 #include "engine/Slider.hpp"
 #include "engine/Text.hpp"
 #include "player/SpellJoystick.hpp"
+#include "player/UIBuffs.hpp"
 #include "player/UICastInput.hpp"
 #include "player/UIClassList.hpp"
 #include "player/UIHealthMana.hpp"
@@ -45,12 +47,12 @@ class Builder {
   Builder(Scene& scene, HudCanvas& hud) : scene_(scene), hud_(hud) {}
 
   GameObject& Root(const std::string& name, Vector2 anchor, Vector2 offset, Vector2 size, bool background,
-                   Vector2 portraitOffset = {-1e9f, -1e9f}) {
+                   Vector2 portraitOffset = {-1e9f, -1e9f}, Vector2 portraitAnchor = {-1.0f, -1.0f}) {
     GameObject& o = scene_.CreateObject(name, &hud_.transform());
     auto& rt = o.AddComponent<RectTransform>();
     rt.size = size;
     if (background) o.AddComponent<Panel>().color = kPanel;
-    hud_.TrackRoot({Ref<RectTransform>(&rt), anchor, offset, size, portraitOffset});
+    hud_.TrackRoot({Ref<RectTransform>(&rt), anchor, offset, size, portraitOffset, portraitAnchor});
     return o;
   }
 
@@ -117,6 +119,29 @@ void BuildBars(Builder& b, HudCanvas& hud) {
   w.staminaSlider = ref(stamina);
   w.colorStamina = ref(*stamina.gameObject().GetComponent<Image>());
   w.staminaStatus = ref(b.Label(root, "StaminaStatus", {172, 2, 72, 16}, 12, kLabel));
+}
+
+// The buffs right of the minimap, in two rows: a picture each, with a thin bar of the time gone
+// below it. Narrow enough to stay clear of the target frame's buttons on a small window.
+void BuildBuffs(Builder& b, HudCanvas& hud) {
+  constexpr int kSlots = 8;  // more than anyone holds at once
+  constexpr int kPerRow = kSlots / 2;
+  constexpr float kSide = 26.0f, kGap = 3.0f, kRow = kSide + 8.0f;
+  GameObject& root = b.Root("Buffs", {0.0f, 1.0f}, {136.0f, -114.0f}, {kPerRow * (kSide + kGap), 2 * kRow}, false,
+                            {136.0f, -228.0f});
+  auto& w = hud.gameObject().AddComponent<UIBuffs>();
+  w.panel = ref(root);
+  for (int i = 0; i < kSlots; ++i) {
+    // The first row on top: the buffs read left to right, top to bottom.
+    const float x = static_cast<float>(i % kPerRow) * (kSide + kGap), y = (i < kPerRow ? kRow : 0.0f) + 6.0f;
+    GameObject& slot = b.Box(root, "Buff" + std::to_string(i), {x, y, kSide, kSide + 2.0f});
+    slot.AddComponent<Panel>().color = kPanel;
+    auto& s = slot.AddComponent<UIBuffSlot>();
+    s.image = ref(b.Box(slot, "Image", {1.0f, 3.0f, kSide - 2.0f, kSide - 2.0f}).AddComponent<Image>());
+    s.slider = ref(b.Bar(slot, "Time", {1.0f, -4.0f, kSide - 2.0f, 5.0f}, kGold));
+    w.slots.push_back(ref(s));
+    slot.SetActive(false);
+  }
 }
 
 void BuildTarget(Builder& b, HudCanvas& hud) {
@@ -203,13 +228,17 @@ void BuildSkills(Builder& b, HudCanvas& hud) {
 }
 
 void BuildClasses(Builder& b, HudCanvas& hud) {
-  // On a phone the class row sits above the skills, which take the bottom's width.
-  GameObject& root = b.Root("Classes", {0.0f, 0.0f}, {8.0f, 8.0f}, {232.0f, 110.0f}, false, {8.0f, 176.0f});
+  // A row under the minimap, above the chat and clear of the potions and window buttons along
+  // the bottom, also on a small window. On a phone it sits above the skills, which take the
+  // bottom's width.
+  constexpr float kSide = 44.0f, kStep = 48.0f;
+  GameObject& root = b.Root("Classes", {0.0f, 1.0f}, {8.0f, -240.0f}, {3 * kStep + kSide, kSide}, false,
+                            {8.0f, 184.0f}, {0.0f, 0.0f});
   GameObject& owner = hud.gameObject();
   auto& list = owner.AddComponent<UIClassList>();
   static const char* kNames[] = {"Warrior", "Hunter", "Mage", "Priest"};
   for (std::uint8_t c = 0; c < 4; ++c) {
-    Button& button = b.Press(root, kNames[c], {static_cast<float>(c) * 58.0f, 0, 54, 54}, "", {});
+    Button& button = b.Press(root, kNames[c], {static_cast<float>(c) * kStep, 0, kSide, kSide}, "", {});
     auto& image = button.gameObject().AddComponent<Image>();
     image.sprite = std::string("Characters/") + kNames[c] + "_Down";
     list.images.push_back(ref(image));
@@ -218,11 +247,17 @@ void BuildClasses(Builder& b, HudCanvas& hud) {
     UISetClass* self = &set;
     button.onClick.AddListener([self] { self->Press(); });
   }
-  auto& pvp = owner.AddComponent<UIPvpButton>();
+}
+
+// The PvP switch, under the buffs beside the minimap; it shows only inside a PvP area.
+void BuildPvp(Builder& b, HudCanvas& hud) {
+  GameObject& root = b.Root("Pvp", {0.0f, 1.0f}, {136.0f, -190.0f}, {90.0f, 44.0f}, false, {136.0f, -304.0f});
+  auto& pvp = hud.gameObject().AddComponent<UIPvpButton>();
   UIPvpButton* self = &pvp;
-  Button& pvpButton = b.Press(root, "Pvp", {0, 60, 110, 46}, "PvP", [self] { self->Press(); });
-  pvp.panel = ref(pvpButton.gameObject());
+  Button& pvpButton = b.Press(root, "Pvp", {0, 0, 90, 44}, "PvP", [self] { self->Press(); });
+  pvp.panel = ref(root);
   pvp.label = ref(*pvpButton.gameObject().transform().GetChild(0)->gameObject().GetComponent<Text>());
+  root.SetActive(false);
 }
 
 void BuildInspect(Builder& b, HudCanvas& hud) {
@@ -273,9 +308,11 @@ HudCanvas& HudCanvas::Create(Scene& scene) {
   HudCanvas& hud = o.AddComponent<HudCanvas>();
   Builder b(scene, hud);
   BuildBars(b, hud);
+  BuildBuffs(b, hud);
   BuildTarget(b, hud);
   BuildSkills(b, hud);
   BuildClasses(b, hud);
+  BuildPvp(b, hud);
   BuildMiniMap(b, hud);
   BuildInspect(b, hud);
   BuildRespawn(b, hud);
@@ -307,8 +344,9 @@ void HudCanvas::Layout(float width, float height) {
     const Vector2 size{r.size.x * s, r.size.y * s};
     const bool portrait = height > width && r.portraitOffset.x > -1e8f;
     const Vector2 offset = portrait ? r.portraitOffset : r.offset;
+    const Vector2 anchor = portrait && r.portraitAnchor.x >= 0.0f ? r.portraitAnchor : r.anchor;
     rt->size = size;
-    rt->anchoredPosition = {r.anchor.x * (width - size.x) + offset.x * s, r.anchor.y * (height - size.y) + offset.y * s};
+    rt->anchoredPosition = {anchor.x * (width - size.x) + offset.x * s, anchor.y * (height - size.y) + offset.y * s};
     if (auto* slide = rt->gameObject().GetComponent<PositionLerpAnimation>()) {
       slide->finalPos = rt->anchoredPosition;
       slide->initialPos = {rt->anchoredPosition.x, rt->anchoredPosition.y - kSlideIn * s};

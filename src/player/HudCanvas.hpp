@@ -54,6 +54,7 @@ class HudCanvas : public Component {
     Vector2 offset;  // at scale 1
     Vector2 size;    // at scale 1
     Vector2 portraitOffset{-1e9f, -1e9f};  // where a portrait screen wants it instead, when set
+    Vector2 portraitAnchor{-1.0f, -1.0f};   // and from which point, when it differs
   };
   void Track(Element element) { elements_.push_back(std::move(element)); }
   void TrackRoot(Anchored root) { roots_.push_back(std::move(root)); }

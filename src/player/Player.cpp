@@ -970,8 +970,9 @@ void Player::SelectionHandling() {
   const Vector2 point = PointerWorldPoint();
   if (reg.spellSelect) {
     CmdSetPosSelect(point);
-    TryUseSpell(1);
+    TryUseSpell(reg.spellSelectOffset);
     reg.spellSelect = false;
+    reg.spellSelectOffset = 1;
     return;
   }
   useSkillWhenCloser = -1;

@@ -32,6 +32,8 @@ class PlayerRegistry {
 
   Ref<Player> inspectedPlayer;
   bool spellSelect = false;
+  // The spell slot the chosen point is for: the extra spell's button chooses a point for itself.
+  int spellSelectOffset = 1;
   Vector2 m_Joystick;
   std::vector<std::string> mutePlayersClient;
   std::int32_t AttributesSpendablePerLevel = 1;

@@ -23,7 +23,9 @@ void UILaunchSkill::Press() {
   Player* p = Player::localPlayer();
   if (p == nullptr) return;
   if (p->currentClass.get() == 2) {
-    PlayerRegistry::of(game()).spellSelect = true;
+    PlayerRegistry& reg = PlayerRegistry::of(game());
+    reg.spellSelect = true;
+    reg.spellSelectOffset = offset();
   } else {
     p->TryUseSpell(offset());
   }

@@ -279,6 +279,7 @@ BossSetup MapObjectReader::boss(const MapPoint& p) {
   b.monster = text(p, "monster", true);
   b.level = integer(p, "level", 1, kMaxLevel, 20);
   b.groupSize = integer(p, "groupSize", 1, 100, 1);
+  b.timerCombat = integer(p, "timerCombat", 0, 3600, 30);
   b.respawnMin = integer(p, "respawnMin", 1, static_cast<std::int32_t>(kMaxSeconds), 600);
   b.respawnMax = integer(p, "respawnMax", 1, static_cast<std::int32_t>(kMaxSeconds), std::max(900, b.respawnMin));
   if (b.respawnMax < b.respawnMin) {

@@ -47,6 +47,7 @@ void ServerBossManager::Start() {
     d.nameShow = s.name;
     d.level = s.level;
     d.groupSize = s.groupSize;
+    d.timerCombat = s.timerCombat;
     d.respawnTimerMin = s.respawnMin;
     d.respawnTimerMax = s.respawnMax + 1;  // the window's last second included
     d.spawnPosition = s.cell.center();
@@ -134,6 +135,18 @@ void ServerBossManager::CallAdds(std::size_t i, ServerMonster& boss, double now)
   b->listBaby.emplace_back(static_cast<Monster&>(*add));
 }
 
+// A boss left alone for timerCombat seconds is whole again and sends its adds away: a fight
+// cannot be won by wearing it down a little at a time.
+void ServerBossManager::RecoverWhenLeftAlone(std::size_t i, ServerMonster& boss, double now) {
+  const BossData& d = listBossData[i];
+  if (d.timerCombat <= 0 || boss.target() != nullptr || now - boss.lastCombatTime() < d.timerCombat) return;
+  if (boss.health() < boss.healthMax()) {
+    boss.setHealth(boss.healthMax());
+    boss.setMana(boss.manaMax());
+  }
+  ClearAdds(i, true);
+}
+
 void ServerBossManager::Update() {
   if (!game().serverActive()) return;
   const double now = NetworkNow::Of(game());
@@ -147,6 +160,7 @@ void ServerBossManager::Update() {
       Rise(i, now);
     } else if (up) {
       CallAdds(i, *m, now);
+      RecoverWhenLeftAlone(i, *m, now);
     }
   }
 }

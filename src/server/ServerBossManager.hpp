@@ -12,8 +12,9 @@ class ServerMonster;
 
 // The world's bosses as the server runs them. Each rises on its spot when the server starts
 // (and after each death, a random time in its respawn window later), drawn at double size and
-// announced to everyone; while it fights it calls in its adds, a few at a time; when it falls
-// its adds go with it and the next rising is drawn.
+// announced to everyone; while it fights it calls in its adds, a few at a time; left alone for
+// a while it is whole again and its adds go; when it falls its adds go with it and the next
+// rising is drawn.
 class ServerBossManager : public BossManager {
  public:
   static constexpr double kAddCorpseSeconds = 5.0;
@@ -39,6 +40,7 @@ class ServerBossManager : public BossManager {
   void Fell(std::size_t i, double now);
   void CallAdds(std::size_t i, ServerMonster& boss, double now);
   void ClearAdds(std::size_t i, bool all);
+  void RecoverWhenLeftAlone(std::size_t i, ServerMonster& boss, double now);
 
   std::vector<Live> live_;
 };

@@ -1,10 +1,12 @@
 #include "server/ServerMonster.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/AOEDamageSkill.hpp"
 #include "data/EntityStats.hpp"
 #include "data/MonsterRewards.hpp"
+#include "data/MonsterSpecies.hpp"
 #include "server/social/PartyRewards.hpp"
 #include "data/ScriptableItem.hpp"
 #include "data/ScriptableLoots.hpp"
@@ -29,15 +31,30 @@ namespace tessera {
 void ServerMonster::configure(const std::string& name, std::int32_t spawnLevel, float respawnSeconds) {
   gameObject().setName(name);
   setLevel(std::max(1, spawnLevel));
-  setHealthMax(EntityStats::HealthMax(level()));
-  attackValue = EntityStats::AttackMedium(level());
-  armorValue = EntityStats::ArmorMedium(level());
-  goldMin = level();
-  goldMax = level() * 3;
+  const MonsterSpecies* species = MonsterSpecies::Find(name);
+  const MonsterSpecies plain;
+  const MonsterSpecies& kind = species != nullptr ? *species : plain;
+  auto scaled = [](std::int32_t value, float factor) {
+    return std::max(1, static_cast<std::int32_t>(std::lround(static_cast<double>(value) * factor)));
+  };
+  setHealthMax(scaled(EntityStats::HealthMax(level()), kind.healthFactor));
+  attackValue = scaled(EntityStats::AttackMedium(level()), kind.attackFactor);
+  armorValue = scaled(EntityStats::ArmorMedium(level()), kind.armorFactor);
+  goldMin = scaled(level(), kind.goldFactor);
+  goldMax = scaled(level() * 3, kind.goldFactor);
+  speedValue = kind.speedValue;
+  aggroDistance = kind.aggroDistance;
+  followDistance = kind.followDistance;
+  moveProbability = kind.moveProbability;
   respawnTime = respawnSeconds > 0.0f ? respawnSeconds : 30.0f;
   deathTime = std::min(deathTime, respawnTime);
-  if (const auto* drops = ScriptableLoots::GetDropForLevel(level())) dropChances = *drops;
-  if (const ScriptableSkill* bite = ScriptableSkill::Find("MonsterBite")) setSkill(Skill::From(*bite));
+  dropChances = kind.dropChances;
+  if (const auto* drops = ScriptableLoots::GetDropForLevel(level())) {
+    dropChances.insert(dropChances.end(), drops->begin(), drops->end());
+  }
+  const ScriptableSkill* attack = kind.skill.get();
+  if (attack == nullptr) attack = ScriptableSkill::Find(std::string_view(kDefaultSkill));
+  if (attack != nullptr) setSkill(Skill::From(*attack));
   setSpeed(speedValue);
   setHealth(healthMax());
   setMana(manaMax());

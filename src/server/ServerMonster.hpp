@@ -18,7 +18,10 @@ class ServerMonster : public Monster {
   static constexpr double kRecoverSeconds = 5.0;
   static constexpr double kRepathSeconds = 0.5;
 
-  // Level-derived stats of the bundled monsters, which the map only names and levels.
+  static constexpr const char* kDefaultSkill = "MonsterBite";
+
+  // Stats from the medium figures of the spawn's level and the species the map names (its
+  // skill, toughness, speed and loot); a name no species has gets the plain figures.
   void configure(const std::string& name, std::int32_t level, float respawnSeconds);
 
   std::int32_t DealDamageAt(Entity* target, std::int32_t amount, float cooldown, std::int32_t divided) override;

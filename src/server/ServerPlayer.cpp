@@ -83,7 +83,8 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
   if (PlayerSyncToOwner* owner = syncToOwner()) {
     owner->experienceSkillList.Clear();
     for (const StoredExperience& e : record.experience) owner->experienceSkillList.Add(Experience{e.level, e.experience});
-    while (owner->spellExtra.size() < kClassCount) owner->spellExtra.Add(0);
+    owner->spellExtra.Clear();
+    for (std::uint8_t learned : record.spellExtra) owner->spellExtra.Add(learned);
     owner->stamina.set(kMaxStamina);
     owner->inventoryBank.Clear();
     for (const StoredItemSlot& b : record.bank) owner->inventoryBank.Add(toSlot(b));
@@ -285,6 +286,9 @@ CharacterRecord ServerPlayer::record() {
     for (std::size_t i = 0; i < r.experience.size() && i < owner->experienceSkillList.size(); ++i) {
       const Experience& e = owner->experienceSkillList[i];
       r.experience[i] = {e.level, e.experience};
+    }
+    for (std::size_t c = 0; c < r.spellExtra.size() && c < owner->spellExtra.size(); ++c) {
+      r.spellExtra[c] = owner->spellExtra[c] != 0 ? 1 : 0;
     }
     r.bank.clear();
     for (const ItemSlot& b : owner->inventoryBank) r.bank.push_back(toStored(b));

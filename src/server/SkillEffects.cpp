@@ -36,6 +36,9 @@ namespace tessera {
 
 namespace {
 
+// How near a shot to a fixed point must pass an entity to hit it (the entity's cell).
+constexpr float kTouchDistance = 1.25f;
+
 std::uint8_t tiles(std::int32_t n) { return static_cast<std::uint8_t>(std::clamp(n, 1, 16)); }
 
 std::int32_t hashOf(const ScriptableSkill& skill) { return GetStableHashCode(skill.name()); }
@@ -175,7 +178,11 @@ ProjectileSkillEffect* SkillEffects::Fire(Entity& caster, const ProjectileShot& 
   const std::int32_t amount = Damage(caster, shot.damage);
   p->onHit = [amount](ProjectileSkillEffect& self, Entity& victim) {
     Entity* by = self.caster();
-    if (by != nullptr && by->CanAttack(victim)) by->DealDamageAt(&victim, amount, 0.0f, 1);
+    if (by == nullptr || !by->CanAttack(victim)) return;
+    // A shot flying to a fixed point hits what it touches, not a target that stepped aside.
+    const bool fixedPoint = self.vector2Target() != Vector2::zero();
+    if (fixedPoint && Vector2::Distance(victim.position2D(), self.transform().position().xy()) > kTouchDistance) return;
+    by->DealDamageAt(&victim, amount, 0.0f, 1);
   };
   return p;
 }

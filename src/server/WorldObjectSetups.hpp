@@ -82,6 +82,7 @@ struct BossSetup {
   Cell cell;
   std::int32_t level = 20;
   std::int32_t groupSize = 1;        // players it is made for
+  std::int32_t timerCombat = 30;     // seconds out of a fight before it recovers; 0 = never
   std::int32_t respawnMin = 600;     // seconds
   std::int32_t respawnMax = 900;
   std::string message;               // told to everyone when it rises

@@ -1,12 +1,15 @@
 #include "world/SkillTemplates.hpp"
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "data/AOEDamageSkill.hpp"
 #include "data/BuffSkill.hpp"
 #include "data/ScriptableSkill.hpp"
 #include "data/SpawnArea.hpp"
+#include "data/TargetDamageSkillSelect.hpp"
 #include "data/TargetProjectileSkill.hpp"
 #include "engine/Animator.hpp"
 #include "engine/CircleCollider2D.hpp"
@@ -87,10 +90,12 @@ std::function<void(GameObject&)> area(std::string name) {
   };
 }
 
-std::function<void(GameObject&)> castEffect(std::string name) {
-  return [name](GameObject& o) {
+// An effect shown on an entity follows it; one shown on a point of the ground has no entity to
+// follow (a follower without one goes at once), so it gets none.
+std::function<void(GameObject&)> castEffect(std::string name, bool follows) {
+  return [name, follows](GameObject& o) {
     sprite(o, name);
-    o.AddComponent<FollowEntity>();
+    if (follows) o.AddComponent<FollowEntity>();
     o.AddComponent<DestroyAfter>().seconds = SkillTemplates::kCastEffectSeconds;
   };
 }
@@ -132,7 +137,10 @@ bool SkillTemplates::Register(Scene& scene) {
     if (!name.empty()) wanted.push_back({name, isNetworked ? AssetIdFor(name) : "", std::move(build)});
   };
   for (const ScriptableSkill* skill : ScriptableSkill::catalogue().all()) {
-    want(skill->animationOnCaseTarget, false, castEffect(skill->animationOnCaseTarget));
+    // These kinds land on a point, so their target effect is shown on the ground.
+    const bool onPoint = dynamic_cast<const TargetDamageSkillSelect*>(skill) != nullptr ||
+                         dynamic_cast<const AOEDamageSkill*>(skill) != nullptr || dynamic_cast<const SpawnArea*>(skill) != nullptr;
+    want(skill->animationOnCaseTarget, false, castEffect(skill->animationOnCaseTarget, !onPoint));
     want(skill->animationOnCaseCaster, false, casterEffect(skill->animationOnCaseCaster));
     if (const auto* volley = dynamic_cast<const TargetProjectileSkill*>(skill)) {
       want(volley->projectile, true, projectile(volley->projectile));
@@ -140,6 +148,9 @@ bool SkillTemplates::Register(Scene& scene) {
     if (const auto* buff = dynamic_cast<const BuffSkill*>(skill)) want(buff->effect, true, buffEffect(buff->effect));
     if (const auto* spawn = dynamic_cast<const SpawnArea*>(skill)) want(spawn->gob, true, area(spawn->gob));
   }
+  // A name the content uses both ways (the shield's cast effect and its buff's effect) is the
+  // networked object: the server spawns it and the client must know it by its asset id.
+  std::stable_partition(wanted.begin(), wanted.end(), [](const ObjectTemplate& t) { return !t.assetId.empty(); });
   TemplateRegistry& registry = scene.templates();
   bool ok = true;
   for (const ObjectTemplate& t : wanted) {

@@ -9,7 +9,9 @@ namespace tessera {
 class Collider2D;
 class WorldTile;
 
-// An area of the scene carrying one zone flag; the server gives the tiles inside it the flag.
+// An area of the scene carrying zone flags (one eZoneType value, which may join several); the
+// server gives the tiles whose point lies inside it those flags, and the client's zone banner
+// names the area after its object.
 class ZoneType : public Component {
  public:
   eZoneType flag = eZoneType::None;

@@ -397,7 +397,8 @@ TEST_F(WindowInventoryTest, EquipSplitAndDrinkThroughTheWindows) {
       const int mx = x - step * 70, my = y - step * 20;
       target().push_back([mx, my] { push(SDL_MOUSEMOTION, mx, my); return true; });
     }
-    target().push_back([x, y] { push(SDL_MOUSEBUTTONUP, x - 420, y - 120); return true; });
+    // Let go over open ground, clear of the class row under the minimap and of the equipment window.
+    target().push_back([x, y] { push(SDL_MOUSEBUTTONUP, x - 300, y - 120); return true; });
     return true;
   });
   then([&] { return slotOf("PotionMana1") < 0; });

@@ -21,6 +21,8 @@
 #include <nlohmann/json.hpp>
 
 #include "frontend/ArtGenerator.hpp"
+#include "frontend/IconArt.hpp"
+#include "frontend/SkillPlayTest.hpp"
 #include "frontend/Screenshot.hpp"
 #include "server/store/PostgresCluster.hpp"
 #include "server/store/Store.hpp"
@@ -132,17 +134,35 @@ int CountColours(const PixelImage& img, int x0, int y0, int x1, int y1, const st
   return n;
 }
 
-std::set<std::uint32_t> ArtColours(const std::string& sprite) {
+std::set<std::uint32_t> ArtColours(const std::string& sprite, int minAlpha = 255) {
   std::set<std::uint32_t> out;
   auto art = ArtGenerator::Generate(sprite);
   if (!art) return out;
   for (int y = 0; y < art->image.height(); ++y) {
     for (int x = 0; x < art->image.width(); ++x) {
       const Color32 c = art->image.at(x, y);
-      if (c.a == 255) out.insert((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+      if (c.a >= minAlpha) out.insert((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
     }
   }
   return out;
+}
+
+// Pixels of the box within `tolerance` on every channel of one of `colours`.
+int NearColours(const PixelImage& img, int x0, int y0, int x1, int y1, const std::set<std::uint32_t>& colours, int tolerance) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y) {
+    for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x) {
+      const Color32 c = img.at(x, y);
+      for (std::uint32_t want : colours) {
+        if (std::abs(c.r - static_cast<int>(want >> 16)) <= tolerance && std::abs(c.g - static_cast<int>((want >> 8) & 255)) <= tolerance &&
+            std::abs(c.b - static_cast<int>(want & 255)) <= tolerance) {
+          ++n;
+          break;
+        }
+      }
+    }
+  }
+  return n;
 }
 
 // The share of a bar's middle row drawn in the fill colour.
@@ -589,6 +609,133 @@ TEST(PlayWindow, DISABLED_MarketStallAndAuctionSalesBetweenTwoClients) {
   EXPECT_EQ(Note("bought_stall", a)["potions"], 11);
   EXPECT_EQ(Note("bought_listing", a)["swords"], 2);
   EXPECT_GE(Note("stall_sold", a)["gold"].get<long>(), 7) << "the stall's price went straight to the seller online";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tessera::test
+
+namespace tessera::test {
+namespace {
+
+// The colours of an icon the interface draws from the content's path.
+std::set<std::uint32_t> IconColours(const std::string& path) {
+  std::set<std::uint32_t> out;
+  auto art = IconArt::Generate(path);
+  if (!art) return out;
+  for (int y = 0; y < art->image.height(); ++y) {
+    for (int x = 0; x < art->image.width(); ++x) {
+      const Color32 c = art->image.at(x, y);
+      if (c.a == 255) out.insert((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+    }
+  }
+  return out;
+}
+
+// Every class casts its three skills through the window (class buttons, a tap on a monster, the
+// attack and spell buttons, a tap on the ground for the Mage) against the real server, and each
+// cast is seen: the projectile, the effect or the burning area drawn where the client has it,
+// the buff's picture in the buff bar, the target's bar falling. The character has learned its
+// extra spells, as the store keeps them across the server's restart.
+TEST(PlayWindow, SkillsOfEveryClassAreCastThroughTheWindowAndSeen) {
+  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_skills CTest entry, under Xvfb";
+  const std::filesystem::path artefacts = std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / "skills";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("skills_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(artefacts);
+  std::filesystem::create_directories(dir);
+  const std::string database = (dir / "world.db").string();
+  auto startServer = [&](const std::string& log) {
+    const int tcp = FreePort(SOCK_STREAM);
+    auto server = std::make_unique<Child>(
+        std::vector<std::string>{(kApps / "tessera-server").string(), "--content", std::string(TESSERA_SOURCE_DIR) + "/content",
+                                 "--database", database, "--secrets", (dir / "secrets.json").string(), "--tcp-port",
+                                 std::to_string(tcp), "--enet-port", std::to_string(FreePort(SOCK_DGRAM)), "--http-port",
+                                 std::to_string(FreePort(SOCK_STREAM))},
+        dir / log);
+    return std::make_pair(std::move(server), tcp);
+  };
+  {
+    // The character is made by its first sign-in.
+    auto [server, tcp] = startServer("server1.txt");
+    ASSERT_TRUE(server->WaitFor(" ready: ", 60.0)) << server->output();
+    Child client({(kApps / "tessera").string(), "--headless", "--address", "127.0.0.1", "--port", std::to_string(tcp),
+                  "--account", "caster", "--preferences", (dir / "preferences.json").string()},
+                 dir / "client1.txt");
+    ASSERT_TRUE(client.WaitFor("in the world", 60.0)) << client.output();
+    client.Stop();
+    server->Stop();
+  }
+  {
+    // What scrolls of the spells would teach, and a few levels to fight the fields with.
+    std::unique_ptr<Store> store = Store::Open(database);
+    const std::optional<Account> account = store->accounts().findByName("caster");
+    ASSERT_TRUE(account.has_value());
+    const std::vector<std::int64_t> ids = store->characters().listForAccount(account->id);
+    ASSERT_EQ(ids.size(), 1u);
+    std::optional<CharacterRecord> record = store->characters().load(ids.front());
+    ASSERT_TRUE(record.has_value());
+    record->spellExtra.fill(1);
+    record->classLevels.fill(10);
+    record->experience[0].level = 10;
+    ASSERT_TRUE(store->characters().save(*record, record->saved + 1));
+  }
+  // The world is alive and a crowd of monsters may win a fight; a person would try again, and so
+  // does this test, once.
+  int code = -1;
+  std::string transcript;
+  for (int attempt = 0; attempt < 2 && code != 0; ++attempt) {
+    if (attempt > 0) std::printf("first session failed, trying once more:\n%s\n", transcript.c_str());
+    std::filesystem::remove_all(artefacts);
+    auto [server, tcp] = startServer("server" + std::to_string(attempt + 2) + ".txt");
+    ASSERT_TRUE(server->WaitFor(" ready: ", 60.0)) << server->output();
+    Child client({(kApps / "tessera").string(), "--address", "127.0.0.1", "--port", std::to_string(tcp), "--account", "caster",
+                  "--preferences", (dir / "preferences.json").string(), "--skill-test", artefacts.string(), "--width", "960",
+                  "--height", "540"},
+                 dir / "client2.txt");
+    code = client.Wait(300.0);
+    transcript = client.output();
+    server->Stop();
+    transcript += "\n--- server\n" + server->output();
+  }
+  ASSERT_EQ(code, 0) << transcript;
+
+  for (const SkillPlayTest::Cast& cast : SkillPlayTest::Casts()) {
+    SCOPED_TRACE(cast.moment);
+    const nlohmann::json note = Note(cast.moment, artefacts);
+    ASSERT_TRUE(note.is_object()) << transcript;
+    const PixelImage shot = Shot(note);
+    ASSERT_FALSE(shot.empty());
+    const int ppu = std::max(8, static_cast<int>(note["pixelsPerUnit"].get<float>()));
+    switch (cast.sign) {
+      case SkillPlayTest::Sign::Object: {
+        ASSERT_TRUE(note["sprite"].is_string()) << note.dump();
+        const int x = static_cast<int>(note["shownAt"]["x"].get<float>()), y = static_cast<int>(note["shownAt"]["y"].get<float>());
+        // The art's exact colours (an effect over a monster or fading out keeps a few), or for
+        // art drawn see-through on the ground, its colours a little mixed with the ground's.
+        const std::string sprite = note["sprite"].get<std::string>();
+        const int exact = CountColours(shot, x - 2 * ppu, y - 2 * ppu, x + 2 * ppu, y + 2 * ppu, ArtColours(sprite));
+        const int near = NearColours(shot, x - 2 * ppu, y - 2 * ppu, x + 2 * ppu, y + 2 * ppu, ArtColours(sprite, 200), 24);
+        EXPECT_TRUE(exact >= 3 || near >= 6) << note["shown"] << " drawn where the client has it (" << exact << " exact, "
+                                             << near << " near)\n" << note.dump();
+        break;
+      }
+      case SkillPlayTest::Sign::Buff: {
+        ASSERT_TRUE(note["buffSlot"].is_object()) << note.dump();
+        const auto& r = note["buffSlot"];
+        EXPECT_GE(CountColours(shot, static_cast<int>(r["x"].get<float>()), static_cast<int>(r["y"].get<float>()),
+                               static_cast<int>(r["x"].get<float>() + r["w"].get<float>()),
+                               static_cast<int>(r["y"].get<float>() + r["h"].get<float>()), IconColours(note["buffImage"].get<std::string>())),
+                  20)
+            << "the buff's picture in the buff bar\n" << note.dump();
+        break;
+      }
+      case SkillPlayTest::Sign::TargetHurt:
+        ASSERT_TRUE(note["targetHealth"].is_object()) << note.dump();
+        EXPECT_LT(BarFill(shot, note["targetHealth"], {196, 48, 48, 255}), 0.98) << "the target's bar fell";
+        break;
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -1,6 +1,8 @@
 // The client binaries, started as processes against the stand-in server on a loopback port.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,10 +155,9 @@ class RealServer {
   pid_t pid_ = -1;
 };
 
-// A soak against the real rules: one to four minutes, as many deaths and walks back as the
-// fights take, too long for the sanitizer build's time limit. Run it by hand with
-// --gtest_also_run_disabled_tests --gtest_filter='*RealServer*'.
-TEST(ClientBinaryTest, DISABLED_TheDemoPlaysTheWholeSliceAgainstTheRealServer) {
+// The headless demo against the real server binary, `runs` times in a row on one server, each
+// run a new character; every run must play the whole slice and exit 0.
+void PlayTheDemoAgainstTheRealServer(int runs) {
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("client_e2e_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -164,16 +165,31 @@ TEST(ClientBinaryTest, DISABLED_TheDemoPlaysTheWholeSliceAgainstTheRealServer) {
     RealServer server(dir);
     ASSERT_TRUE(server.WaitReady(60.0)) << server.output();
     LoopbackWorld idle;  // nothing to serve in this process; the helper only needs something to tick
-    Finished f = RunWhileServing(idle, {kApps + "tessera", "--headless", "--demo", "--address", "127.0.0.1", "--port",
-                                        std::to_string(server.tcp), "--account", "demohero", "--time-limit", "200"},
-                                 240.0);
-    EXPECT_EQ(f.exitCode, 0) << f.output << "\n" << server.output();
-    for (const char* step : {"entered the world as", "walked to", "the server confirmed the target", "is dead",
-                             "picked up the loot", "demo complete"}) {
-      EXPECT_NE(f.output.find(step), std::string::npos) << step << "\n" << f.output;
+    for (int run = 0; run < runs; ++run) {
+      SCOPED_TRACE("run " + std::to_string(run + 1) + " of " + std::to_string(runs));
+      Finished f = RunWhileServing(idle, {kApps + "tessera", "--headless", "--demo", "--address", "127.0.0.1", "--port",
+                                          std::to_string(server.tcp), "--account", "demohero" + std::to_string(run),
+                                          "--time-limit", "200"},
+                                   240.0);
+      EXPECT_EQ(f.exitCode, 0) << f.output << "\n" << server.output();
+      for (const char* step : {"entered the world as", "walked to", "the server confirmed the target", "is dead",
+                               "picked up the loot", "demo complete"}) {
+        EXPECT_NE(f.output.find(step), std::string::npos) << step << "\n" << f.output;
+      }
+      if (::testing::Test::HasFailure()) break;
     }
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST(ClientBinaryTest, TheDemoPlaysTheWholeSliceAgainstTheRealServer) { PlayTheDemoAgainstTheRealServer(1); }
+
+// Twenty runs in a row (TESSERA_DEMO_RUNS to change it): minutes, so it runs from the CTest
+// label "soak" (./run soak), not with the other tests.
+TEST(ClientBinaryTest, DISABLED_TheDemoPassesRunAfterRunAgainstTheRealServer) {
+  const char* set = std::getenv("TESSERA_DEMO_RUNS");
+  const int runs = set != nullptr && std::atoi(set) > 0 ? std::atoi(set) : 20;
+  PlayTheDemoAgainstTheRealServer(runs);
 }
 
 TEST(ClientBinaryTest, BadOptionsAreRefusedWithoutStarting) {

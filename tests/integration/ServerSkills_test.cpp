@@ -24,6 +24,11 @@
 #include "server/ServerWorld.hpp"
 #include "server/TempDir.hpp"
 #include "server/WorldMap.hpp"
+#include "data/AOEDamageSkill.hpp"
+#include "data/TargetProjectileSkill.hpp"
+#include "engine/Animator.hpp"
+#include "server/SkillEffects.hpp"
+#include "world/BuffSkillEffect.hpp"
 #include "world/MovementManager.hpp"
 #include "world/ProjectileSkillEffect.hpp"
 #include "world/SpawnedArea.hpp"
@@ -186,25 +191,130 @@ TEST_F(ServerSkills, AWarriorsAreaSkillHitsEveryoneAroundIt) {
   EXPECT_GT(player->skills[1].cooldownEnd, 0.0);
 }
 
-TEST_F(ServerSkills, AHuntersVolleyOfThreeFliesAtThreeMonstersAndSpendsOneArrow) {
+TEST_F(ServerSkills, AHuntersVolleyOfThreeFliesAtThreeOfTheMonstersInRangeAndSpendsOneArrow) {
   play(kHunter, "hunter");
   Cell c = here();
   ServerMonster& a = bring(0, {c.x + 4, c.y});
-  ServerMonster& b = bring(1, {c.x + 4, c.y + 1});
-  ServerMonster& d = bring(2, {c.x + 5, c.y});
+  std::vector<ServerMonster*> around = {&a, &bring(1, {c.x + 4, c.y + 1}), &bring(2, {c.x + 5, c.y}),
+                                        &bring(3, {c.x + 5, c.y - 1})};
+  for (ServerMonster* m : around) m->armorValue = 0;  // what an arrow brings is what it takes
+  auto hurtOnes = [&] {
+    std::vector<ServerMonster*> out;
+    for (ServerMonster* m : around) {
+      if (hurt(*m)) out.push_back(m);
+    }
+    return out;
+  };
   const std::int32_t before = arrows();
   ASSERT_GT(before, 0) << "a new character is given arrows";
   target(a);
+  const auto* volley = dynamic_cast<const TargetProjectileSkill*>(ScriptableSkill::Find(std::string_view("Hunter")));
+  ASSERT_NE(volley, nullptr);
+  ASSERT_EQ(volley->nbTarget, 3);
+  std::int32_t perArrow = 0;
+  onServer([&] { perArrow = SkillEffects::Damage(*player, volley->damage); });
   std::set<std::uint32_t> flying;
+  std::set<std::int32_t> volleySizes;
   as([](Player& p) { p.CmdUseSkill(4); });
   ASSERT_TRUE(until([&] {
     for (auto& [id, identity] : client->client().spawned().all()) {
       if (identity->gameObject().GetComponent<ProjectileSkillEffect>() != nullptr) flying.insert(id);
     }
-    return hurt(a) && hurt(b) && hurt(d);
+    for (auto& [id, identity] : NetworkServer::Of(server->game()).spawned().all()) {
+      if (auto* arrow = identity->gameObject().GetComponent<ProjectileSkillEffect>()) volleySizes.insert(arrow->totalTarget);
+    }
+    return hurtOnes().size() >= 3;
   })) << logs();
+  frames(20);
+  EXPECT_EQ(hurtOnes().size(), 3u) << "three arrows for four monsters in range";
   EXPECT_EQ(flying.size(), 3u) << "the client saw each arrow of the volley";
+  EXPECT_EQ(volleySizes, std::set<std::int32_t>{3}) << "every arrow knows it is one of three";
   EXPECT_EQ(arrows(), before - 1);
+  // Each arrow hits with the skill's whole factor (doubled on a critical): the volley is not one
+  // blow shared among its targets.
+  for (ServerMonster* m : hurtOnes()) {
+    const std::int32_t lost = m->healthMax() - m->health();
+    EXPECT_TRUE(lost == perArrow || lost == 2 * perArrow) << m->gameObject().name() << " lost " << lost << " of " << perArrow;
+  }
+}
+
+// A direction-only shot (the shipped classes have none now, the kind stays) flies in the
+// target's direction to its full range and strikes the first enemy on the way, not the target
+// behind it.
+TEST_F(ServerSkills, ADirectionOnlyShotHitsTheFirstEnemyInItsWay) {
+  play(kHunter, "piercer");
+  Cell c = here();
+  ServerMonster& aimed = bring(0, {c.x + 5, c.y});
+  ServerMonster& inTheWay = bring(1, {c.x + 2, c.y});
+  target(aimed);
+  TargetProjectileSkill piercing = *dynamic_cast<const TargetProjectileSkill*>(ScriptableSkill::Find(std::string_view("Hunter1")));
+  piercing.directionOnly = true;
+  piercing.range = 8;
+  const std::int32_t before = arrows();
+  onServer([&] { ASSERT_TRUE(SkillEffects::Apply(*player, piercing, std::nullopt)); });
+  ASSERT_TRUE(until([&] { return hurt(inTheWay); })) << logs();
+  frames(40);  // the shot would be past the target by now
+  EXPECT_FALSE(hurt(aimed)) << "the shot ended in the first enemy";
+  EXPECT_EQ(arrows(), before - 1);
+}
+
+// A monster whose area skill may go off from afar casts it while it closes in on its target; one
+// that must come near waits until it is in reach.
+TEST_F(ServerSkills, AMonsterCastsItsAreaSkillFromAfarOnlyWhenTheSkillSaysSo) {
+  play(kWarrior, "bait");
+  Cell c = here();
+  auto named = [&](const std::string& name) -> ServerMonster* {
+    for (std::size_t i = 0; i < monsters.size(); ++i) {
+      if (monsters[i]->gameObject().name() == name) return &bring(i, {c.x + 5, c.y});
+    }
+    return nullptr;
+  };
+  ServerMonster* boar = named("Boar");
+  ASSERT_NE(boar, nullptr) << "the fields have boars";
+  const ScriptableSkill* stomp = ScriptableSkill::Find(boar->skill().hash);
+  ASSERT_NE(dynamic_cast<const AOEDamageSkill*>(stomp), nullptr) << "a boar stomps";
+  ASSERT_TRUE(dynamic_cast<const AOEDamageSkill*>(stomp)->launchIfTargetTooFar);
+  ASSERT_TRUE(until([&] { return seenByClient(*boar) != nullptr; })) << logs();
+  auto stomps = [&] {
+    Entity* seen = seenByClient(*boar);
+    Animator* a = seen != nullptr ? seen->gameObject().GetComponentInChildren<Animator>(true) : nullptr;
+    return a != nullptr ? a->TriggerCount(stomp->animationName) : 0;
+  };
+  onServer([&] {
+    boar->followDistance = 64.0f;  // brought far from its spawn, it would walk home at once
+    boar->OnAggro(player);
+  });
+  ASSERT_TRUE(until([&] { return stomps() > 0; }, 5.0)) << logs();
+  EXPECT_GT(ServerWorld::cellOf(*boar).distance(here()), stomp->range) << "it stomped before it was in reach";
+
+  onServer([&] { boar->setTarget(nullptr); });
+
+  // Given an area skill bound to come near (the Warrior's whirl), the next boar walks up first.
+  ServerMonster* walker = nullptr;
+  for (std::size_t i = 0; i < monsters.size() && walker == nullptr; ++i) {
+    if (monsters[i] != boar && monsters[i]->gameObject().name() == "Boar") walker = &bring(i, {c.x, c.y + 5});
+  }
+  ASSERT_NE(walker, nullptr);
+  const ScriptableSkill* whirl = ScriptableSkill::Find(std::string_view("Warrior2"));
+  ASSERT_FALSE(dynamic_cast<const AOEDamageSkill*>(whirl)->launchIfTargetTooFar);
+  onServer([&] {
+    walker->setSkill(Skill::From(*whirl));
+    walker->followDistance = 64.0f;
+    walker->OnAggro(player);
+  });
+  ASSERT_TRUE(until([&] { return seenByClient(*walker) != nullptr; })) << logs();
+  auto whirls = [&] {
+    Entity* seen = seenByClient(*walker);
+    Animator* a = seen != nullptr ? seen->gameObject().GetComponentInChildren<Animator>(true) : nullptr;
+    return a != nullptr ? a->TriggerCount(whirl->animationName) : 0;
+  };
+  int farCasts = 0;
+  ASSERT_TRUE(until([&] {
+    if (ServerWorld::cellOf(*walker).distance(here()) > whirl->range + 1) farCasts += whirls();
+    return whirls() > 0;
+  })) << logs();
+  EXPECT_EQ(farCasts, 0) << "no whirl before it came near";
+  EXPECT_LE(ServerWorld::cellOf(*walker).distance(here()), whirl->range + 1);
 }
 
 TEST_F(ServerSkills, AMagesBoltFliesAndItsBlastLandsWhereThePlayerTapped) {
@@ -272,6 +382,13 @@ TEST_F(ServerSkills, AWarriorsShieldBlocksForItsTimeOnly) {
   learnExtraSpell(kWarrior);
   as([](Player& p) { p.CmdUseSpell(2); });
   ASSERT_TRUE(until([&] { return clientHasBuff("Shield"); })) << logs();
+  auto shieldShown = [&] {
+    for (auto& [id, identity] : client->client().spawned().all()) {
+      if (identity->gameObject().GetComponent<BuffSkillEffect>() != nullptr && identity->gameObject().name() == "ShieldEffect") return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(until(shieldShown, 2.0)) << "the client draws the shield around the warrior";
   ServerMonster& m = bring(0, {here().x + 1, here().y});
   int blocked = 0;
   onServer([&] {

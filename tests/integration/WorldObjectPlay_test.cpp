@@ -349,7 +349,7 @@ TEST_F(WorldObjectPlay, TheTilesTakeTheirFlagsFromTheZoneAreasOfTheScene) {
   EXPECT_EQ(differ, 0u) << "the areas hold exactly the cells the map's rectangles cover";
 }
 
-TEST_F(WorldObjectPlay, TheLichIsUpAtStartCallsItsSkeletonsAndRisesAgainAnnouncedAfterItsWindow) {
+TEST_F(WorldObjectPlay, TheLichIsUpAtStartCallsItsSkeletonsRecoversWhenLeftAloneAndRisesAgainAnnounced) {
   ServerBossManager* bosses = serverObject<ServerBossManager>();
   ASSERT_NE(bosses, nullptr);
   auto lich = std::find_if(bosses->setups.begin(), bosses->setups.end(), [](const BossSetup& b) { return b.monster == "Lich"; });
@@ -385,6 +385,21 @@ TEST_F(WorldObjectPlay, TheLichIsUpAtStartCallsItsSkeletonsAndRisesAgainAnnounce
   }
   for (int i = 0; i < 40; ++i) frame();
   EXPECT_LE(marks->listBaby.size(), static_cast<std::size_t>(lich->maxAdds));
+  // Worn down and left alone, it is whole again after its time out of the fight, its adds gone.
+  {
+    Game::Scope scope(server->game());
+    boss->setHealth(boss->healthMax() / 2);
+  }
+  const Cell nearBoss = Cell::Of(sp->position2D());
+  put(*sp, server->world().startPoints().front().cell);
+  ASSERT_TRUE(until([&] { frame(0.5); return boss->health() == boss->healthMax() && marks->listBaby.empty(); }, 60.0)) << logs();
+  EXPECT_GE(now() - boss->lastCombatTime(), lich->timerCombat);
+  put(*sp, nearBoss);
+  {
+    Game::Scope scope(server->game());
+    boss->OnAggro(sp);
+  }
+  ASSERT_TRUE(until([&] { return !marks->listBaby.empty(); }, 60.0)) << logs();
   Ref<Monster> firstAdd = marks->listBaby.front();
   {
     Game::Scope scope(server->game());

@@ -14,6 +14,9 @@
 #include "player/HudNpcWindows.hpp"
 #include "player/NpcServiceCatalogue.hpp"
 #include "player/PlayerRegistry.hpp"
+#include "data/Buff.hpp"
+#include "data/BuffSkill.hpp"
+#include "player/UIBuffs.hpp"
 #include "player/UIHealthMana.hpp"
 #include "player/UIInGameName.hpp"
 #include "player/UIRespawn.hpp"
@@ -64,6 +67,39 @@ TEST_F(HudTest, OwnBarsShowHealthStaminaLevelAndGold) {
   WorldRegistry::of(solo.game()).localPlayer.reset();
   Frame();
   EXPECT_FALSE(hud->Root("Bars")->activeSelf()) << "no local player, no bars";
+}
+
+// One slot per buff, in the order the server lists them, its bar at the time gone; a permanent
+// buff's bar stays empty; no local player, no bar.
+TEST_F(HudTest, TheBuffBarShowsOneSlotPerBuffWithItsTimeGone) {
+  Player& p = solo.player();
+  UIBuffs& bar = widget<UIBuffs>();
+  Frame();
+  EXPECT_EQ(bar.shown(), 0u);
+  const auto& shield = dynamic_cast<const BuffSkill&>(*ScriptableSkill::Find(std::string_view("Shield")));
+  const auto& banner = dynamic_cast<const BuffSkill&>(*ScriptableSkill::Find(std::string_view("GuildBanner")));
+  const double now = p.networkTime();
+  p.buffs.Add(Buff::Make(0, shield, 1, now - 2.0));  // 6 s, 2 of them gone
+  p.buffs.Add(Buff::Make(0, banner, 1, now));
+  Frame();
+  ASSERT_EQ(bar.shown(), 2u);
+  const UIBuffSlot& timed = *bar.slots[0].get();
+  EXPECT_EQ(timed.image->sprite, shield.image);
+  EXPECT_FLOAT_EQ(timed.slider->maxValue(), 6.0f);
+  EXPECT_NEAR(timed.slider->value(), 2.0f, 0.2f);
+  const UIBuffSlot& permanent = *bar.slots[1].get();
+  EXPECT_EQ(permanent.image->sprite, banner.image);
+  EXPECT_FLOAT_EQ(permanent.slider->maxValue(), 1.0f);
+  EXPECT_FLOAT_EQ(permanent.slider->value(), 0.0f);
+  EXPECT_FALSE(bar.slots[2]->gameObject().activeSelf());
+  p.buffs.RemoveAt(0);
+  Frame();
+  ASSERT_EQ(bar.shown(), 1u);
+  EXPECT_EQ(bar.slots[0]->image->sprite, banner.image) << "the slots follow the list";
+  EXPECT_FALSE(bar.slots[1]->gameObject().activeSelf());
+  WorldRegistry::of(solo.game()).localPlayer.reset();
+  Frame();
+  EXPECT_FALSE(hud->Root("Buffs")->activeSelf());
 }
 
 // Against a server: the frame follows the replicated target, the respawn button sends its command.

@@ -88,6 +88,7 @@ struct CharacterRecord {
   std::string name;
   std::uint8_t currentClass = 0;
   std::array<std::int32_t, kClassCount> classLevels{1, 1, 1, 1};
+  std::array<std::uint8_t, kClassCount> spellExtra{};  // 1: the class's extra spell is learned
   std::array<StoredExperience, kExperienceTypeCount> experience{};
   std::vector<StoredItemSlot> equipment;
   std::vector<StoredItemSlot> inventory;

@@ -227,9 +227,9 @@ bool CharacterStore::writePlaceIfOlder(const CharacterRecord& r) {
 void CharacterStore::writeProgress(const CharacterRecord& r) {
   for (int c = 0; c < kClassCount; ++c) {
     db_.query(
-        "INSERT INTO character_classes (character_id, class_index, level) VALUES (?, ?, ?) "
-        "ON CONFLICT (character_id, class_index) DO UPDATE SET level = excluded.level",
-        {r.id, c, r.classLevels[c]});
+        "INSERT INTO character_classes (character_id, class_index, level, spell_extra) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (character_id, class_index) DO UPDATE SET level = excluded.level, spell_extra = excluded.spell_extra",
+        {r.id, c, r.classLevels[c], r.spellExtra[c] != 0 ? 1 : 0});
   }
   for (int t = 0; t < kExperienceTypeCount; ++t) {
     db_.query(
@@ -307,10 +307,13 @@ std::optional<CharacterRecord> CharacterStore::loadByName(std::string_view name)
 }
 
 void CharacterStore::loadProgress(CharacterRecord& r) {
-  SqlRows classes = db_.query("SELECT class_index, level FROM character_classes WHERE character_id = ?", {r.id});
+  SqlRows classes =
+      db_.query("SELECT class_index, level, spell_extra FROM character_classes WHERE character_id = ?", {r.id});
   for (std::size_t i = 0; i < classes.size(); ++i) {
     int c = classes.int32(i, 0);
-    if (IsValidClassIndex(c)) r.classLevels[c] = classes.int32(i, 1);
+    if (!IsValidClassIndex(c)) continue;
+    r.classLevels[c] = classes.int32(i, 1);
+    r.spellExtra[c] = classes.int32(i, 2) != 0 ? 1 : 0;
   }
   SqlRows tracks = db_.query("SELECT track, level, experience FROM character_experience WHERE character_id = ?", {r.id});
   for (std::size_t i = 0; i < tracks.size(); ++i) {

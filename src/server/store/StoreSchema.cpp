@@ -539,6 +539,11 @@ CREATE TABLE character_boosts (
 );
 )sql";
 
+// A learned extra spell is kept with its class.
+constexpr std::string_view kSpellExtra = R"sql(
+ALTER TABLE character_classes ADD COLUMN spell_extra INTEGER NOT NULL DEFAULT 0 CHECK (spell_extra IN (0, 1));
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dialect) {
@@ -552,6 +557,7 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {7, kSqliteStallsAuctions},
       {8, kSqliteEconomy},
       {9, kSqliteGifts},
+      {10, kSpellExtra},
   };
   static const std::vector<Migration> postgres = {
       {1, kPostgresAccounts},
@@ -563,6 +569,7 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {7, kPostgresStallsAuctions},
       {8, kPostgresEconomy},
       {9, kPostgresGifts},
+      {10, kSpellExtra},
   };
   return dialect == SqlConnection::Dialect::Postgres ? postgres : sqlite;
 }

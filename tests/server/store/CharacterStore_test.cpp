@@ -20,6 +20,7 @@ namespace {
 CharacterRecord Generation(CharacterRecord base, std::int32_t g, std::size_t slots) {
   base.currentClass = static_cast<std::uint8_t>(g % 4);
   for (int c = 0; c < kClassCount; ++c) base.classLevels[c] = g + c;
+  for (int c = 0; c < kClassCount; ++c) base.spellExtra[c] = static_cast<std::uint8_t>((g + c) % 2);
   for (int t = 0; t < kExperienceTypeCount; ++t) base.experience[t] = {static_cast<std::uint32_t>(g), g * 1000LL + t};
   auto level = static_cast<std::uint32_t>(g);
   base.equipment.assign(9, StoredItemSlot{g, 1, level, 2, true, 3, g * 10LL});
