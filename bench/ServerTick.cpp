@@ -14,6 +14,8 @@
 #include "engine/Scene.hpp"
 #include "net/AppVersion.hpp"
 #include "net/GameSerializers.hpp"
+#include "net/CharacterCreateMsg.hpp"
+#include "net/CharacterLobbyMsg.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "netcode/NetworkIdentity.hpp"
@@ -38,6 +40,9 @@ struct SimulatedClient {
     auth->passwordSalt = "TesseraLocalSalt";
     NetworkClient& c = NetworkClient::Of(*game);
     c.SetAuthenticator(std::move(auth));
+    // A new account names its character in the lobby: the bench client takes its account's name.
+    c.RegisterHandler<CharacterLobbyMsg>(
+        [&c, account](NetworkConnection&, const CharacterLobbyMsg&) { c.Send(CharacterCreateMsg{account}); });
     c.Connect(std::make_unique<TcpClientTransport>(), "127.0.0.1", port);
   }
   void tick() {

@@ -224,6 +224,13 @@ put_obstacle(GX0, GY0, GX1, GY0 + 1, ROCK)
 clear_obstacle(54, GY0, 56, GY0 + 1)
 marker("PvpGuildZone", "Guild arena", GX0, GY0 + 1, GX1 - GX0, GY1 - GY0 - 1)
 
+# The market's stall places south of the square, each with the NPC behind its counter who rents
+# it out (content/npcs/services.json names the place each one serves).
+for index, (x, y) in enumerate([(15, 49), (23, 50)]):
+    keeper = "Stall Merchant" + ("" if index == 0 else f" {index + 1}")
+    add_object("NpcSpawn", keeper, x, y - 1, npc=keeper)
+    add_object("MerchantPlace", f"Market stall {index + 1}", x, y, index=index)
+
 
 def clear_around_points():
     """Scattered rocks and trees never bury a placed point or its four neighbours."""

@@ -5,6 +5,7 @@
 
 #include "frontend/ArtPainter.hpp"
 #include "frontend/IconArt.hpp"
+#include "frontend/MarketArt.hpp"
 #include "frontend/WorldObjectArt.hpp"
 
 namespace tessera {
@@ -732,6 +733,7 @@ std::vector<GeneratedSprite> ArtGenerator::Objects() {
   out.push_back(sprite("Objects/Chest", chestSprite(false)));
   out.push_back(sprite("Objects/ChestOpen", chestSprite(true)));
   for (GeneratedSprite& s : WorldObjectArt::Sprites()) out.push_back(std::move(s));
+  for (GeneratedSprite& s : MarketArt::Sprites()) out.push_back(std::move(s));
   return out;
 }
 

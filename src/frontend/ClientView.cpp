@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -161,11 +162,16 @@ void ClientView::DrawInterface() {
   if (login == nullptr || client_.inWorld()) return;
   Game::Scope scope(client_.game());
   NetworkManagerMMO& manager = client_.manager();
+  // The lobby's creation panel is the screen now.
+  if (manager.state == NetworkState::Lobby && NetworkClient::Of(client_.game()).active()) return;
   const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.4f}, ImGuiCond_Always, {0.5f, 0.5f});
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove;
-  if (ImGui::Begin("Tessera", nullptr, flags)) {
+  const bool open = ImGui::Begin("Tessera", nullptr, flags);
+  // Over the game's windows, which are stacked anew every frame.
+  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  if (open) {
     ImGui::SetWindowFontScale(client_.services().hud().scale());
     ImGui::TextUnformatted("Choose a server");
     std::string& selected = UILogin::serverSelected();

@@ -9,12 +9,13 @@
 #include "economy/MarketCalls.hpp"
 #include "economy/MarketRegistry.hpp"
 #include "engine/Button.hpp"
-#include "engine/Camera.hpp"
+#include "engine/CanvasGroup.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/InputField.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/StableHash.hpp"
+#include "engine/UIScale.hpp"
 #include "frontend/FrontendApp.hpp"
 #include "frontend/PlayInput.hpp"
 #include "player/InventoryWindows.hpp"
@@ -23,7 +24,9 @@
 #include "player/PlayerSyncToOwner.hpp"
 #include "player/UIInventoryPopup.hpp"
 #include "player/UIInventoryPopupSplit.hpp"
+#include "player/HudCanvas.hpp"
 #include "ui/ClientApp.hpp"
+#include "ui/ClientServices.hpp"
 #include "ui/MarketCanvas.hpp"
 #include "ui/UIAuctionHouseBuy.hpp"
 #include "ui/UIAuctionHouseSell.hpp"
@@ -83,16 +86,38 @@ void MarketPlayTest::Fail(const std::string& why) {
 
 void MarketPlayTest::Then(const std::string& said, Step step) { steps_.emplace_back(said, std::move(step)); }
 
-// Through the game's own camera, the one a tap is read with.
+bool MarketPlayTest::Clickable(Vector2 world) {
+  const Vector2 at = app_.camera().WorldToScreen(world);
+  const float w = static_cast<float>(app_.window().pixelWidth()), h = static_cast<float>(app_.window().pixelHeight());
+  const float margin = 24.0f * client_.services().hud().scale();
+  if (at.x < margin || at.y < margin || at.x > w - margin || at.y > h - margin) return false;
+  const UIScale& scale = UIScale::of(client_.game());
+  for (const auto& object : client_.game().scene().objects()) {
+    const GameObject& o = *object;
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    if (rt == nullptr || !o.activeInHierarchy() || o.destroyRequested()) continue;
+    const Transform* parent = o.transform().parent();
+    if (parent != nullptr && parent->gameObject().GetComponentInParent<RectTransform>() != nullptr) continue;
+    if (const auto* group = o.GetComponent<CanvasGroup>(); group != nullptr && !group->blocksPointer) continue;
+    const Rect r = scale.DrawnRect(*rt);
+    const float top = h - r.y - r.height;
+    if (at.x >= r.x - margin && at.x <= r.x + r.width + margin && at.y >= top - margin && at.y <= top + r.height + margin) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// As a person taps toward where they go: the farthest point on the way that is on screen and
+// clear of the windows (a goal far off is reached in a few walks).
 void MarketPlayTest::ClickWorld(Vector2 world) {
   Player* me = Player::localPlayer();
-  const Camera* cam = me != nullptr ? me->cam.get() : nullptr;
-  if (cam == nullptr || cam->pixelHeight <= 0.0f) return input_->ClickWorld(world);
-  const Vector3 centre = cam->transform().position();
-  const float pixelsPerUnit = cam->pixelHeight / (2.0f * cam->orthographicSize);
-  const float x = cam->pixelWidth * 0.5f + (world.x - centre.x) * pixelsPerUnit;
-  const float y = cam->pixelHeight * 0.5f + (world.y - centre.y) * pixelsPerUnit;
-  input_->ClickScreen({x, cam->pixelHeight - y});
+  if (me == nullptr) return;
+  const Vector2 from = me->position2D();
+  for (float t = 1.0f; t > 0.05f; t -= 0.1f) {
+    const Vector2 at = from + (world - from) * t;
+    if (Clickable(at)) return input_->ClickWorld(at);
+  }
 }
 
 bool MarketPlayTest::Click(GameObject* widget) { return widget != nullptr && input_->ClickWidget(*widget); }

@@ -47,6 +47,8 @@ class MarketPlayTest {
   void Then(const std::string& said, Step step);
   bool Click(GameObject* widget);
   void ClickWorld(Vector2 world);
+  // Whether a tap there reaches the world: on screen and clear of every window.
+  bool Clickable(Vector2 world);
   bool StandingStill();
   bool ClickPath(const std::string& path);
   Entity* FindNpc(const std::string& name);

@@ -14,6 +14,7 @@
 #include "engine/Toggle.hpp"
 #include "engine/UIScale.hpp"
 #include "frontend/FrontendApp.hpp"
+#include "player/Player.hpp"
 #include "ui/ClientApp.hpp"
 
 namespace tessera {
@@ -25,7 +26,7 @@ constexpr std::size_t kMaxScriptBytes = 256 * 1024;
 const std::vector<std::pair<std::string, std::size_t>> kVerbs = {
     {"wait-world", 0}, {"wait-offline", 0}, {"frames", 1},      {"key", 1},         {"click", 1},
     {"expect-shown", 2}, {"print-toggle", 1}, {"print-rect", 1}, {"screenshot", 1}, {"quit", 0},
-    {"wait-shown", 1},   {"print-text", 1}};
+    {"wait-shown", 1},   {"print-text", 1},   {"type", 1},       {"print-player", 0}};
 
 // What a person sees: active, and no canvas group on the way up made it transparent.
 bool Shown(const GameObject& o) {
@@ -142,6 +143,14 @@ void ScriptedInput::PushKey(const std::string& name) {
   }
 }
 
+void ScriptedInput::PushText(const std::string& text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.common.timestamp = SDL_GetTicks();
+  SDL_strlcpy(e.text.text, text.c_str(), sizeof(e.text.text));
+  SDL_PushEvent(&e);
+}
+
 void ScriptedInput::Step(FrontendApp& app, ClientApp& client, double deltaSeconds, const Say& say) {
   if (finished_) return;
   if (commands_.empty()) {
@@ -180,6 +189,16 @@ bool ScriptedInput::Run(const Command& c, FrontendApp& app, ClientApp& client, c
   }
   if (c.verb == "key") {
     PushKey(c.args[0]);
+    return true;
+  }
+  if (c.verb == "type") {
+    // The rest of the line, as one person's typing of it.
+    PushText(c.line.substr(c.line.find(c.args[0])));
+    return true;
+  }
+  if (c.verb == "print-player") {
+    const Player* me = client.localPlayer();
+    say(me == nullptr ? std::string("player none") : "player " + me->nameShow.get() + " level " + std::to_string(me->level()));
     return true;
   }
   if (c.verb == "quit") {

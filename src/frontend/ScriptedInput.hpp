@@ -29,6 +29,8 @@ class Scene;
 //   print-text PATH           prints "text PATH <the text of its first Text>"
 //   print-toggle PATH         prints "toggle PATH on|off"
 //   print-rect PATH           prints "rect PATH x y w h" (drawn, window pixels, top-left origin)
+//   type TEXT                 types the rest of the line into the focused field (at most 31 bytes)
+//   print-player              prints "player NAME level N" of the local player, or "player none"
 //   screenshot FILE           saves the next frame as PNG
 //   quit                      ends the program
 // Every step prints "step N: <line>"; a failure prints "script failed: why" and quits.
@@ -58,6 +60,7 @@ class ScriptedInput {
   void Fail(const std::string& why, FrontendApp& app, const Say& say);
   void PushClick(FrontendApp& app, float x, float y);
   void PushKey(const std::string& name);
+  void PushText(const std::string& text);
 
   std::deque<Command> commands_;
   std::size_t done_ = 0;

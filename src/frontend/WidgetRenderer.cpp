@@ -1,6 +1,7 @@
 #include "frontend/WidgetRenderer.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/Button.hpp"
+#include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/Game.hpp"
 #include "engine/Image.hpp"
@@ -105,10 +107,7 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   scale.screen = {ImGui::GetIO().DisplaySize.x * walk.density, static_cast<float>(pixelHeight)};
   walk.scale = scale.interfaceScale();
   walk.fontScale = scale.FontPixels(1.0f);
-  std::vector<GameObject*> roots;
-  for (const auto& o : game.scene().objects()) {
-    if (o->activeInHierarchy() && !o->destroyRequested() && isRoot(*o)) roots.push_back(o.get());
-  }
+  std::vector<GameObject*> roots = stackedRoots(game);
   for (GameObject* root : roots) {
     // A window hidden by its canvas group is neither drawn nor in the way of a tap.
     const float inherited = InheritedAlpha(*root);
@@ -128,12 +127,17 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
     std::string id = "##ui" + std::to_string(root->instanceId());
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                              ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing;
+                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
+                             ImGuiWindowFlags_NoBringToFrontOnFocus;
     // Texts that only inform (popups, floating lines) let taps through to the world.
     if (const auto* group = root->GetComponent<CanvasGroup>(); group != nullptr && !group->blocksPointer) {
       flags |= ImGuiWindowFlags_NoInputs;
     }
-    if (ImGui::Begin(id.c_str(), nullptr, flags)) {
+    const bool open = ImGui::Begin(id.c_str(), nullptr, flags);
+    // Windows stack in the order they are walked, not in the order they first appeared or
+    // were last clicked: the pointer then finds the one drawn on top.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (open) {
       walk.draw = ImGui::GetWindowDrawList();
       ImGui::SetWindowFontScale(walk.fontScale);  // checkboxes, sliders and fields grow too
       walk.alpha = 1.0f;
@@ -161,6 +165,31 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   Game::Scope scope(game);
   for (auto& action : walk.actions) action();
   stats_.actions = static_cast<int>(walk.actions.size());
+}
+
+std::vector<GameObject*> WidgetRenderer::stackedRoots(Game& game) {
+  struct Entry {
+    std::int32_t order;
+    std::uint64_t shown;
+    GameObject* root;
+  };
+  std::vector<Entry> entries;
+  std::unordered_map<std::uint64_t, std::uint64_t> stillShown;
+  for (const auto& o : game.scene().objects()) {
+    if (!o->activeInHierarchy() || o->destroyRequested() || !isRoot(*o)) continue;
+    auto it = shownAt_.find(o->instanceId());
+    const std::uint64_t shown = it != shownAt_.end() ? it->second : ++showings_;
+    stillShown.emplace(o->instanceId(), shown);
+    entries.push_back({Canvas::OrderOf(*o), shown, o.get()});
+  }
+  shownAt_.swap(stillShown);
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.order != b.order ? a.order < b.order : a.shown < b.shown;
+  });
+  std::vector<GameObject*> roots;
+  roots.reserve(entries.size());
+  for (const Entry& e : entries) roots.push_back(e.root);
+  return roots;
 }
 
 void WidgetRenderer::drawNode(GameObject& object, Walk& walk) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 struct ImDrawList;
@@ -28,6 +29,10 @@ class WorldRenderer;
 // borderless ImGui window over exactly its rectangle, so ImGui claims the pointer over the
 // interface and leaves the world the rest. Actions run after the whole tree is drawn, because
 // an action may close windows or rebuild lists in the middle of the walk.
+//
+// Roots stack by their canvas order (Canvas::OrderOf), then by when they were last shown: a
+// window opened now goes over those already open, and the stack holds still while it stays
+// open, whatever is clicked.
 class WidgetRenderer {
  public:
   struct Stats {
@@ -52,6 +57,8 @@ class WidgetRenderer {
  private:
   struct Walk;
   struct Box;
+  // The active roots, bottom of the stack first.
+  std::vector<GameObject*> stackedRoots(Game& game);
   void drawNode(GameObject& object, Walk& walk);
   void drawWidgets(GameObject& object, Walk& walk);
   bool drawPanel(const Panel& panel, const Box& box, Walk& walk);
@@ -66,6 +73,9 @@ class WidgetRenderer {
   WorldRenderer& sprites_;
   Painter painter_;
   Stats stats_;
+  // Root instance id -> when it was last shown (a count of showings); only roots shown now.
+  std::unordered_map<std::uint64_t, std::uint64_t> shownAt_;
+  std::uint64_t showings_ = 0;
 };
 
 }  // namespace tessera

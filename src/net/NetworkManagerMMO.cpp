@@ -5,6 +5,8 @@
 #include "engine/Image.hpp"
 #include "engine/Text.hpp"
 #include "net/CharacterCreateFinishMsg.hpp"
+#include "net/CharacterCreateMsg.hpp"
+#include "net/CharacterLobbyMsg.hpp"
 #include "net/ClearTokenMsg.hpp"
 #include "net/ErrorMsg.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
@@ -47,6 +49,7 @@ void NetworkManagerMMO::OnDestroy() {
     c->handlers().Unregister<ErrorMsg>();
     c->handlers().Unregister<ClearTokenMsg>();
     c->handlers().Unregister<CharacterCreateFinishMsg>();
+    c->handlers().Unregister<CharacterLobbyMsg>();
   }
   if (authenticator_ != nullptr) authenticator_->setManager(nullptr);
   authenticator_ = nullptr;
@@ -92,6 +95,8 @@ void NetworkManagerMMO::RegisterClientHandlers() {
   c.RegisterHandler<ClearTokenMsg>([this](NetworkConnection&, const ClearTokenMsg& m) { OnClearToken(m); }, false);
   c.RegisterHandler<CharacterCreateFinishMsg>(
       [this](NetworkConnection&, const CharacterCreateFinishMsg& m) { OnCharacterCreateFinish(m); }, true);
+  c.RegisterHandler<CharacterLobbyMsg>([this](NetworkConnection&, const CharacterLobbyMsg& m) { OnCharacterLobby(m); },
+                                       true);
 }
 
 void NetworkManagerMMO::StopClient() { client().Disconnect(); }
@@ -114,6 +119,11 @@ void NetworkManagerMMO::Quit() {
 
 bool NetworkManagerMMO::IsAllowedCharacterName(std::string_view name) const {
   return NetworkAuthenticatorMMO::IsPlainName(name, characterNameMaxLength);
+}
+
+bool NetworkManagerMMO::RequestCharacterCreate(std::string_view name) {
+  if (state != NetworkState::Lobby || !IsAllowedCharacterName(name)) return false;
+  return client().Send(CharacterCreateMsg{std::string(name)});
 }
 
 void NetworkManagerMMO::AcceptTerms() {
@@ -154,6 +164,8 @@ void NetworkManagerMMO::OnServerError(const ErrorMsg& message) {
     if (panel) panel->SetActive(true);
   } else {
     ShowPopup(message.text);
+    // In the lobby the refusal concerns the name just tried: the panel says it beside the field.
+    if (state == NetworkState::Lobby && uiCharacterCreation) uiCharacterCreation->ShowRefusal(message.text);
   }
   if (message.causesDisconnect) ForgetTokenAndStop();
 }
@@ -169,6 +181,17 @@ void NetworkManagerMMO::ForgetTokenAndStop() {
 
 void NetworkManagerMMO::OnCharacterCreateFinish(const CharacterCreateFinishMsg&) {
   if (uiCharacterCreation) uiCharacterCreation->Hide();
+}
+
+void NetworkManagerMMO::OnCharacterLobby(const CharacterLobbyMsg&) {
+  state = NetworkState::Lobby;
+  if (!characterToCreate.empty()) {
+    if (!RequestCharacterCreate(characterToCreate)) {
+      game().log().warn("The character name '" + characterToCreate + "' is not allowed; the lobby waits for another");
+    }
+    return;
+  }
+  if (uiCharacterCreation) uiCharacterCreation->Show();
 }
 
 void NetworkManagerMMO::OnClientAuthenticated(NetworkConnection& connection) {

@@ -24,6 +24,7 @@ class NetworkConnection;
 class GameObject;
 class UICharacterCreation;
 struct CharacterCreateFinishMsg;
+struct CharacterLobbyMsg;
 struct ClearTokenMsg;
 struct ErrorMsg;
 
@@ -66,6 +67,9 @@ class NetworkManagerMMO : public Component {
   // the account provider once its token is handed over). Set from the platform settings.
   bool isIOS = false;
   bool isAndroid = false;
+  // Scripts and bots name the character as soon as the server's lobby asks for one; empty (a
+  // person at the sign-in screen) shows the character-creation panel instead.
+  std::string characterToCreate;
 
   NetworkAuthenticatorMMO& authenticator() { return *authenticator_; }
   NetworkClient& client() const;
@@ -80,6 +84,9 @@ class NetworkManagerMMO : public Component {
   bool quitRequested() const { return quitRequested_; }
 
   bool IsAllowedCharacterName(std::string_view name) const;
+  // From the lobby: asks the server to make the character. False (nothing sent) outside the
+  // lobby or for a name the rule refuses.
+  bool RequestCharacterCreate(std::string_view name);
 
   // Accepting the terms popup.
   void AcceptTerms();
@@ -93,6 +100,8 @@ class NetworkManagerMMO : public Component {
   void OnServerError(const ErrorMsg& message);
   void OnClearToken(const ClearTokenMsg& message);
   void OnCharacterCreateFinish(const CharacterCreateFinishMsg& message);
+  // The account has no character yet: the connection is in the lobby.
+  void OnCharacterLobby(const CharacterLobbyMsg& message);
   // The authenticator reports admission; the "OnClientConnect_" hooks run.
   void OnClientAuthenticated(NetworkConnection& connection);
   void OnClientDisconnect(NetworkConnection* connection);

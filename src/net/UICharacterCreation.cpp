@@ -27,32 +27,62 @@ UICharacterCreation& UICharacterCreation::Create(Scene& scene, NetworkManagerMMO
   ui.invalidNameMessage = scene.CreateObject("InvalidName", &p.transform(), [](GameObject& o) {
     o.AddComponent<Text>().text = "Invalid character name";
   });
+  ui.refusalText = scene.CreateObject("Refusal", &p.transform(), [](GameObject& o) { o.AddComponent<Text>(); })
+                       .GetComponent<Text>();
   p.SetActive(false);
   manager.uiCharacterCreation = ui;
   return ui;
 }
 
 void UICharacterCreation::Start() {
-  if (cancelButton) cancelButton->onClick.AddListener([this] { Hide(); });
+  if (createButton) createButton->onClick.AddListener([this] { Submit(); });
+  if (nameInput) nameInput->onSubmit.AddListener([this](const std::string&) { Submit(); });
+  if (cancelButton) cancelButton->onClick.AddListener([this] { Cancel(); });
 }
 
 bool UICharacterCreation::shown() const { return panel && panel->activeSelf(); }
 
+void UICharacterCreation::Show() {
+  awaiting_ = false;
+  if (refusalText) refusalText->text.clear();
+  if (panel) panel->SetActive(true);
+}
+
 void UICharacterCreation::Hide() {
+  awaiting_ = false;
   if (nameInput) nameInput->setText("");
+  if (refusalText) refusalText->text.clear();
   if (panel) panel->SetActive(false);
+}
+
+void UICharacterCreation::Submit() {
+  if (awaiting_ || !manager || !nameInput) return;
+  if (!manager->RequestCharacterCreate(nameInput->text())) return;
+  awaiting_ = true;
+  if (refusalText) refusalText->text.clear();
+}
+
+void UICharacterCreation::Cancel() {
+  Hide();
+  // With the panel gone nothing else can be done in the lobby.
+  if (manager && manager->state == NetworkState::Lobby) manager->StopClient();
+}
+
+void UICharacterCreation::ShowRefusal(const std::string& text) {
+  awaiting_ = false;
+  if (refusalText) refusalText->text = text;
 }
 
 void UICharacterCreation::Update() {
   if (!panel || !manager) return;
   if (manager->state != NetworkState::Lobby) {
-    if (panel->activeSelf()) panel->SetActive(false);
+    if (panel->activeSelf()) Hide();
     return;
   }
   if (!panel->activeSelf()) return;
   const std::string& name = nameInput ? nameInput->text() : std::string();
   const bool allowed = manager->IsAllowedCharacterName(name);
-  if (createButton) createButton->interactable = allowed;
+  if (createButton) createButton->interactable = allowed && !awaiting_;
   if (invalidNameMessage) invalidNameMessage->SetActive(!name.empty() && !allowed);
 }
 

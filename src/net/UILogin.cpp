@@ -280,6 +280,8 @@ void UILogin::GuestLogin() {
   const bool typed = NetworkAuthenticatorMMO::IsPlainName(typedAccount, kAccountMaxLength);
   if (typed) prefs.SetString(kTypedAccountKey, typedAccount);
   auth().loginAccount = typed ? typedAccount : GuestAccount();
+  // A person signing in names a new character in the lobby's panel.
+  manager->characterToCreate.clear();
   SetLogin("Connecting...");
   manager->StartClient();
   authInProgress = false;

@@ -27,7 +27,10 @@ void HudNpcWindows::OpenCraft() {
   levelMax_ = 1000;
   Open("craft", "The workshop");
 }
-void HudNpcWindows::OpenMerchantPlace(std::int32_t) { Open("merchantPlace", "The market stall"); }
+void HudNpcWindows::OpenMerchantPlace(std::int32_t place) {
+  merchantPlace_ = place;
+  Open("merchantPlace", "The market stall");
+}
 void HudNpcWindows::OpenNameColor(std::uint8_t) { Open("nameColor", "The name colours"); }
 void HudNpcWindows::OpenPatreon(const std::vector<std::string>&) { Open("patreon", "The supporters' list"); }
 void HudNpcWindows::OpenRecycle(std::int32_t levelMin, std::int32_t levelMax) {

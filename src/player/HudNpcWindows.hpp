@@ -26,6 +26,8 @@ class HudNpcWindows : public NpcWindows {
   Entity* lastNpc() const { return npc_.get(); }
   std::int32_t levelMin() const { return levelMin_; }
   std::int32_t levelMax() const { return levelMax_; }
+  // The stall place of the last stall NPC.
+  std::int32_t merchantPlace() const { return merchantPlace_; }
 
   void OpenShop(Entity& npc) override;
   void OpenCraftManagement() override { Open("craftManagement", "The craft management"); }
@@ -52,6 +54,7 @@ class HudNpcWindows : public NpcWindows {
   Ref<Entity> npc_;
   std::int32_t levelMin_ = 1;
   std::int32_t levelMax_ = 1000;
+  std::int32_t merchantPlace_ = -1;
 };
 
 }  // namespace tessera

@@ -4,6 +4,7 @@
 #include "engine/Mathf.hpp"
 #include "engine/Scene.hpp"
 #include "player/Player.hpp"
+#include "world/Npc.hpp"
 
 namespace tessera {
 
@@ -12,7 +13,7 @@ bool IndicatorPoint::Done() {
   if (local == nullptr) return true;
   Entity* target = local->target();
   if (local->currentClass.get() == 0 && target != nullptr && target->isMonster()) return true;
-  if (target != nullptr && target->isNpc() && Vector2::Distance(local->position2D(), target->position2D()) <= kNpcReach) {
+  if (target != nullptr && target->isNpc() && Npc::InReach(local->position2D(), target->position2D())) {
     local->OpenNpcDialogue(*target);
     return true;
   }

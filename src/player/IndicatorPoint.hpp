@@ -6,11 +6,10 @@ namespace tessera {
 
 // The marker where the local player walks (or on the NPC it goes to). It removes itself when
 // there is no local player, when a Warrior targets a monster, when the player has reached its
-// NPC (whose window it opens) and when the player stands on it.
+// NPC (whose window it opens: Npc::InReach, the cell next to it the server walks the player
+// to) and when the player stands on it.
 class IndicatorPoint : public Component {
  public:
-  static constexpr float kNpcReach = 1.0f;  // world units
-
   // Whether the marker has done its work, opening the NPC's window when it reached one.
   bool Done();
 

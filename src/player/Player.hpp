@@ -225,7 +225,7 @@ class Player : public Entity {
   virtual void HandleCmdPlayerInit() {}
   virtual void HandleCmdSetNewDestination(Vector2) {}
   virtual void HandleCmdSetPosSelect(Vector2) {}
-  void HandleCmdSetTarget(Entity* entity);
+  virtual void HandleCmdSetTarget(Entity* entity);
   void HandleCmdSetUntarget();
   virtual void HandleCmdSprint() {}
   void HandleCmdUseSkill(std::int32_t skillIndex);

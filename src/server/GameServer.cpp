@@ -34,6 +34,7 @@
 #include "server/ServerPlayer.hpp"
 #include "server/economy/ServerEconomy.hpp"
 #include "server/economy/ServerMarket.hpp"
+#include "server/economy/ServerMerchantPlaces.hpp"
 #include "server/social/ServerSocial.hpp"
 #include "server/social/SqliteSocialStore.hpp"
 
@@ -214,6 +215,7 @@ void GameServer::populateWorld() {
                     "random monster areas",
                     objects.doors, objects.teleporters, objects.itemSpawns, objects.rifts, objects.bosses,
                     objects.randomChests, objects.randomMonsters);
+  if (market_) game_.log().infof("Stall places: {}", market_->places().Spawn(serverWorld_->map().otherObjects()));
 }
 
 void GameServer::stopNetwork() {

@@ -7,6 +7,10 @@
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
+#include "net/CharacterCreateFinishMsg.hpp"
+#include "net/CharacterCreateMsg.hpp"
+#include "net/CharacterLobbyMsg.hpp"
+#include "net/ErrorMsg.hpp"
 #include "net/LoginMsg.hpp"
 #include "net/LoginVerdict.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
@@ -49,6 +53,8 @@ void PlayerSessions::attach(NetworkServer& server) {
   }
   server.onAddPlayer = [this](NetworkConnection& c) { addPlayer(c); };
   server.onDisconnected = [this](NetworkConnection& c) { disconnected(c); };
+  server.RegisterHandler<CharacterCreateMsg>(
+      [this](NetworkConnection& c, const CharacterCreateMsg& m) { createCharacter(c, m.name); }, true);
 }
 
 LoginVerdict PlayerSessions::check(NetworkConnection& connection, const LoginMsg& message) {
@@ -119,17 +125,55 @@ void PlayerSessions::enter(NetworkConnection& connection) {
   CharacterStore& characters = store_.characters();
   std::vector<std::int64_t> ids = characters.listForAccount(s.accountId);
   if (!ids.empty()) record = characters.load(ids.front());
-  if (!record) record = characters.create(s.accountId, "Hero" + std::to_string(s.accountId), UnixNow());
+  if (ids.empty()) {
+    // A new account: nothing enters until the player has named its character.
+    s.inLobby = true;
+    connection.Send(CharacterLobbyMsg{});
+    game_.log().infof("Account {} has no character yet: connection {} waits in the lobby", s.accountId,
+                      connection.connectionId());
+    return;
+  }
   if (!record) {
-    game_.log().errorf("No character could be made for account {}", s.accountId);
+    game_.log().errorf("The character of account {} could not be read", s.accountId);
     NetworkServer::Of(game_).Disconnect(connection);
     return;
   }
+  spawn(connection, s, *record);
+}
+
+void PlayerSessions::createCharacter(NetworkConnection& connection, const std::string& name) {
+  auto it = sessions_.find(connection.connectionId());
+  // Only a connection the lobby holds may name a character, and only one.
+  if (it == sessions_.end() || !it->second.inLobby || it->second.player) return;
+  Session& s = it->second;
+  const double now = game_.clock().unscaledTime();
+  if (now < s.nextCreate) return;
+  s.nextCreate = now + kCreateIntervalSeconds;
+  if (!CharacterStore::IsAllowedName(name)) return refuse(connection, kInvalidCharacterName);
+  std::optional<CharacterRecord> record = store_.characters().create(s.accountId, name, UnixNow());
+  if (!record) return refuse(connection, kNameTaken);
+  s.inLobby = false;
+  game_.log().infof("Account {} created the character {}", s.accountId, record->name);
+  connection.Send(CharacterCreateFinishMsg{});
+  // Stored already; it enters with the others asked for, at the pace of the entry queue.
+  entering_.push_back(connection.connectionId());
+}
+
+void PlayerSessions::refuse(NetworkConnection& connection, const char* text) {
+  connection.Send(ErrorMsg{text, false});
+}
+
+bool PlayerSessions::inLobby(int connectionId) const {
+  auto it = sessions_.find(connectionId);
+  return it != sessions_.end() && it->second.inLobby;
+}
+
+void PlayerSessions::spawn(NetworkConnection& connection, Session& s, const CharacterRecord& record) {
   GameObject* object = game_.scene().Instantiate(ServerTemplates::kPlayer);
   if (object == nullptr) return;
-  object->setName(record->name);
+  object->setName(record.name);
   ServerPlayer* player = object->GetComponent<ServerPlayer>();
-  player->load(*record, startPosition());
+  player->load(record, startPosition());
   player->adminLevel.set(static_cast<std::uint8_t>(std::clamp(s.adminLevel, 0, 255)));
   s.player = Ref<ServerPlayer>(player);
   player->commitNow = [this](ServerPlayer& p) {
@@ -137,7 +181,7 @@ void PlayerSessions::enter(NetworkConnection& connection) {
   };
   NetworkServer::Of(game_).AddPlayerForConnection(connection, *object);
   if (onEnter) onEnter(*player);
-  game_.log().infof("{} entered the world at {:.1f},{:.1f}", record->name, player->position2D().x,
+  game_.log().infof("{} entered the world at {:.1f},{:.1f}", record.name, player->position2D().x,
                     player->position2D().y);
 }
 

@@ -26,15 +26,21 @@ struct LoginMsg;
 struct LoginVerdict;
 
 // Who is signed in on which connection, and their characters: checks sign-ins off the game loop
-// (SignInQueue) and carries each decision to the network layer at the next tick, spawns the account's character (loading it, or creating it on first entry)
-// when the client asks for its player, saves it on logout and at every save interval, and frees
-// the account for a new sign-in once the connection is gone.
+// (SignInQueue) and carries each decision to the network layer at the next tick, spawns the
+// account's character when the client asks for its player, saves it on logout and at every save
+// interval, and frees the account for a new sign-in once the connection is gone. An account with
+// no character waits in the lobby (CharacterLobbyMsg) until its client names one
+// (CharacterCreateMsg); the new character is stored before it enters the world.
 class PlayerSessions {
  public:
   // Characters that enter the world per tick: each entry loads from the store and sends the
   // newcomer everything around it, so a crowd that signs in at once enters over a few ticks
   // instead of stalling one.
   static constexpr std::size_t kEntriesPerTick = 8;
+  // A lobby's naming attempts: one per this many seconds, the rest dropped.
+  static constexpr double kCreateIntervalSeconds = 0.5;
+  static constexpr const char* kInvalidCharacterName = "Letters, digits and _ only, at most 16";
+  static constexpr const char* kNameTaken = "This name is already taken";
 
   PlayerSessions(Game& game, SignInService& signIn, Store& store, SignInQueue::Limits limits = {});
   ~PlayerSessions();
@@ -55,6 +61,10 @@ class PlayerSessions {
   void enterQueued();
   std::size_t entering() const { return entering_.size(); }
   void disconnected(NetworkConnection& connection);
+  // The lobby's answer: makes and stores the character, then enters it; a refused name gets an
+  // ErrorMsg that keeps the connection.
+  void createCharacter(NetworkConnection& connection, const std::string& name);
+  bool inLobby(int connectionId) const;
   // The periodic save: the place and progress of every online character in one transaction;
   // returns how many were saved. What they own was committed when it changed.
   int saveAll(std::int64_t unixNow);
@@ -84,11 +94,15 @@ class PlayerSessions {
     int adminLevel = 0;
     Ref<ServerPlayer> player;
     bool evicted = false;
+    bool inLobby = false;
+    double nextCreate = 0.0;  // game time
   };
   Vector2 startPosition() const;
 
   LoginVerdict verdictFor(int connectionId, const SignInDecision& decision);
   void enter(NetworkConnection& connection);
+  void spawn(NetworkConnection& connection, Session& session, const CharacterRecord& record);
+  void refuse(NetworkConnection& connection, const char* text);
 
   Game& game_;
   SignInService& signIn_;

@@ -1,4 +1,6 @@
 #include "server/ServerPlayer.hpp"
+
+#include "world/Npc.hpp"
 #include "server/social/PartyRewards.hpp"
 
 #include <algorithm>
@@ -344,6 +346,25 @@ void ServerPlayer::HandleCmdSetNewDestination(Vector2 point) {
   Cell here = ServerWorld::cellOf(*this);
   if (goal.distance(here) > kMaxPathCells || !world->map().isWalkable(goal)) return;
   pendingGoal_ = goal;
+}
+
+void ServerPlayer::HandleCmdSetTarget(Entity* entity) {
+  Player::HandleCmdSetTarget(entity);
+  Entity* t = target();
+  if (t != nullptr && t == entity && t->isNpc() && health() > 0 && !isFreeze()) walkNextTo(*t);
+}
+
+void ServerPlayer::walkNextTo(const Entity& npc) {
+  ServerWorld* world = ServerWorld::of(game());
+  if (world == nullptr || Npc::InReach(position2D(), npc.position2D())) return;
+  const Cell goal = ServerWorld::cellOf(npc);
+  if (goal.distance(ServerWorld::cellOf(*this)) > kMaxPathCells) return;
+  std::vector<Cell> path = world->pathFor(*this, goal, true);
+  if (path.empty()) return;
+  path.pop_back();  // the NPC stands on the last cell; the one before is next to it
+  pendingGoal_.reset();  // the tap on the NPC is the latest wish
+  lastPath = path;
+  if (!path.empty()) walker_.start(*this, std::move(path));
 }
 
 void ServerPlayer::walkToPending() {

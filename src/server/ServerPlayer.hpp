@@ -69,6 +69,8 @@ class ServerPlayer : public Player {
 
   void HandleCmdPlayerInit() override;
   void HandleCmdSetNewDestination(Vector2 point) override;
+  // A targeted NPC out of reach is walked to: the path ends on a cell next to it.
+  void HandleCmdSetTarget(Entity* entity) override;
   void HandleCmdSetPosSelect(Vector2 position) override;
   void HandleCmdSprint() override;
   void HandleCmdItemPickup(NetworkIdentity* item) override;
@@ -135,6 +137,7 @@ class ServerPlayer : public Player {
   void updateSprint(double now);
   void applyClassLevel();
   void walkToPending();
+  void walkNextTo(const Entity& npc);
 
   CharacterRecord record_;
   ExperienceBrew brew_;

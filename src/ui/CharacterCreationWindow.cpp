@@ -19,8 +19,8 @@ UICharacterCreation& CharacterCreationWindow::Build(Scene& scene, NetworkManager
   auto& ui = scene.CreateObject("CharacterCreation").AddComponent<UICharacterCreation>();
   ui.manager = manager;
   constexpr float w = 360.0f, pad = UISkin::kPadding;
-  const float h = UISkin::kTitleHeight + UISkin::kRowHeight + UISkin::kButtonHeight + UISkin::kRowHeight +
-                  UISkin::kButtonHeight + 5 * pad;
+  const float h = UISkin::kTitleHeight + UISkin::kRowHeight + UISkin::kButtonHeight + 2 * UISkin::kRowHeight +
+                  UISkin::kButtonHeight + 6 * pad;
   GameObject& window = skin.Window(scene, "UICharacterCreation", {0, 0, w, h}, "New character");
   window.AddComponent<UIAnchor>();
   float y = h - UISkin::kTitleHeight - UISkin::kRowHeight - pad;
@@ -41,6 +41,11 @@ UICharacterCreation& CharacterCreationWindow::Build(Scene& scene, NetworkManager
   invalid.color = skin.colors().error;
   ui.invalidNameMessage = invalid.gameObject();
   invalid.gameObject().SetActive(false);
+  y -= UISkin::kRowHeight + pad;
+  Text& refusal = skin.Label(scene, window.transform(), "Refusal", {pad, y, w - 2 * pad, UISkin::kRowHeight}, "",
+                             UISkin::kFontSmall, TextAlign::MiddleCenter);
+  refusal.color = skin.colors().error;
+  ui.refusalText = refusal;
   const float bw = (w - 3 * pad) * 0.5f;
   ui.createButton = skin.TextButton(scene, window.transform(), "CreateButton", {pad, pad, bw, UISkin::kButtonHeight},
                                     "Create", skin.colors().buttonConfirm);

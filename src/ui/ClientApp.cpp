@@ -229,6 +229,9 @@ bool ClientApp::Connect() {
   manager_->port = options_.port;
   const std::string account = options_.account.empty() ? UILogin::GuestAccount(game_->preferences()) : options_.account;
   manager_->authenticator().loginAccount = account;
+  // A session started from the options is a script's: a new account's character takes the
+  // account's name (the same rule allows both) instead of waiting at the creation panel.
+  manager_->characterToCreate = account;
   if (!manager_->StartClient()) {
     disconnectReason_ = "could not start connecting to " + options_.address + ":" + std::to_string(options_.port);
     return false;

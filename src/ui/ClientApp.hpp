@@ -59,7 +59,8 @@ class ClientApp {
   // false with the reason otherwise.
   bool UseServerList(double timeoutSeconds, std::string* error);
 
-  // Starts the connection to the configured server with the configured account.
+  // Starts the connection to the configured server with the configured account; a new account
+  // gets a character of the account's name without the creation panel.
   bool Connect();
   // Moves the session to the listed server of this ip (the in-game server list chose it):
   // once the old connection is closed, connects there with the same account and token, and

@@ -16,6 +16,7 @@
 #include "ui/UIBank.hpp"
 #include "ui/UIDelivery.hpp"
 #include "ui/UIMerchant.hpp"
+#include "ui/UIMerchantPlace.hpp"
 #include "ui/UISkin.hpp"
 #include "economy/MarketCalls.hpp"
 #include "player/UIInventoryPopupSplit.hpp"
@@ -48,6 +49,10 @@ MarketCanvas& MarketCanvas::Build(Scene& scene, HudNpcWindows& npcWindows) {
   market.merchant = Ref<UIMerchant>(&UIMerchant::Create(scene, chooser));
   market.auctionBuy = Ref<UIAuctionHouseBuy>(&buy);
   market.auctionSell = Ref<UIAuctionHouseSell>(&sell);
+  UIMerchantPlace& place = UIMerchantPlace::Create(scene);
+  market.place = Ref<UIMerchantPlace>(&place);
+  HudNpcWindows* windows = &npcWindows;
+  npcWindows.SetOpener("merchantPlace", [&place, windows] { place.Open(windows->merchantPlace()); });
   npcWindows.SetOpener("bank", [&bank] { bank.Open(); });
   npcWindows.SetOpener("delivery", [&delivery] { delivery.Open(); });
   npcWindows.SetOpener("auctionhouse", [&buy] { buy.Open(); });
@@ -64,19 +69,19 @@ MarketCanvas& MarketCanvas::Build(Scene& scene, HudNpcWindows& npcWindows) {
   stall.onClick.AddListener([&market] { market.OpenOwnStall(); });
   market.stallButton = Ref<Button>(&stall);
   market.buttons = Ref<GameObject>(&row);
-  // The service buttons have a row of their own below, there only while an NPC serves close by,
-  // so it never covers the HUD's buttons under it otherwise.
+  // The service buttons have a column of their own at the top, left of the social buttons and
+  // clear of the status strip under them, there only while an NPC serves close by.
   GameObject& services = scene.CreateObject("MarketServices");
   auto& srt = services.AddComponent<RectTransform>();
   srt.size = {92, 3 * UISkin::kButtonHeight + 2 * 6.0f};
   UIAnchor& sanchor = services.AddComponent<UIAnchor>();
   sanchor.pivot = {1.0f, 1.0f};
-  sanchor.offset = {anchor.offset.x, anchor.offset.y - UISkin::kButtonHeight - 6.0f};
+  sanchor.offset = {anchor.offset.x - 92.0f - 8.0f, -8.0f};
   market.services = Ref<GameObject>(&services);
   services.SetActive(false);
-  auto service = [&](const char* name, const char* label, int place, std::function<void()> open) {
+  auto service = [&](const char* name, const char* label, int row, std::function<void()> open) {
     Button& b = skin.TextButton(scene, services.transform(), name,
-                                {0, (2 - place) * (UISkin::kButtonHeight + 6.0f), 92, UISkin::kButtonHeight}, label,
+                                {0, (2 - row) * (UISkin::kButtonHeight + 6.0f), 92, UISkin::kButtonHeight}, label,
                                 skin.colors().buttonConfirm);
     b.onClick.AddListener(std::move(open));
     b.gameObject().SetActive(false);
@@ -85,6 +90,8 @@ MarketCanvas& MarketCanvas::Build(Scene& scene, HudNpcWindows& npcWindows) {
   market.bankButton = service("OpenBank", "Bank", 0, [&bank] { bank.Open(); });
   market.deliveryButton = service("OpenDelivery", "Mail", 1, [&delivery] { delivery.Open(); });
   market.auctionButton = service("OpenAuction", "Auction", 2, [&buy] { buy.Open(); });
+  // A stall NPC serves nothing else: its button takes the bank's place in the row.
+  market.placeButton = service("OpenPlace", "Stall place", 0, [&market, &place] { place.Open(market.ServicesInReach().place); });
   row.SetActive(false);
   return market;
 }
@@ -108,6 +115,7 @@ MarketCanvas::Nearby MarketCanvas::ServicesInReach() const {
       n.bank = n.bank || s->bank;
       n.delivery = n.delivery || s->delivery;
       n.auction = n.auction || s->auctionhouse;
+      if (s->merchantPlace) n.place = *s->merchantPlace;
     }
   }
   return n;
@@ -121,10 +129,11 @@ void MarketCanvas::Update() {
     return;
   }
   const Nearby n = ServicesInReach();
-  if (GameObject* s = services.get()) s->SetActive(n.bank || n.delivery || n.auction);
+  if (GameObject* s = services.get()) s->SetActive(n.bank || n.delivery || n.auction || n.place >= 0);
   if (Button* b = bankButton.get()) b->gameObject().SetActive(n.bank);
   if (Button* b = deliveryButton.get()) b->gameObject().SetActive(n.delivery);
   if (Button* b = auctionButton.get()) b->gameObject().SetActive(n.auction);
+  if (Button* b = placeButton.get()) b->gameObject().SetActive(n.place >= 0 && !n.bank);
 }
 
 }  // namespace tessera

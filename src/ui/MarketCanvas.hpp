@@ -15,10 +15,12 @@ class UIBank;
 class UIDelivery;
 class UIDeliveryNotice;
 class UIMerchant;
+class UIMerchantPlace;
 
 // The market's windows, built once into the interface: the bank, the delivery box and its
-// notice, the stall panel with its put-up windows, and the auction house. The NPCs open the
-// bank, delivery and auction windows; the Stall button shows one's own stall.
+// notice, the stall panel with its put-up windows, the stall places of the world, and the
+// auction house. The NPCs open the bank, delivery, place and auction windows; the Stall button
+// shows one's own stall.
 class MarketCanvas : public Component {
  public:
   // After the item windows (their card and amount chooser serve these windows too).
@@ -30,6 +32,7 @@ class MarketCanvas : public Component {
     bool bank = false;
     bool delivery = false;
     bool auction = false;
+    std::int32_t place = -1;  // the stall place its NPC rents out
   };
   Nearby ServicesInReach() const;
 
@@ -37,6 +40,7 @@ class MarketCanvas : public Component {
   Ref<UIDelivery> delivery;
   Ref<UIDeliveryNotice> notice;
   Ref<UIMerchant> merchant;
+  Ref<UIMerchantPlace> place;
   Ref<UIAuctionHouseBuy> auctionBuy;
   Ref<UIAuctionHouseSell> auctionSell;
   Ref<Button> stallButton;
@@ -48,6 +52,7 @@ class MarketCanvas : public Component {
   Ref<Button> bankButton;
   Ref<Button> deliveryButton;
   Ref<Button> auctionButton;
+  Ref<Button> placeButton;
 
  protected:
   void Update() override;

@@ -2,6 +2,7 @@
 
 #include "engine/AudioSource.hpp"
 #include "engine/Button.hpp"
+#include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
@@ -68,10 +69,9 @@ ShellCanvas& ShellCanvas::Build(Scene& scene, NetworkManagerMMO* manager, std::s
   shell.BuildMenu(scene);
   UIPopupNew& notice = UIPopupNew::Create(scene, manager != nullptr ? manager->uiConditions : Ref<GameObject>());
   notice.panel->AddComponent<SoundOnEnable>();
-  UIRate::Create(scene);
+  UIRate& rate = UIRate::Create(scene);
   shell.zoneBanner = Ref<UIZoneBanner>(&root.AddComponent<UIZoneBanner>());
   PlayerRegistry::of(game).triggerRatePopup = [&game] { UIRate::TriggerRatePopup(game); };
-  // Built last so that they are drawn over every window above.
   shell.textIndicator = Ref<UITextIndicator>(&UITextIndicator::Create(scene));
   shell.softPopup = Ref<UISoftPopup>(&UISoftPopup::Create(scene, false));
   shell.softPopupMini = Ref<UISoftPopup>(&UISoftPopup::Create(scene, true));
@@ -79,6 +79,18 @@ ShellCanvas& ShellCanvas::Build(Scene& scene, NetworkManagerMMO* manager, std::s
   WithOpenSound(*shell.popup->panel);
   shell.confirmation = Ref<UIConfirmation>(&UIConfirmation::Create(scene));
   WithOpenSound(*shell.confirmation->panel);
+  // Built before the HUD and the game's windows, drawn over them all the same.
+  auto layer = [](GameObject& o, std::int32_t order) { o.AddComponent<Canvas>().sortingOrder = order; };
+  for (GameObject* o : {shell.menuPanel.get(), &shell.settings->gameObject(), &shell.keyBindings->gameObject(),
+                        &shell.networkOverlay->gameObject()}) {
+    if (o != nullptr) layer(*o, kMenuOrder);
+  }
+  for (GameObject* o : {&notice.gameObject(), &rate.gameObject(), &shell.popup->gameObject(), &shell.confirmation->gameObject()}) {
+    layer(*o, kPopupOrder);
+  }
+  for (GameObject* o : {&shell.textIndicator->gameObject(), &shell.softPopup->gameObject(), &shell.softPopupMini->gameObject()}) {
+    layer(*o, kNoticeOrder);
+  }
   return shell;
 }
 
@@ -88,6 +100,7 @@ UIHideCanvas& ShellCanvas::HideBehindMenus(GameObject& canvas) {
   auto& hide = gameObject().AddComponent<UIHideCanvas>();
   hide.canvasGroup = Ref<CanvasGroup>(group);
   hide.panels = {menuPanel};
+  hide.hideWithoutLocalPlayer = true;
   if (UISettings* s = settings.get()) hide.panels.push_back(s->panel);
   if (UIKeyBindings* k = keyBindings.get()) hide.panels.push_back(k->panel);
   return hide;

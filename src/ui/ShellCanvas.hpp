@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/Component.hpp"
@@ -46,10 +47,15 @@ class ShellCanvas : public Component {
   Ref<UIZoneBanner> zoneBanner;
 
   // The world's windows (the HUD, the social buttons) hide while the game menu, the settings
-  // or the keys cover the game, and come back as they close.
+  // or the keys cover the game, and while there is no local player; they come back after.
   UIHideCanvas& HideBehindMenus(GameObject& canvas);
 
   static constexpr const char* kPopupSound = "sounds/ui/Popup.wav";
+  // Canvas orders: the game's windows stay at 0; the menus, the popups that ask something and
+  // the passing notices stack over them, in this order.
+  static constexpr std::int32_t kMenuOrder = 100;
+  static constexpr std::int32_t kPopupOrder = 200;
+  static constexpr std::int32_t kNoticeOrder = 300;
 
   static ShellCanvas& Build(Scene& scene, NetworkManagerMMO* manager, std::shared_ptr<const TrafficCounts> traffic);
 

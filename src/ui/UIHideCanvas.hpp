@@ -17,6 +17,8 @@ class UIHideCanvas : public Component {
  public:
   std::vector<Ref<GameObject>> panels;
   Ref<CanvasGroup> canvasGroup;
+  // Hidden too while there is no local player (the sign-in screen, the lobby, a journey).
+  bool hideWithoutLocalPlayer = false;
 
  protected:
   void Update() override;

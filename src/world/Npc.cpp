@@ -1,6 +1,15 @@
 #include "world/Npc.hpp"
 
+#include <cstdlib>
+
+#include "engine/Cell.hpp"
+
 namespace tessera {
+
+bool Npc::InReach(Vector2 player, Vector2 npc) {
+  const Cell a = Cell::Of(player), b = Cell::Of(npc);
+  return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
+}
 
 HookSet<Npc>& Npc::NpcHooks() {
   static HookSet<Npc> hooks;

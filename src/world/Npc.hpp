@@ -41,6 +41,11 @@ class Npc : public Entity {
   bool auctionhouse = false;
   bool leaderboard = false;
 
+  // Whether a player standing at `player` reaches the NPC at `npc`: from the NPC's cell or any
+  // of the eight around it. The server walks a player who targets a farther NPC to such a cell,
+  // and the client opens the NPC's window there, so the two always agree.
+  static bool InReach(Vector2 player, Vector2 npc);
+
   bool sellsItems() const { return !saleItems.empty(); }
   bool hasTeleport() const { return teleportTo.get() != nullptr; }
 

@@ -18,6 +18,7 @@
 #include "world/CurveVelocity.hpp"
 #include "world/DestroyAfter.hpp"
 #include "world/ItemDrop.hpp"
+#include "world/MerchantPlace.hpp"
 #include "world/Monster.hpp"
 #include "world/MovementManager.hpp"
 #include "world/NetworkName.hpp"
@@ -181,6 +182,7 @@ bool WorldTemplates::Register(Scene& scene) {
     ok &= r.FindByName(t.name) != nullptr;
   }
   ok &= WorldObjectTemplates::Register(scene);
+  ok &= MerchantPlace::RegisterTemplate(scene);
   return SkillTemplates::Register(scene) && ok;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/Game.hpp"
 #include "engine/Button.hpp"
+#include "engine/Canvas.hpp"
 #include "engine/Input.hpp"
 #include "engine/InputField.hpp"
 #include "engine/Panel.hpp"
@@ -246,6 +247,78 @@ TEST_F(WindowTest, WidgetsDrawAndTapsReachTheirButtons) {
   window.SetActive(false);  // a closed window takes no taps
   tap(110.0f, 50.0f);
   EXPECT_EQ(clicks, 1);
+}
+
+// A popup built before the HUD stays over it: drawn on top and first to take a tap, even
+// after the HUD was clicked; of one order, the window shown last goes on top.
+TEST_F(WindowTest, AHigherCanvasOrderIsDrawnOverAndTakesTheTapWhateverCameFirst) {
+  Game::Scope scope(game_);
+  Scene& scene = game_.scene();
+  struct Made {
+    GameObject* root;
+    int clicks = 0;
+  };
+  auto window = [&](const char* name, Vector2 at, Color colour, std::int32_t order, Made& made) {
+    GameObject& holder = scene.CreateObject(name);
+    if (order != 0) holder.AddComponent<Canvas>().sortingOrder = order;
+    scene.CreateObject("Panel", &holder.transform(), [&](GameObject& o) {
+      auto& rt = o.AddComponent<RectTransform>();
+      rt.anchoredPosition = at;
+      rt.size = {100.0f, 100.0f};
+      o.AddComponent<Panel>().color = colour;
+      o.AddComponent<Button>().onClick.AddListener([&made] { ++made.clicks; });
+    });
+    made.root = &holder;
+  };
+  Made popup, hud, later;
+  window("Popup", {60.0f, 60.0f}, Color::FromBytes(200, 40, 40), 200, popup);
+  window("Hud", {20.0f, 20.0f}, Color::FromBytes(40, 200, 40), 0, hud);
+  app_->ShowGame(&game_);
+  auto update = [&](FrameContext& frame) { game_.Frame(frame.deltaSeconds); };
+  auto move = [&](int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(app_->window().sdlWindow());
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(app_->RunFrame(update));
+  };
+  auto click = [&](int x, int yFromBottom) {
+    const int y = app_->window().height() - yFromBottom;
+    move(x, y);
+    SDL_Event e{};
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(app_->RunFrame(update));
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(app_->RunFrame(update));
+  };
+  const auto pixel = [&](int x, int yFromBottom) {
+    move(app_->window().width() - 2, 2);  // no button lit up under the pointer
+    app_->RequestScreenshot(Artefact("frontend_canvas_order.png"));
+    EXPECT_TRUE(app_->RunFrame(update));
+    return app_->lastScreenshot().at(x, app_->window().pixelHeight() - 1 - yFromBottom);
+  };
+  EXPECT_EQ(pixel(90, 90), (Color32{200, 40, 40, 255})) << "the popup over the HUD where they overlap";
+  click(40, 40);  // the HUD alone
+  EXPECT_EQ(hud.clicks, 1);
+  click(90, 90);  // where both are: the popup's
+  EXPECT_EQ(popup.clicks, 1);
+  EXPECT_EQ(hud.clicks, 1);
+  EXPECT_EQ(pixel(90, 90), (Color32{200, 40, 40, 255})) << "a click on the HUD did not raise it";
+
+  window("Later", {40.0f, 40.0f}, Color::FromBytes(40, 40, 200), 0, later);
+  EXPECT_EQ(pixel(70, 70), (Color32{200, 40, 40, 255})) << "a new window of order 0 stays under the popup";
+  EXPECT_EQ(pixel(45, 45), (Color32{40, 40, 200, 255})) << "and over the older HUD";
+  popup.root->SetActive(false);
+  click(90, 90);
+  EXPECT_EQ(later.clicks, 1) << "with the popup closed, the tap goes to what is under it";
 }
 
 TEST_F(WindowTest, ImGuiDrawsOverTheWorldAndCapturesThePointer) {

@@ -568,8 +568,8 @@ TEST(PlayWindow, MarketBankDepositAndWithdrawalThroughTheWindow) {
   std::filesystem::remove_all(dir);
 }
 
-// Not yet passing: world taps far from the middle of the screen land beside their point, so the
-// walks between the NPCs miss; run it by hand with --gtest_also_run_disabled_tests.
+// Not yet passing: the seller's first taps on its stall end in a walk across the fields; run it by
+// hand with --gtest_also_run_disabled_tests.
 TEST(PlayWindow, DISABLED_MarketStallAndAuctionSalesBetweenTwoClients) {
   if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_market CTest entry, under Xvfb";
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("market_trade_" + std::to_string(getpid()));

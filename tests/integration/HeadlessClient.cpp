@@ -7,6 +7,9 @@
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "net/AppVersion.hpp"
+#include "net/CharacterCreateFinishMsg.hpp"
+#include "net/CharacterCreateMsg.hpp"
+#include "net/CharacterLobbyMsg.hpp"
 #include "net/ClearTokenMsg.hpp"
 #include "net/ErrorMsg.hpp"
 #include "net/GameSerializers.hpp"
@@ -49,6 +52,12 @@ bool HeadlessClient::connect(std::uint16_t port) {
   c.SetAuthenticator(std::move(auth));
   c.RegisterHandler<ErrorMsg>([this](NetworkConnection&, const ErrorMsg& m) { errors.push_back(m.text); }, false);
   c.RegisterHandler<ClearTokenMsg>([this](NetworkConnection&, const ClearTokenMsg&) { ++clearTokens; }, false);
+  c.RegisterHandler<CharacterLobbyMsg>([this](NetworkConnection&, const CharacterLobbyMsg&) {
+    ++lobbies;
+    if (options_.answerLobby) createCharacter(options_.character.empty() ? options_.account : options_.character);
+  });
+  c.RegisterHandler<CharacterCreateFinishMsg>(
+      [this](NetworkConnection&, const CharacterCreateFinishMsg&) { ++creationsFinished; });
   c.onAuthenticated = [this, raw] { token = raw->loginTokenId; };
   c.onDisconnected = [this] { disconnected = true; };
   std::unique_ptr<ClientTransport> transport;
@@ -58,6 +67,11 @@ bool HeadlessClient::connect(std::uint16_t port) {
     transport = std::make_unique<TcpClientTransport>();
   }
   return c.Connect(std::move(transport), "127.0.0.1", port);
+}
+
+bool HeadlessClient::createCharacter(const std::string& name) {
+  Game::Scope scope(*game_);
+  return client().Send(CharacterCreateMsg{name});
 }
 
 void HeadlessClient::disconnect() {

@@ -27,6 +27,10 @@ class HeadlessClient {
     std::string salt = "TesseraLocalSalt";
     std::string version;  // empty: this build's
     bool enet = false;
+    // The name it gives a new account's character when the server's lobby asks; empty: the
+    // account's. With `answerLobby` false it waits in the lobby (a test sends createCharacter).
+    std::string character;
+    bool answerLobby = true;
   };
 
   explicit HeadlessClient(Options options);
@@ -40,12 +44,16 @@ class HeadlessClient {
   NetworkClient& client();
   Player* player();
   bool inWorld() { return player() != nullptr; }
+  // Sends CharacterCreateMsg with this name.
+  bool createCharacter(const std::string& name);
   // The monsters this client sees, nearest to its player first.
   std::vector<Entity*> monstersByDistance();
 
   std::string token;                  // the sign-in token the server issued
   std::vector<std::string> errors;    // ErrorMsg texts
   int clearTokens = 0;
+  int lobbies = 0;          // CharacterLobbyMsg received
+  int creationsFinished = 0;  // CharacterCreateFinishMsg received
   bool disconnected = false;
 
  private:

@@ -1,4 +1,4 @@
-// The bank, the delivery box, the stalls and the auction house against the real GameServer over
+// The bank, the delivery box, the stalls, the rented stall places and the auction house against the real GameServer over
 // TCP, with headless clients: what a client asks is what the server's rules allow, every exchange
 // is in the store the moment it settles, and it is all there after a restart.
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <map>
 
 #include "HeadlessClient.hpp"
+#include "economy/EconomyCommands.hpp"
 #include "economy/MarketCalls.hpp"
 #include "economy/MarketRegistry.hpp"
 #include "engine/Scene.hpp"
@@ -21,8 +22,13 @@
 #include "server/WorldMap.hpp"
 #include "server/economy/ServerAuction.hpp"
 #include "server/economy/ServerMarket.hpp"
+#include "server/economy/ServerMerchantPlaces.hpp"
 #include "server/store/Settlement.hpp"
 #include "server/store/Store.hpp"
+#include "engine/Button.hpp"
+#include "engine/Text.hpp"
+#include "ui/UIMerchantPlace.hpp"
+#include "world/MerchantPlace.hpp"
 #include "world/Npc.hpp"
 
 using namespace tessera;
@@ -393,6 +399,256 @@ TEST_F(MarketPlay, UnsoldAndWithdrawnListingsComeBackByDeliveryAndTheLimitHolds)
   as(c, [&](Player& me) { MarketCalls::CmdAddItemToAuctionHouse(me, indexOf(me, "Wand1"), 60); });
   pause();
   EXPECT_EQ(held(p, "Wand1"), 1) << "past the limit nothing is listed";
+}
+
+TEST_F(MarketPlay, TheBankIsClosedToAPlayerInTheMiddleOfATrade) {
+  HeadlessClient& a = enter("dealer");
+  HeadlessClient& b = enter("partner");
+  besideNpc(a, "Banker");
+  besideNpc(b, "Banker");
+  onServer([&] { serverPlayer(a).setGold(500); });
+  pause();
+  as(a, [&](Player& me) { EconomyCommands::CmdTradeRequestSend(me, b.player()->id.get()); });
+  ASSERT_TRUE(until([&] { return b.player()->tradeRequestFrom.get() == a.player()->id.get(); }));
+  as(b, [&](Player& me) { EconomyCommands::CmdTradeRequestAccept(me); });
+  ASSERT_TRUE(until([&] { return serverPlayer(a).state() == "TRADING"; }));
+  Player& p = *a.player();
+  const int potions = indexOf(p, "Potion1");
+  as(a, [&](Player& me) {
+    MarketCalls::CmdInventoryToBank(me, potions, 1);
+    MarketCalls::CmdDepositGold(me, 100);
+  });
+  pause();
+  EXPECT_EQ(banked(p, "Potion1"), 0) << "a stack offered in the trade could leave for the bank";
+  EXPECT_EQ(p.syncToOwner()->goldBank.get(), 0);
+  as(a, [&](Player& me) { EconomyCommands::CmdTradeCancel(me); });
+  ASSERT_TRUE(until([&] { return serverPlayer(a).state() != "TRADING"; }));
+  pause();
+  as(a, [&](Player& me) { MarketCalls::CmdInventoryToBank(me, potions, 1); });
+  EXPECT_TRUE(until([&] { return banked(p, "Potion1") == 1; })) << "open again once the trade is over";
+}
+
+TEST_F(MarketPlay, GemsPaidAtAStallCountAgainstTheBuyersDailyAllowance) {
+  HeadlessClient& seller = enter("gemseller");
+  HeadlessClient& buyer = enter("gembuyer");
+  onServer([&] {
+    serverPlayer(buyer).TeleportTo(ServerWorld::cellOf(serverPlayer(seller)));
+    serverPlayer(buyer).coins.set(5000);
+  });
+  pause();
+  Player& s = *seller.player();
+  Player& b = *buyer.player();
+  const std::int32_t allowance = b.dailycoins();
+  ASSERT_GT(allowance, 0);
+  as(seller, [&](Player& me) { MarketCalls::CmdAddItemToMerchant(me, indexOf(me, "Potion1"), 1, 0, allowance + 1); });
+  ASSERT_TRUE(until([&] { return s.inventoryMerchant.size() == 1; }));
+  pause();
+  as(seller, [&](Player& me) { MarketCalls::CmdAddItemToMerchant(me, indexOf(me, "Potion1"), 1, 0, 3); });
+  ASSERT_TRUE(until([&] { return s.inventoryMerchant.size() == 2; }));
+  Player* seen = nullptr;
+  ASSERT_TRUE(until([&] {
+    Game::Scope scope(buyer.game());
+    seen = Player::FindOnlinePlayer(s.id.get());
+    return seen != nullptr && seen->inventoryMerchant.size() == 2;
+  }));
+  auto entry = [&](std::size_t i) {
+    const ItemMerchant e = seen->inventoryMerchant[i];
+    return MarketServerRules::SeenEntry{e.item.hash, e.amount, e.gold, e.coins};
+  };
+  as(buyer, [&](Player& me) { MarketCalls::CmdBuyItemMerchant(me, 0, s.id.get(), entry(0)); });
+  pause();
+  EXPECT_EQ(b.coins.get(), 5000) << "more gems than the day allows to give away";
+  EXPECT_EQ(s.inventoryMerchant.size(), 2u);
+  as(buyer, [&](Player& me) { MarketCalls::CmdBuyItemMerchant(me, 1, s.id.get(), entry(1)); });
+  ASSERT_TRUE(until([&] { return b.coins.get() == 4997; }));
+  EXPECT_TRUE(until([&] { return b.dailycoins() == allowance - 3; })) << "the allowance shrinks by what was paid";
+  EXPECT_EQ(s.coins.get(), 3);
+}
+
+// The stall place of the world and its NPC, from a headless client's own windows.
+class MarketPlaces : public MarketPlay {
+ protected:
+  MerchantPlace* placeSeenBy(HeadlessClient& c, std::int32_t index) {
+    Game::Scope scope(c.game());
+    return MerchantPlace::Find(c.game().scene(), index);
+  }
+  // The place window as the game's HUD builds it, in this client without screens.
+  UIMerchantPlace& window(HeadlessClient& c) {
+    Game::Scope scope(c.game());
+    std::vector<UIMerchantPlace*> all = c.game().scene().FindObjectsOfType<UIMerchantPlace>();
+    return all.empty() ? UIMerchantPlace::Create(c.game().scene()) : *all.front();
+  }
+  std::optional<MerchantPlaceStore::Rental> rentalOf(std::int64_t characterId) {
+    for (const MerchantPlaceStore::Rental& r : Store::Open(settings.databasePath.string())->merchantPlaces().list()) {
+      if (r.characterId == characterId) return r;
+    }
+    return std::nullopt;
+  }
+  void putUp(HeadlessClient& c, const char* item, int amount, std::int64_t gold, std::int64_t gems) {
+    const std::size_t before = c.player()->inventoryMerchant.size();
+    as(c, [&](Player& me) { MarketCalls::CmdAddItemToMerchant(me, indexOf(me, item), amount, gold, gems); });
+    ASSERT_TRUE(until([&] { return c.player()->inventoryMerchant.size() == before + 1; }));
+    pause();
+  }
+};
+
+TEST_F(MarketPlaces, ARentIsBoundedChargedInGemsOnePlacePerPlayerAndEndsOnTime) {
+  HeadlessClient& c = enter("renter");
+  Player& p = *c.player();
+  onServer([&] { serverPlayer(c).coins.set(100); });
+  pause();
+
+  // Beside the NPC: the window opens on the free place with 1 hour, and without goods on the
+  // stall it cannot rent.
+  besideNpc(c, "Stall Merchant");
+  ASSERT_TRUE(until([&] { return placeSeenBy(c, 0) != nullptr; }));
+  UIMerchantPlace& w = window(c);
+  as(c, [&](Player&) { w.Open(0); });
+  ASSERT_TRUE(w.rentOpen());
+  EXPECT_EQ(w.hours(), 1);
+  EXPECT_FALSE(w.rentButton->interactable) << "nothing on the stall, nothing to show";
+  as(c, [&](Player&) { w.Close(); });
+  putUp(c, "Potion1", 2, 50, 0);
+  as(c, [&](Player&) {
+    w.Open(0);
+    for (int i = 0; i < 4; ++i) w.MoreHours();
+  });
+  frame();
+  EXPECT_TRUE(w.rentButton->interactable);
+  EXPECT_EQ(w.hoursText->text, "5h");
+  EXPECT_EQ(w.priceText->text, "10 gems");
+
+  // Hours out of range, from a client that skips the window: nothing is charged.
+  for (std::int32_t hours : {0, -5, MerchantPlace::kMaxHours + 1, INT32_MAX, INT32_MIN}) {
+    as(c, [&](Player& me) { MarketCalls::CmdBuyMerchantPlace(me, 0, hours); });
+    pause();
+    EXPECT_EQ(p.coins.get(), 100) << hours << " hours";
+    EXPECT_TRUE(placeSeenBy(c, 0)->Free()) << hours << " hours";
+  }
+  // With 9 gems the window sends nothing.
+  onServer([&] { serverPlayer(c).coins.set(9); });
+  ASSERT_TRUE(until([&] { return p.coins.get() == 9; }));
+  as(c, [&](Player&) { w.Rent(); });
+  pause();
+  EXPECT_TRUE(placeSeenBy(c, 0)->Free());
+  EXPECT_FALSE(rentalOf(serverPlayer(c).characterId()));
+
+  onServer([&] { serverPlayer(c).coins.set(100); });
+  ASSERT_TRUE(until([&] { return p.coins.get() == 100; }));
+  const std::int64_t before = server->market().now();
+  as(c, [&](Player&) { w.Rent(); });
+  ASSERT_TRUE(until([&] { return !placeSeenBy(c, 0)->Free(); }));
+  EXPECT_TRUE(until([&] { return p.coins.get() == 90; })) << "5 hours at 2 gems";
+  MerchantPlace& place = *placeSeenBy(c, 0);
+  EXPECT_EQ(place.namePlayer.get(), nameOf(c));
+  EXPECT_EQ(place.playerId.get(), p.id.get());
+  ASSERT_TRUE(until([&] { return place.inventoryMerchant.size() == 1; }));
+  EXPECT_TRUE(until([&] { return w.visitOpen(); })) << "the rented place shows its goods";
+  const std::optional<MerchantPlaceStore::Rental> rental = rentalOf(serverPlayer(c).characterId());
+  ASSERT_TRUE(rental);
+  EXPECT_GE(rental->ends, before + 5 * 3600);
+  EXPECT_LE(rental->ends, server->market().now() + 5 * 3600);
+  EXPECT_EQ(stored(nameOf(c)).coins, 90) << "the rent is paid in the same settlement";
+
+  // One place per player, and a place has one renter.
+  pause();
+  besideNpc(c, "Stall Merchant 2");
+  pause();
+  as(c, [&](Player& me) { MarketCalls::CmdBuyMerchantPlace(me, 1, 1); });
+  pause();
+  EXPECT_EQ(p.coins.get(), 90) << "a second place";
+  HeadlessClient& other = enter("latecomer");
+  onServer([&] { serverPlayer(other).coins.set(100); });
+  besideNpc(other, "Stall Merchant");
+  pause();
+  putUp(other, "Potion1", 1, 10, 0);
+  as(other, [&](Player& me) { MarketCalls::CmdBuyMerchantPlace(me, 0, 1); });
+  pause();
+  EXPECT_EQ(other.player()->coins.get(), 100) << "a place taken";
+
+  // Kept across a restart; freed at its end, the goods staying on the renter's stall.
+  restart();
+  HeadlessClient& again = enter("renter");
+  besideNpc(again, "Stall Merchant");
+  ASSERT_TRUE(until([&] { return placeSeenBy(again, 0) != nullptr && !placeSeenBy(again, 0)->Free(); }));
+  EXPECT_TRUE(until([&] { return placeSeenBy(again, 0)->inventoryMerchant.size() == 1; }));
+  const double left = placeSeenBy(again, 0)->finishTime.get() - placeSeenBy(again, 0)->serverTime();
+  EXPECT_GT(left, 5 * 3600 - 120);
+  EXPECT_LE(left, 5 * 3600 + 1);
+  onServer([&] {
+    EXPECT_EQ(server->market().places().Expire(rental->ends - 1), 0) << "not yet";
+    EXPECT_EQ(server->market().places().Expire(rental->ends), 1);
+  });
+  ASSERT_TRUE(until([&] { return placeSeenBy(again, 0)->Free(); }));
+  EXPECT_EQ(placeSeenBy(again, 0)->inventoryMerchant.size(), 0u);
+  EXPECT_EQ(again.player()->inventoryMerchant.size(), 1u);
+  EXPECT_FALSE(rentalOf(serverPlayer(again).characterId()));
+}
+
+TEST_F(MarketPlaces, APlaceSellsEachStallEntryOnceAndPaysAnAbsentRenterByDelivery) {
+  HeadlessClient& seller = enter("stallholder");
+  onServer([&] { serverPlayer(seller).coins.set(10); });
+  besideNpc(seller, "Stall Merchant");
+  pause();
+  const std::int64_t huge = 5000000000LL;  // past 32 bits
+  putUp(seller, "Potion1", 2, 100, 0);
+  putUp(seller, "Potion1", 3, huge, 0);
+  as(seller, [&](Player& me) { MarketCalls::CmdBuyMerchantPlace(me, 0, 1); });
+  ASSERT_TRUE(until([&] { return seller.player()->coins.get() == 8; }));
+  const std::int64_t sellerId = serverPlayer(seller).characterId();
+  const std::uint32_t renter = seller.player()->id.get();
+  const std::string sellerName = nameOf(seller);
+
+  HeadlessClient& buyer = enter("visitor");
+  HeadlessClient& rival = enter("rival");
+  for (HeadlessClient* b : {&buyer, &rival}) {
+    onServer([&] { serverPlayer(*b).setGold(2 * huge); });
+    besideNpc(*b, "Stall Merchant");
+  }
+  pause();
+  ASSERT_TRUE(until([&] {
+    MerchantPlace* p = placeSeenBy(buyer, 0);
+    return p != nullptr && p->inventoryMerchant.size() == 2;
+  }));
+  auto seen = [&](HeadlessClient& c, std::size_t i) {
+    const ItemMerchant e = placeSeenBy(c, 0)->inventoryMerchant[i];
+    return MarketServerRules::SeenEntry{e.item.hash, e.amount, e.gold, e.coins};
+  };
+
+  // The renter online is paid at once; a stale look at the entries buys nothing.
+  const std::int64_t sellerGold = seller.player()->gold();
+  const MarketServerRules::SeenEntry first = seen(buyer, 0);
+  as(seller, [&](Player& me) { MarketCalls::CmdBuyItemMerchantPlace(me, 0, renter, first); });
+  as(buyer, [&](Player& me) { MarketCalls::CmdBuyItemMerchantPlace(me, 0, renter, first); });
+  ASSERT_TRUE(until([&] { return held(*buyer.player(), "Potion1") == 12; }));
+  EXPECT_TRUE(until([&] { return seller.player()->gold() == sellerGold + 100; })) << "not bought by its renter";
+  EXPECT_EQ(seller.player()->inventoryMerchant.size(), 1u) << "sold from the renter's own stall";
+  ASSERT_TRUE(until([&] { return placeSeenBy(buyer, 0)->inventoryMerchant.size() == 1; }));
+  pause();
+  as(buyer, [&](Player& me) { MarketCalls::CmdBuyItemMerchantPlace(me, 0, renter, first); });
+  pause();
+  EXPECT_EQ(held(*buyer.player(), "Potion1"), 12) << "the entry at index 0 is another now";
+
+  // Away, the renter still sells; two buyers at once get one stack between them.
+  clients.erase("stallholder");
+  ASSERT_TRUE(until([&] { return server->market().Online(sellerId) == nullptr; }));
+  const MarketServerRules::SeenEntry dear = seen(buyer, 0);
+  as(buyer, [&](Player& me) { MarketCalls::CmdBuyItemMerchantPlace(me, 0, renter, dear); });
+  as(rival, [&](Player& me) { MarketCalls::CmdBuyItemMerchantPlace(me, 0, renter, dear); });
+  ASSERT_TRUE(until([&] { return placeSeenBy(buyer, 0)->inventoryMerchant.size() == 0; }));
+  pause();
+  const std::int64_t bought = held(*buyer.player(), "Potion1") + held(*rival.player(), "Potion1");
+  EXPECT_EQ(bought, 12 + 3 + 10) << "one stack of 3, sold once";
+  EXPECT_EQ(buyer.player()->gold() + rival.player()->gold(), 4 * huge - 100 - huge);
+  const CharacterRecord away = stored(sellerName);
+  EXPECT_TRUE(away.stall.empty());
+  ASSERT_EQ(away.deliveries.size(), 1u);
+  EXPECT_EQ(away.deliveries[0].gold, huge) << "the whole price, in 64 bits";
+
+  // Back in the world, the proceeds wait in the box.
+  HeadlessClient& back = enter("stallholder");
+  ASSERT_TRUE(until([&] { return back.player()->syncToOwner()->itemDelivery.size() == 1; }));
+  EXPECT_EQ(back.player()->syncToOwner()->itemDelivery[0].gold, huge);
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ class RealServer {
  public:
   explicit RealServer(const std::filesystem::path& dir) : log_(dir / "server.txt") {
     tcp = FreeLoopbackPort(SOCK_STREAM);
-    const int enet = FreeLoopbackPort(SOCK_DGRAM), http = FreeLoopbackPort(SOCK_STREAM);
+    const int enet = FreeLoopbackPort(SOCK_DGRAM);
+    http = FreeLoopbackPort(SOCK_STREAM);
     pid_ = Spawn({kApps + "tessera-server", "--content", std::string(TESSERA_SOURCE_DIR) + "/content", "--database",
                   (dir / "world.db").string(), "--secrets", (dir / "secrets.json").string(), "--tcp-port",
                   std::to_string(tcp), "--enet-port", std::to_string(enet), "--http-port", std::to_string(http)},
@@ -114,7 +115,10 @@ class RealServer {
     return false;
   }
   std::string output() const { return ReadAll(log_); }
+  // Where its server list is served.
+  std::string listUrl() const { return "http://127.0.0.1:" + std::to_string(http) + "/servers.json"; }
   int tcp = 0;
+  int http = 0;
 
  private:
   std::filesystem::path log_;

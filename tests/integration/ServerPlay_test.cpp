@@ -13,10 +13,13 @@
 #include "server/ServerMonster.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/ServerWorld.hpp"
+#include "server/store/AccountStore.hpp"
+#include "server/store/CharacterStore.hpp"
 #include "server/SignInService.hpp"
 #include "server/TempDir.hpp"
 #include "server/WorldMap.hpp"
 #include "world/ItemDrop.hpp"
+#include "world/Npc.hpp"
 #include "engine/Scene.hpp"
 #include "engine/StableHash.hpp"
 #include "world/MovementManager.hpp"
@@ -32,13 +35,20 @@ namespace {
 class ServerPlay : public ::testing::Test {
  protected:
   ServerPlay() {
-    ServerSettings s = ServerSettings::Defaults();
-    s.httpPort = 0;
-    s.tcpPort = 0;
-    s.enetPort = 0;
-    s.databasePath = dir.file("data/server.db");
-    s.sharedSecretsFile = dir.file("config/shared-secrets.json");
-    server = std::make_unique<GameServer>(s);
+    settings.httpPort = 0;
+    settings.tcpPort = 0;
+    settings.enetPort = 0;
+    settings.databasePath = dir.file("data/server.db");
+    settings.sharedSecretsFile = dir.file("config/shared-secrets.json");
+    server = std::make_unique<GameServer>(settings);
+    server->start();
+  }
+  // Everyone leaves, the server stops and starts again on the same database.
+  void restart() {
+    clients.clear();
+    server->shutdown();
+    server.reset();
+    server = std::make_unique<GameServer>(settings);
     server->start();
   }
 
@@ -78,6 +88,7 @@ class ServerPlay : public ::testing::Test {
   }
 
   TempDir dir;
+  ServerSettings settings = ServerSettings::Defaults();
   std::unique_ptr<GameServer> server;
   std::vector<std::unique_ptr<HeadlessClient>> clients;
 };
@@ -205,6 +216,84 @@ TEST_F(ServerPlay, SignInRefusalsReachTheClient) {
   HeadlessClient& again = join({.account = "twice", .enet = true});
   ASSERT_TRUE(until([&] { return !again.errors.empty(); })) << logs();
   EXPECT_EQ(again.errors.front(), SignInService::kAlreadyLoggedIn);
+}
+
+TEST_F(ServerPlay, ANewAccountNamesItsCharacterInTheLobbyAndKeepsItAcrossARestart) {
+  enter({.account = "first", .character = "Aria"});
+  HeadlessClient& c = join({.account = "newcomer", .answerLobby = false});
+  ASSERT_TRUE(until([&] { return c.lobbies == 1; })) << logs();
+  const std::int64_t account = server->accounts().findByName("newcomer")->id;
+  EXPECT_TRUE(server->characters().listForAccount(account).empty()) << "nothing is made before it is named";
+  HeadlessClient& second = join({.account = "newcomer", .enet = true});
+  ASSERT_TRUE(until([&] { return !second.errors.empty(); })) << logs();
+  EXPECT_EQ(second.errors.front(), SignInService::kAlreadyLoggedIn) << "the lobby holds the account";
+
+  struct Refusal {
+    std::string name;
+    const char* answer;
+  };
+  const Refusal refusals[] = {
+      {"two words", PlayerSessions::kInvalidCharacterName},
+      {std::string(17, 'a'), PlayerSessions::kInvalidCharacterName},
+      {"", PlayerSessions::kInvalidCharacterName},
+      {"aRIA", PlayerSessions::kNameTaken},
+  };
+  for (const Refusal& r : refusals) {
+    for (int i = 0; i < 12; ++i) frame();  // past the lobby's pace
+    const std::size_t before = c.errors.size();
+    ASSERT_TRUE(c.createCharacter(r.name));
+    ASSERT_TRUE(c.createCharacter(r.name)) << "the second of one moment is dropped";
+    ASSERT_TRUE(until([&] { return c.errors.size() > before; })) << r.name;
+    for (int i = 0; i < 4; ++i) frame();
+    EXPECT_EQ(c.errors.size(), before + 1) << r.name;
+    EXPECT_EQ(c.errors.back(), r.answer) << r.name;
+    EXPECT_FALSE(c.disconnected) << "a refused name keeps the connection: " << r.name;
+  }
+  for (int i = 0; i < 12; ++i) frame();
+  ASSERT_TRUE(c.createCharacter(std::string(16, '_')));
+  ASSERT_TRUE(until([&] { return c.inWorld(); })) << logs();
+  EXPECT_EQ(c.creationsFinished, 1);
+  EXPECT_EQ(c.player()->nameShow.get(), std::string(16, '_'));
+  for (int i = 0; i < 12; ++i) frame();
+  c.createCharacter("Another");
+  for (int i = 0; i < 12; ++i) frame();
+  EXPECT_EQ(server->characters().listForAccount(account).size(), 1u) << "one character, made once";
+
+  restart();
+  HeadlessClient& back = enter({.account = "newcomer", .answerLobby = false});
+  EXPECT_EQ(back.lobbies, 0) << "a known account goes straight into the world";
+  EXPECT_EQ(back.player()->nameShow.get(), std::string(16, '_'));
+}
+
+TEST_F(ServerPlay, TargetingAFarNpcWalksThePlayerToACellNextToIt) {
+  HeadlessClient& c = enter({.account = "visitor"});
+  ServerPlayer* sp = serverPlayerOf(c);
+  ASSERT_NE(sp, nullptr);
+  // The nearest NPC this client sees that is out of reach and has a way to it.
+  Entity* npc = nullptr;
+  auto nearestNpc = [&] {
+    float best = 1e9f;
+    for (Entity* e : c.game().scene().FindObjectsOfType<Entity>()) {
+      const float d = Vector2::Distance(e->position2D(), c.player()->position2D());
+      if (e->isNpc() && !Npc::InReach(c.player()->position2D(), e->position2D()) && d < best) {
+        npc = e;
+        best = d;
+      }
+    }
+    return npc != nullptr;
+  };
+  ASSERT_TRUE(until(nearestNpc)) << "the village has NPCs near the start";
+  as(c, [&](Player& p) { p.CmdSetTarget(npc); });
+  ASSERT_TRUE(until([&] {
+    return sp->state() == "IDLE" && Npc::InReach(sp->position2D(), npc->position2D()) && !c.player()->IsMoving();
+  })) << logs();
+  EXPECT_TRUE(sp->target() != nullptr && sp->target()->isNpc());
+  EXPECT_TRUE(Npc::InReach(c.player()->position2D(), npc->position2D())) << "the client sees it arrive where it opens";
+  const Vector2 arrived = sp->position2D();
+
+  as(c, [&](Player& p) { p.CmdSetTarget(npc); });  // again, already there: no step
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(sp->position2D(), arrived);
 }
 
 TEST_F(ServerPlay, KillingAMonsterDropsLootForTheKillerWhoPicksItUp) {

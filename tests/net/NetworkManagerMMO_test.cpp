@@ -200,32 +200,79 @@ TEST_F(NetworkManagerTest, PalettesFollowTheChildOrder) {
   EXPECT_TRUE(NetworkManagerMMO::paletteColorSkin().empty());
 }
 
-TEST_F(NetworkManagerTest, CharacterCreationPanelStaysHiddenOutsideLobbyAndFollowsTheNameRule) {
-  Game::Scope scope(*w.client);
-  UICharacterCreation& ui = UICharacterCreation::Create(w.client->scene(), *w.manager);
-  ui.panel->SetActive(true);
-  w.Tick();
-  EXPECT_FALSE(ui.shown()) << "the client never enters Lobby";
+// A server whose lobby asks every new connection for a character name.
+class NetworkManagerLobbyTest : public ::testing::Test {
+ protected:
+  NetworkManagerLobbyTest() : w({.platform = DevicePlatform::Desktop, .createLogin = false, .lobby = true}) {
+    Game::Scope scope(*w.client);
+    ui = &UICharacterCreation::Create(w.client->scene(), *w.manager);
+    w.Connect();
+  }
+  void Frame() {
+    Game::Scope s(*w.client);
+    w.client->scene().RunUpdate();
+  }
+  bool InLobby() { return w.TickUntil([&] { return w.manager->state == NetworkState::Lobby && ui->shown(); }); }
 
-  w.manager->state = NetworkState::Lobby;
-  ui.panel->SetActive(true);
+  SignInWorld w;
+  UICharacterCreation* ui = nullptr;
+};
+
+TEST_F(NetworkManagerLobbyTest, TheNameTypedInThePanelIsRefusedOrMadeByTheServer) {
+  ASSERT_TRUE(InLobby()) << w.Logs();
+  Game::Scope scope(*w.client);
   struct Case {
     const char* name;
     bool allowed;
     bool message;
   };
-  for (const Case& c : {Case{"", false, false}, Case{"bad name", false, true}, Case{"Good_Name", true, false}}) {
-    ui.nameInput->setText(c.name);
-    {
-      Game::Scope s(*w.client);
-      w.client->scene().RunUpdate();
-    }
-    EXPECT_EQ(ui.createButton->interactable, c.allowed) << c.name;
-    EXPECT_EQ(ui.invalidNameMessage->activeSelf(), c.message) << c.name;
+  for (const Case& c : {Case{"", false, false}, Case{"bad name", false, true}, Case{"seventeen_letters", false, true},
+                        Case{"Good_Name", true, false}}) {
+    ui->nameInput->setText(c.name);
+    Frame();
+    EXPECT_EQ(ui->createButton->interactable, c.allowed) << c.name;
+    EXPECT_EQ(ui->invalidNameMessage->activeSelf(), c.message) << c.name;
   }
-  w.manager->OnCharacterCreateFinish(CharacterCreateFinishMsg{});
-  EXPECT_FALSE(ui.shown());
-  EXPECT_EQ(ui.nameInput->text(), "");
+  ui->nameInput->setText("bad name");
+  ui->Submit();
+  EXPECT_FALSE(ui->awaitingAnswer()) << "a name the rule refuses is not sent";
+
+  ui->nameInput->setText("Taken_Name");
+  ui->createButton->onClick.Invoke();
+  ui->createButton->onClick.Invoke();
+  EXPECT_TRUE(ui->awaitingAnswer());
+  Frame();
+  EXPECT_FALSE(ui->createButton->interactable) << "one name at a time";
+  ASSERT_TRUE(w.TickUntil([&] { return !ui->awaitingAnswer(); })) << w.Logs();
+  EXPECT_EQ(ui->refusalText->text, "This name is already taken");
+  EXPECT_TRUE(ui->shown() && w.manager->client().active()) << "the lobby waits for another name";
+
+  ui->nameInput->setText("Newcomer");
+  ui->nameInput->Submit();
+  ASSERT_TRUE(w.TickUntil([&] { return w.InWorld(); })) << w.Logs();
+  EXPECT_EQ(w.namesAsked, (std::vector<std::string>{"Taken_Name", "Newcomer"}));
+  EXPECT_FALSE(ui->shown());
+  EXPECT_EQ(ui->nameInput->text(), "");
+  EXPECT_EQ(w.manager->state, NetworkState::World);
+}
+
+TEST_F(NetworkManagerLobbyTest, CancelLeavesTheLobbyAndAScriptNamesTheCharacterWithoutThePanel) {
+  ASSERT_TRUE(InLobby()) << w.Logs();
+  {
+    Game::Scope scope(*w.client);
+    ui->nameInput->setText("Half_typed");
+    ui->cancelButton->onClick.Invoke();
+  }
+  ASSERT_TRUE(w.TickUntil([&] { return !w.manager->client().active(); })) << w.Logs();
+  EXPECT_EQ(w.manager->state, NetworkState::Offline);
+  EXPECT_FALSE(ui->shown());
+  EXPECT_EQ(ui->nameInput->text(), "");
+
+  w.manager->characterToCreate = "Newcomer";
+  w.Connect();
+  ASSERT_TRUE(w.TickUntil([&] { return w.InWorld(); })) << w.Logs();
+  EXPECT_FALSE(ui->shown()) << "a script's session never shows the panel";
+  EXPECT_EQ(w.namesAsked, (std::vector<std::string>{"Newcomer"}));
 }
 
 class NetworkManagerIOSTest : public NetworkManagerTest {

@@ -2,6 +2,8 @@
 
 #include "engine/Log.hpp"
 #include "net/CharacterCreateFinishMsg.hpp"
+#include "net/CharacterCreateMsg.hpp"
+#include "net/CharacterLobbyMsg.hpp"
 #include "net/ClearTokenMsg.hpp"
 #include "net/ErrorMsg.hpp"
 #include "net/LoginMsg.hpp"
@@ -18,6 +20,8 @@ TEST(SignInMessages, IdsAreTheLowBitsOfTheBareTypeNames) {
   EXPECT_EQ(NetworkMessageId<ClearTokenMsg>(), 53598);
   EXPECT_EQ(NetworkMessageId<CharacterCreateFinishMsg>(), 1312);
   EXPECT_EQ(NetworkMessageId<LoginSuccessMsg>(), 20400);
+  EXPECT_EQ(NetworkMessageId<CharacterLobbyMsg>(), 12989);
+  EXPECT_EQ(NetworkMessageId<CharacterCreateMsg>(), 33843);
 }
 
 TEST(SignInMessages, LoginCarriesItsFourStringsInOrder) {

@@ -1,5 +1,10 @@
 #include "net/SignInWorld.hpp"
 
+#include "net/CharacterCreateFinishMsg.hpp"
+#include "net/CharacterCreateMsg.hpp"
+#include "net/CharacterLobbyMsg.hpp"
+#include "net/ErrorMsg.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,10 +70,25 @@ SignInWorld::SignInWorld(Options options) {
     };
     NetworkServer& s = NetworkServer::Of(*server);
     s.SetAuthenticator(std::move(auth));
-    s.onAddPlayer = [this](NetworkConnection& c) {
+    s.onAddPlayer = [this, lobby = options.lobby](NetworkConnection& c) {
+      if (lobby) {
+        c.Send(CharacterLobbyMsg{});
+        return;
+      }
       GameObject* player = this->server->scene().Instantiate("SignInTestPlayer");
       NetworkServer::Of(*this->server).AddPlayerForConnection(c, *player);
     };
+    // The lobby's stand-in: every name is taken but "Newcomer", which is made at once.
+    s.RegisterHandler<CharacterCreateMsg>([this](NetworkConnection& c, const CharacterCreateMsg& m) {
+      namesAsked.push_back(m.name);
+      if (m.name != "Newcomer") {
+        c.Send(ErrorMsg{"This name is already taken", false});
+        return;
+      }
+      c.Send(CharacterCreateFinishMsg{});
+      GameObject* player = this->server->scene().Instantiate("SignInTestPlayer");
+      NetworkServer::Of(*this->server).AddPlayerForConnection(c, *player);
+    });
     std::unique_ptr<ServerTransport> transport;
     if (options.tcp) {
       transport = std::make_unique<TcpServerTransport>();

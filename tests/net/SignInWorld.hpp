@@ -39,6 +39,8 @@ struct SignInWorld {
     std::string listUrl = "http://127.0.0.1:9/servers.json";
     bool createLogin = true;
     bool tcp = false;  // real sockets on loopback instead of the in-memory transport
+    // The server answers the add-player request with its lobby (CharacterLobbyMsg).
+    bool lobby = false;
   };
 
   explicit SignInWorld(Options options);
@@ -70,6 +72,7 @@ struct SignInWorld {
   std::unique_ptr<ReferenceLoginCheck> check;
   NetworkAuthenticatorMMO* serverAuth = nullptr;
   std::vector<LoginMsg> loginsSeen;
+  std::vector<std::string> namesAsked;  // CharacterCreateMsg names, in the lobby
   std::shared_ptr<MemoryCredentialStore> store = std::make_shared<MemoryCredentialStore>();
   TestNetworkManager* manager = nullptr;
   UILogin* login = nullptr;

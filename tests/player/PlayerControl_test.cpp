@@ -282,6 +282,30 @@ TEST_F(Control, ReachingATargetedNpcOpensItsWindowAndATeleporterMovesAnIdlePlaye
   EXPECT_EQ(server()->target(), nullptr);
 }
 
+// The cells around the NPC are where the server's walk to it stops, diagonals included.
+TEST_F(Control, AnNpcOpensFromAnyOfTheEightCellsAroundItAndNotFromFarther) {
+  FakeNpcWindows windows;
+  UINpcDialogue dialogue;
+  dialogue.windows = &windows;
+  PlayerRegistry& reg = PlayerRegistry::of(world.client());
+  reg.npcDialogue = &dialogue;
+  NpcServices banker;
+  banker.bank = true;
+  reg.npcServicesOf = [&](const Entity& e) { return e.isNpc() ? &banker : nullptr; };
+  struct Case {
+    Vector2 at;
+    bool opens;
+  };
+  for (const Case& c : {Case{{1.5f, 1.5f}, true}, Case{{-0.5f, -0.5f}, true}, Case{{2.5f, 0.5f}, false}}) {
+    Creature& npc = world.SpawnCreature(false, c.at, "Banker");
+    ASSERT_NE(Appear<Creature>(npc.netId()), nullptr);
+    const std::size_t before = windows.opened.size();
+    world.Tap(c.at);
+    Settle();
+    EXPECT_EQ(windows.opened.size(), before + (c.opens ? 1 : 0)) << c.at.x << "," << c.at.y;
+  }
+}
+
 TEST_F(Control, TheServerCanPlaceTheTapMarkerOnACellCentre) {
   {
     Game::Scope scope(world.server());

@@ -11,6 +11,12 @@
 #include "ui/UIAuctionHouseSell.hpp"
 #include "ui/UIBank.hpp"
 #include "ui/UIDelivery.hpp"
+#include "engine/Game.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SpriteRenderer.hpp"
+#include "engine/Text.hpp"
+#include "world/MerchantPlace.hpp"
 
 namespace tessera {
 namespace {
@@ -107,6 +113,42 @@ TEST(MarketRules, TheTimeLeftShowsTheHoursPartOnly) {
   EXPECT_EQ(UIAuctionHouseBuy::TimeLeft(1000 + 30 * 3600, 1000.0), "06:00");
   EXPECT_EQ(UIAuctionHouseBuy::TimeLeft(1000 + 3600 + 125, 1000.0), "01:02");
   EXPECT_EQ(UIAuctionHouseBuy::TimeLeft(1000, 1000.0 + 120), "00:02") << "no sign once it is past";
+}
+
+TEST(MarketRules, AStallPlaceRentsAtTwoGemsAnHourAndShowsTheHoursOfADayLeft) {
+  EXPECT_EQ(MerchantPlace::Rent(5), 10);
+  EXPECT_EQ(MerchantPlace::Rent(MerchantPlace::kMaxHours), 144);
+  EXPECT_EQ(MerchantPlace::TimeLeft(30 * 3600.0), "06:00:00") << "the hours part only";
+  EXPECT_EQ(MerchantPlace::TimeLeft(3600 + 62.0), "01:01:02");
+  EXPECT_EQ(MerchantPlace::TimeLeft(-65.0), "00:01:05") << "no sign once it is past";
+}
+
+TEST(MarketRules, AStallPlaceShowsItsFirstGoodsOnItsCounter) {
+  Game game(GameOptions{.name = "place"});
+  Game::Scope scope(game);
+  game.setClientActive(true);
+  ASSERT_TRUE(MerchantPlace::RegisterTemplate(game.scene()));
+  GameObject* o = game.scene().Instantiate(MerchantPlace::kTemplate);
+  ASSERT_NE(o, nullptr);
+  MerchantPlace& place = *o->GetComponent<MerchantPlace>();
+  ASSERT_EQ(place.goods.size(), MerchantPlace::kGoodsShown);
+  place.Refresh();
+  EXPECT_EQ(place.placeSprite->sprite, place.emptySprite) << "no goods: the bare counter";
+  for (const auto& g : place.goods) EXPECT_TRUE(g->sprite.empty());
+
+  std::vector<ItemMerchant> six;
+  for (const char* name : {"Sword1", "Potion1", "Bow1", "Wand1", "Arrow", "Potion1"}) {
+    six.push_back(ItemMerchant{Item(*ScriptableItem::Find(std::string_view(name))), 1, 10, 0});
+  }
+  place.ShowGoods(six);
+  place.Refresh();
+  EXPECT_EQ(place.placeSprite->sprite, place.busySprite);
+  for (std::size_t i = 0; i < place.goods.size(); ++i) {
+    EXPECT_EQ(place.goods[i]->sprite, ScriptableItem::Find(six[i].item.hash)->image) << "more goods than places: the first ones";
+  }
+  place.namePlayer.set("Ann");
+  place.Refresh();
+  EXPECT_EQ(place.nameText->text, "Ann");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "server/economy/ServerAuction.hpp"
 #include "server/economy/ServerBank.hpp"
 #include "server/economy/ServerDeliveryBox.hpp"
+#include "server/economy/ServerMerchantPlaces.hpp"
 #include "server/economy/ServerStall.hpp"
 #include "server/store/Settlement.hpp"
 #include "world/Npc.hpp"
@@ -41,7 +42,8 @@ ServerMarket::ServerMarket(Game& game, Store& store, CharacterCommits& commits, 
       bank_(std::make_unique<ServerBank>(*this)),
       deliveries_(std::make_unique<ServerDeliveryBox>(*this)),
       stalls_(std::make_unique<ServerStall>(*this)),
-      auction_(std::make_unique<ServerAuction>(*this, ServerAuction::Settings{})) {
+      auction_(std::make_unique<ServerAuction>(*this, ServerAuction::Settings{})),
+      places_(std::make_unique<ServerMerchantPlaces>(*this)) {
   MarketRegistry::of(game_).rules = this;
 }
 
@@ -50,7 +52,10 @@ ServerMarket::~ServerMarket() {
   if (registry.rules == this) registry.rules = nullptr;
 }
 
-void ServerMarket::PlayerEntered(ServerPlayer& player) { online_[player.characterId()] = Ref<ServerPlayer>(&player); }
+void ServerMarket::PlayerEntered(ServerPlayer& player) {
+  online_[player.characterId()] = Ref<ServerPlayer>(&player);
+  places_->Refresh(player.characterId());
+}
 
 void ServerMarket::PlayerLeft(ServerPlayer& player) { online_.erase(player.characterId()); }
 
@@ -68,6 +73,11 @@ void ServerMarket::Tick() {
   } catch (const std::exception& e) {
     game_.log().errorf("Ending the auction listings failed: {}", e.what());
   }
+  try {
+    places_->Expire(now);
+  } catch (const std::exception& e) {
+    game_.log().errorf("Freeing the stall places failed: {}", e.what());
+  }
 }
 
 bool ServerMarket::Free(const ServerPlayer& player) {
@@ -79,6 +89,15 @@ bool ServerMarket::NearService(const ServerPlayer& player, Service service) cons
   for (Npc* npc : player.scene().FindObjectsOfType<Npc>()) {
     const NpcServices* s = npcs_.Find(npc->gameObject().name());
     if (s != nullptr && offers(*s, service) && ServerWorld::cellOf(*npc).distance(at) <= kNpcReach) return true;
+  }
+  return false;
+}
+
+bool ServerMarket::NearPlace(const ServerPlayer& player, std::int32_t place) const {
+  const Cell at = ServerWorld::cellOf(player);
+  for (Npc* npc : player.scene().FindObjectsOfType<Npc>()) {
+    const NpcServices* s = npcs_.Find(npc->gameObject().name());
+    if (s != nullptr && s->merchantPlace == place && ServerWorld::cellOf(*npc).distance(at) <= kNpcReach) return true;
   }
   return false;
 }
@@ -117,9 +136,12 @@ void ServerMarket::RemoveItemMerchant(Player& p, std::int32_t index) {
 void ServerMarket::BuyItemMerchant(Player& p, std::int32_t index, std::uint32_t owner, const SeenEntry& seen) {
   if (ServerPlayer* sp = server(p)) stalls_->Buy(*sp, index, owner, seen);
 }
-// The rented places of the world are not on this server yet: their commands change nothing.
-void ServerMarket::BuyItemMerchantPlace(Player&, std::int32_t, std::uint32_t, const SeenEntry&) {}
-void ServerMarket::BuyMerchantPlace(Player&, std::int32_t, std::int32_t) {}
+void ServerMarket::BuyItemMerchantPlace(Player& p, std::int32_t index, std::uint32_t renter, const SeenEntry& seen) {
+  if (ServerPlayer* sp = server(p)) places_->Buy(*sp, index, renter, seen);
+}
+void ServerMarket::BuyMerchantPlace(Player& p, std::int32_t place, std::int32_t hours) {
+  if (ServerPlayer* sp = server(p)) places_->Rent(*sp, place, hours);
+}
 void ServerMarket::AuctionHouseItems(Player& p) {
   if (ServerPlayer* sp = server(p)) auction_->Send(*sp);
 }

@@ -18,6 +18,7 @@ class Game;
 class ServerAuction;
 class ServerBank;
 class ServerDeliveryBox;
+class ServerMerchantPlaces;
 class ServerPlayer;
 class ServerStall;
 class Store;
@@ -37,13 +38,15 @@ class ServerMarket : public MarketServerRules {
   void PlayerEntered(ServerPlayer& player);
   void PlayerLeft(ServerPlayer& player);
   ServerPlayer* Online(std::int64_t characterId) const;
-  // Listings whose end has come, at most once a second of the clock.
+  // Listings and rentals whose end has come, at most once a second of the clock.
   void Tick();
 
   // The NPCs a player uses must be near (cells, Manhattan) and offer the service.
   static constexpr std::int32_t kNpcReach = 3;
   enum class Service { Bank, Delivery, AuctionHouse };
   bool NearService(const ServerPlayer& player, Service service) const;
+  // Beside the NPC that rents out the stall place `place`.
+  bool NearPlace(const ServerPlayer& player, std::int32_t place) const;
   // Free to use a window of goods: alive, not trading, crafting or stunned.
   static bool Free(const ServerPlayer& player);
 
@@ -59,6 +62,7 @@ class ServerMarket : public MarketServerRules {
   ServerDeliveryBox& deliveries() { return *deliveries_; }
   ServerStall& stalls() { return *stalls_; }
   ServerAuction& auction() { return *auction_; }
+  ServerMerchantPlaces& places() { return *places_; }
 
   void InventoryToBank(Player& p, std::int32_t index, std::int32_t amount) override;
   void BankToInventory(Player& p, std::int32_t index, std::int32_t amount) override;
@@ -90,6 +94,7 @@ class ServerMarket : public MarketServerRules {
   std::unique_ptr<ServerDeliveryBox> deliveries_;
   std::unique_ptr<ServerStall> stalls_;
   std::unique_ptr<ServerAuction> auction_;
+  std::unique_ptr<ServerMerchantPlaces> places_;
 };
 
 }  // namespace tessera

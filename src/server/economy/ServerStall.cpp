@@ -12,6 +12,7 @@
 #include "server/economy/MarketConversions.hpp"
 #include "server/economy/MarketSnapshot.hpp"
 #include "server/economy/ServerMarket.hpp"
+#include "server/economy/ServerMerchantPlaces.hpp"
 #include "server/store/Settlement.hpp"
 
 namespace tessera {
@@ -92,6 +93,7 @@ bool ServerStall::Add(ServerPlayer& seller, std::int32_t index, std::int32_t amo
   }
   seller.inventoryMerchant.Add(ItemMerchant{slot.item, amount, gold, coins});
   seller.stallEntryIds.push_back(s.stallAdded.front().entry.id);
+  market_.places().Refresh(seller.characterId());
   return true;
 }
 
@@ -117,6 +119,7 @@ bool ServerStall::Remove(ServerPlayer& seller, std::int32_t index) {
     return false;
   }
   Drop(seller, static_cast<std::size_t>(index));
+  market_.places().Refresh(seller.characterId());
   return true;
 }
 
@@ -150,6 +153,7 @@ bool ServerStall::Buy(ServerPlayer& buyer, std::int32_t index, std::uint32_t own
     return false;
   }
   Drop(*seller, static_cast<std::size_t>(index));
+  market_.places().Refresh(seller->characterId());
   return true;
 }
 

@@ -125,6 +125,8 @@ std::optional<CharacterRecord> CharacterStore::create(std::int64_t accountId, st
   record.name = std::string(name);
   record.created = now;
   SqlTransaction tx(db_);
+  // As for a rename: "Bob" and "bob" are one name to the players who read it.
+  if (!db_.query("SELECT 1 FROM characters WHERE lower(name) = lower(?)", {name}).empty()) return std::nullopt;
   SqlRows inserted = db_.query(
       "INSERT INTO characters (account_id, name, created) VALUES (?, ?, ?) ON CONFLICT (name) DO NOTHING RETURNING id",
       {accountId, name, now});

@@ -34,7 +34,7 @@ class CharacterStore {
   // Whether the record can be stored and read back exactly.
   static bool WithinLimits(const CharacterRecord& record);
 
-  // Empty when the name is not allowed or taken, or the account does not exist.
+  // Empty when the name is not allowed or taken (in any mix of cases), or the account does not exist.
   std::optional<CharacterRecord> create(std::int64_t accountId, std::string_view name, std::int64_t now);
   // The whole character. False when its character does not exist or the record breaks a limit;
   // the stored character is then unchanged. Sets record.saved.

@@ -1,8 +1,10 @@
 // The real tessera-server killed with SIGKILL at random moments while two players trade and one
-// hands in store receipts (new ones and replays): after every kill the database passes its
-// integrity check, every item and every coin of gold is still there exactly once, and the gems
-// held are exactly those of the receipts the store recorded as credited, so the settlement in
-// flight is whole or absent. TESSERA_ECONOMY_KILLS sets the number of kills (the soak runs 60).
+// hands in store receipts (new ones and replays), and, beside the auctioneer, one sells from its
+// stall and the other buys there and at the auction house while listings run out: after every
+// kill the database passes its integrity check, every item and every coin of gold is still there
+// exactly once (in a pack, a bank, a stall, a listing or a delivery box), and the gems held are
+// exactly those of the receipts the store recorded as credited, so the settlement in flight is
+// whole or absent. TESSERA_ECONOMY_KILLS sets the number of kills (the soak runs 60).
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -21,9 +24,12 @@
 
 #include "../HeadlessClient.hpp"
 #include "economy/EconomyCommands.hpp"
+#include "economy/MarketCalls.hpp"
+#include "economy/MarketRegistry.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "platform/LocalInAppStore.hpp"
 #include "player/Player.hpp"
+#include "server/store/Settlement.hpp"
 #include "server/TempDir.hpp"
 #include "server/store/Store.hpp"
 
@@ -112,12 +118,99 @@ Totals totals(const std::filesystem::path& db, std::string& integrity) {
         if (s.amount > 0) t.items[s.itemHash] += s.amount;
       }
     }
+    for (const StoredStallEntry& e : r->stall) t.items[e.item.itemHash] += e.item.amount;
+    for (const StoredDelivery& d : r->deliveries) {
+      if (d.item.amount > 0) t.items[d.item.itemHash] += d.item.amount;
+      t.gold += d.gold;
+      t.gems += d.coins;
+    }
     t.gold += r->gold + r->goldBank;
     t.gems += r->coins;
   }
+  for (const StoredListing& l : store->auctions().list()) t.items[l.item.itemHash] += l.item.amount;
   SqlRows credited = store->connection().query("SELECT COALESCE(SUM(gems), 0) FROM store_receipts");
   t.credited = credited.int64(0, 0);
   return t;
+}
+
+// The character of an account (each of the two has one).
+std::optional<CharacterRecord> characterOf(Store& store, const char* account) {
+  const std::optional<Account> a = store.accounts().findByName(account);
+  if (!a) return std::nullopt;
+  const std::vector<std::int64_t> ids = store.characters().listForAccount(a->id);
+  return ids.empty() ? std::nullopt : store.characters().load(ids.front());
+}
+
+// Beside the auctioneer (the village's, on the road below it), in sight of each other.
+constexpr float kAnnX = 23.5f, kBobX = 24.5f, kMarketY = 44.5f;
+
+// Between two runs of the server: both characters wait beside the auctioneer, and two of Ann's
+// stacks go up at the auction house, one for a while and one already over (the server ends it
+// into her delivery box on its first second). Moved, not made: one settlement, as the server's.
+void setUpMarket(const std::filesystem::path& db, std::mt19937& rng) {
+  auto store = Store::Open(db.string());
+  auto ann = characterOf(*store, "ann");
+  auto bob = characterOf(*store, "bob");
+  ASSERT_TRUE(ann && bob);
+  ann->positionX = kAnnX;
+  bob->positionX = kBobX;
+  ann->positionY = bob->positionY = kMarketY;
+  Settlement s;
+  s.characters = {&*ann, &*bob};
+  for (std::int64_t ends : {std::int64_t{4000000000}, std::int64_t{1}}) {
+    std::vector<std::size_t> filled;
+    for (std::size_t i = 0; i < ann->inventory.size(); ++i) {
+      if (ann->inventory[i].amount > 0) filled.push_back(i);
+    }
+    if (filled.empty()) break;
+    StoredItemSlot& slot = ann->inventory[filled[rng() % filled.size()]];
+    StoredListing l;
+    l.sellerId = ann->id;
+    l.sellerName = ann->name;
+    l.item = slot;
+    l.price = 10 + static_cast<std::int64_t>(rng() % 90);
+    l.ends = ends;
+    s.listings.push_back(l);
+    slot = StoredItemSlot{};
+  }
+  ASSERT_TRUE(store->settle(s, 1));
+}
+
+// Ann puts stacks on her stall at a few gems and takes some back; Bob buys them as he sees them,
+// and buys what the auction house lists.
+void market(test::HeadlessClient& ann, test::HeadlessClient& bob, std::mt19937& rng, int step) {
+  Player* a = ann.player();
+  Player* b = bob.player();
+  if (a == nullptr || b == nullptr) return;
+  {
+    Game::Scope sa(ann.game());
+    if (step % 7 == 0) {
+      for (std::size_t i = 0; i < a->inventory.size(); ++i) {
+        if (a->inventory[i].amount > 0 && rng() % 3 == 0) {
+          MarketCalls::CmdAddItemToMerchant(*a, static_cast<std::int32_t>(i), 1 + static_cast<std::int32_t>(rng() % a->inventory[i].amount),
+                                            0, 1 + static_cast<std::int64_t>(rng() % 3));
+          break;
+        }
+      }
+    }
+    if (step % 29 == 0 && a->inventoryMerchant.size() > 0) MarketCalls::CmdRemoveItemMerchant(*a, 0);
+  }
+  Game::Scope sb(bob.game());
+  if (step % 5 == 0) {
+    if (Player* seen = Player::FindOnlinePlayer(a->id.get()); seen != nullptr && seen->inventoryMerchant.size() > 0) {
+      const ItemMerchant& e = seen->inventoryMerchant[0];
+      MarketCalls::CmdBuyItemMerchant(*b, 0, seen->id.get(), {e.item.hash, e.amount, e.gold, e.coins});
+    }
+  }
+  if (step % 11 == 0) MarketCalls::CmdAuctionHouseItems(*b);
+  if (step % 11 == 6) {
+    for (const ItemAuctionHouse& l : MarketRegistry::of(bob.game()).auctionListings) {
+      if (l.owner != b->nameShow.get()) {
+        MarketCalls::CmdBuyItemAuctionHouse(*b, l.id);
+        break;
+      }
+    }
+  }
 }
 
 int killsWanted() {
@@ -125,9 +218,10 @@ int killsWanted() {
   return v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : 6;
 }
 
-// Plays until the time is up: invitations, offers, locks and acceptances in a loop, and
-// receipts handed in (sometimes twice).
-void play(test::HeadlessClient& ann, test::HeadlessClient& bob, ReceiptSource& receipts, std::mt19937& rng, double seconds) {
+// Plays until the time is up: receipts handed in (sometimes twice) and either invitations,
+// offers, locks and acceptances in a loop, or the market (a trade keeps the market closed).
+void play(test::HeadlessClient& ann, test::HeadlessClient& bob, ReceiptSource& receipts, std::mt19937& rng, double seconds,
+          bool trade) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   int step = 0;
   while (std::chrono::steady_clock::now() < end) {
@@ -136,12 +230,17 @@ void play(test::HeadlessClient& ann, test::HeadlessClient& bob, ReceiptSource& r
     Player* a = ann.player();
     Player* b = bob.player();
     if (a == nullptr || b == nullptr) continue;
-    Game::Scope sa(ann.game());
     ++step;
+    if (!trade) market(ann, bob, rng, step);
+    Game::Scope sa(ann.game());
     if (step % 7 == 0) {
       const std::string r = receipts.next(rng);
       a->CmdReceiptFromTransaction(r);
       if (rng() % 3 == 0) a->CmdReceiptFromTransaction(r);
+    }
+    if (!trade) {
+      std::this_thread::sleep_for(5ms);
+      continue;
     }
     if (a->state() != "TRADING") {
       if (step % 5 == 0) EconomyCommands::CmdTradeRequestSend(*a, b->id.get());
@@ -213,7 +312,7 @@ TEST(EconomyCrash, KilledMidTradeAndMidPurchaseTheStoreKeepsEveryItemOnceAndEach
       in = ann.inWorld() && bob.inWorld();
     }
     ASSERT_TRUE(in) << "round " << round << ": both players entered";
-    play(ann, bob, receipts, rng, 0.3 + static_cast<double>(rng() % 1500) / 1000.0);
+    play(ann, bob, receipts, rng, 0.3 + static_cast<double>(rng() % 1500) / 1000.0, round % 2 == 0);
     kill(server, round == 0 ? SIGTERM : SIGKILL);
     int status = 0;
     waitpid(server, &status, 0);
@@ -225,14 +324,29 @@ TEST(EconomyCrash, KilledMidTradeAndMidPurchaseTheStoreKeepsEveryItemOnceAndEach
     ASSERT_EQ(integrity, "ok") << "round " << round;
     EXPECT_EQ(t.gems, t.credited) << "round " << round << ": the gems held are those of the receipts credited, once each";
     if (!first) {
-      first = t;
+      // Gold for Bob to buy with, given once: the holdings to keep from here on.
+      {
+        auto store = Store::Open(dir.file("world.db").string());
+        auto bob = characterOf(*store, "bob");
+        ASSERT_TRUE(bob);
+        bob->gold = 100000;
+        ASSERT_TRUE(store->characters().save(*bob, 1));
+      }
+      setUpMarket(dir.file("world.db"), rng);
+      first = totals(dir.file("world.db"), integrity);
       continue;
     }
+    setUpMarket(dir.file("world.db"), rng);
     EXPECT_EQ(t.items, first->items) << "round " << round << ": no item duplicated or lost";
     EXPECT_EQ(t.gold, first->gold) << "round " << round;
     last = t;
   }
   EXPECT_GT(last.credited, first->credited) << "receipts were credited between the kills";
+  // The listings that were over came back to Ann's box under the running server.
+  auto store = Store::Open(dir.file("world.db").string());
+  const auto ann = characterOf(*store, "ann");
+  ASSERT_TRUE(ann);
+  EXPECT_TRUE(std::any_of(ann->deliveries.begin(), ann->deliveries.end(), [](const StoredDelivery& d) { return d.item.amount > 0; }));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "data/ScriptableItem.hpp"
 #include "economy/EconomyRegistry.hpp"
 #include "economy/EconomyServerRules.hpp"
+#include "economy/MarketRegistry.hpp"
+#include "economy/MarketServerRules.hpp"
 #include "economy/ShopRules.hpp"
 #include "data/SmithCosts.hpp"
 #include "economy/CraftRules.hpp"
@@ -15,8 +17,14 @@
 #include "player/PlayerInventory.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "server/ServerPlayer.hpp"
+#include "server/ServerWorld.hpp"
+#include "server/WorldMap.hpp"
+#include "server/economy/ServerAuction.hpp"
+#include "server/economy/ServerMarket.hpp"
+#include "server/economy/ServerMerchantPlaces.hpp"
 #include "server/economy/ShopService.hpp"
 #include "server/store/Store.hpp"
+#include "world/MerchantPlace.hpp"
 #include "world/Npc.hpp"
 
 namespace tessera::test {
@@ -60,6 +68,39 @@ int filledSlot(EconomyModel& m, ServerPlayer& p) {
 
 std::vector<Holdings> none() { return {}; }
 
+MarketServerRules& market(EconomyModel& m) { return *MarketRegistry::of(m.server().game()).rules; }
+
+// Puts the player on a walkable cell beside the NPC, where its services are in reach.
+void besideNpc(EconomyModel& m, ServerPlayer& p, const std::string& name) {
+  Npc* npc = npcNamed(m, name);
+  if (npc == nullptr || p.state() == "TRADING") return;
+  const Cell at = ServerWorld::cellOf(*npc);
+  for (Cell c : {Cell{at.x, at.y - 1}, Cell{at.x + 1, at.y}, Cell{at.x - 1, at.y}, Cell{at.x, at.y + 1}}) {
+    if (m.server().serverWorld().map().isWalkable(c)) return p.TeleportTo(c);
+  }
+}
+
+std::int32_t slotAmount(ServerPlayer& p, int slot) {
+  return slot >= 0 && slot < static_cast<int>(p.inventory.size()) ? p.inventory[static_cast<std::size_t>(slot)].amount : 1;
+}
+
+// What a buyer saw of an entry: mostly the entry itself, now and then a cheaper or wrong one.
+MarketServerRules::SeenEntry seenAt(EconomyModel& m, const std::vector<ItemMerchant>& entries, int index) {
+  MarketServerRules::SeenEntry seen;
+  if (index >= 0 && static_cast<std::size_t>(index) < entries.size()) {
+    const ItemMerchant& e = entries[static_cast<std::size_t>(index)];
+    seen = {e.item.hash, e.amount, e.gold, e.coins};
+  }
+  if (m.uniform(0, 5) == 0) seen.gold = std::max<std::int64_t>(0, seen.gold - 1);
+  return seen;
+}
+
+std::uint32_t anyListing(EconomyModel& m) {
+  const std::vector<StoredListing> all = m.server().store().auctions().list();
+  if (all.empty() || m.uniform(0, 5) == 0) return static_cast<std::uint32_t>(m.uniform(0, 3));
+  return static_cast<std::uint32_t>(all[static_cast<std::size_t>(m.uniform(0, static_cast<int>(all.size()) - 1))].id);
+}
+
 Holdings itemDelta(const Item& item, std::int64_t amount) {
   Holdings h;
   h.items[{item.hash, item.level, item.rarety}] = amount;
@@ -96,6 +137,15 @@ std::vector<EconomyModel::Counter>& EconomyModel::Counters() {
         if (r.craft.itemHash != 0) h.items[{r.craft.itemHash, r.craft.level, r.craft.rarity}] += 1;
         h.gold += r.gold + r.goldBank;
         h.gems += r.coins;
+      },
+      // The stall holds its stacks out of the inventory; the box holds what is on its way.
+      [](const CharacterRecord& r, Holdings& h) {
+        for (const StoredStallEntry& e : r.stall) countSlot(e.item, h);
+        for (const StoredDelivery& d : r.deliveries) {
+          countSlot(d.item, h);
+          h.gold += d.gold;
+          h.gems += d.coins;
+        }
       },
   };
   return counters;
@@ -185,6 +235,133 @@ std::vector<EconomyModel::Action>& EconomyModel::Actions() {
          return allowed;
        }},
       {"withdraw", 1, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) { rules(m).CraftWithDraw(a); return none(); }},
+      // The market: bank, deliveries, stalls, rented places and the auction house.
+      {"bank in", 3, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) {
+         besideNpc(m, a, "Banker");
+         const int slot = filledSlot(m, a);
+         const std::int32_t held = slotAmount(a, slot);
+         market(m).InventoryToBank(a, slot, m.uniform(-2, held + 2));
+         return none();
+       }},
+      {"bank out", 3, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) {
+         besideNpc(m, a, "Banker");
+         const PlayerSyncToOwner* owner = a.syncToOwner();
+         const int size = owner != nullptr ? static_cast<int>(owner->inventoryBank.size()) : 0;
+         const int slot = m.uniform(-1, size);
+         const std::int32_t held = slot >= 0 && slot < size ? owner->inventoryBank[static_cast<std::size_t>(slot)].amount : 1;
+         market(m).BankToInventory(a, slot, m.uniform(-2, held + 2));
+         return none();
+       }},
+      {"bank gold", 2, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) {
+         besideNpc(m, a, "Banker");
+         const std::int64_t banked = a.syncToOwner() != nullptr ? a.syncToOwner()->goldBank.get() : 0;
+         if (m.uniform(0, 1) == 0) {
+           market(m).DepositGold(a, m.uniform(-5, static_cast<int>(std::min<std::int64_t>(a.gold() + 5, 4000))));
+         } else {
+           market(m).WithdrawGold(a, m.uniform(-5, static_cast<int>(std::min<std::int64_t>(banked + 5, 4000))));
+         }
+         return none();
+       }},
+      {"bank sort", 1, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) {
+         besideNpc(m, a, "Banker");
+         market(m).SortInventoryBank(a);
+         return none();
+       }},
+      {"collect", 3, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) {
+         besideNpc(m, a, "Postman");
+         const PlayerSyncToOwner* owner = a.syncToOwner();
+         std::int64_t id = m.uniform(-1, 3);
+         if (owner != nullptr && owner->itemDelivery.size() > 0 && m.uniform(0, 3) > 0) {
+           id = owner->itemDelivery[static_cast<std::size_t>(m.uniform(0, static_cast<int>(owner->itemDelivery.size()) - 1))].id;
+         }
+         market(m).DeliveryToInventory(a, id);
+         return none();
+       }},
+      {"stall up", 3, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) {
+         const int slot = filledSlot(m, a);
+         market(m).AddItemToMerchant(a, slot, m.uniform(-1, slotAmount(a, slot) + 1), m.uniform(-1, 300), m.uniform(0, 2) == 0 ? m.uniform(-1, 3) : 0);
+         return none();
+       }},
+      {"stall down", 2, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) {
+         market(m).RemoveItemMerchant(a, m.uniform(-1, static_cast<int>(a.inventoryMerchant.size())));
+         return none();
+       }},
+      {"stall buy", 3, [](EconomyModel& m, ServerPlayer& a, ServerPlayer& b) {
+         a.TeleportTo(ServerWorld::cellOf(b));
+         const int index = m.uniform(-1, static_cast<int>(b.inventoryMerchant.size()));
+         market(m).BuyItemMerchant(a, index, b.id.get(), seenAt(m, b.inventoryMerchant.items(), index));
+         return none();
+       }},
+      {"rent", 1, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) {
+         const std::int32_t place = m.uniform(0, 1);
+         besideNpc(m, a, place == 0 ? "Stall Merchant" : "Stall Merchant 2");
+         const std::int32_t hours = m.uniform(0, 4) == 0 ? m.uniform(-3, MerchantPlace::kMaxHours + 3) : m.uniform(1, 3);
+         std::vector<Holdings> allowed;
+         if (hours >= MerchantPlace::kMinHours && hours <= MerchantPlace::kMaxHours) {
+           Holdings d;
+           d.gems = -MerchantPlace::Rent(hours);
+           allowed.push_back(d);
+         }
+         market(m).BuyMerchantPlace(a, place, hours);
+         return allowed;
+       }},
+      {"place buy", 3, [](EconomyModel& m, ServerPlayer& a, ServerPlayer& b) {
+         const std::int32_t at = m.uniform(0, 1);
+         MerchantPlace* place = m.server().market().places().Place(at);
+         if (place == nullptr) return none();
+         besideNpc(m, a, at == 0 ? "Stall Merchant" : "Stall Merchant 2");
+         const int index = m.uniform(-1, static_cast<int>(place->inventoryMerchant.size()));
+         const std::uint32_t renter = m.uniform(0, 5) == 0 ? b.id.get() : place->playerId.get();
+         market(m).BuyItemMerchantPlace(a, index, renter, seenAt(m, place->inventoryMerchant.items(), index));
+         return none();
+       }},
+      {"place buy, renter away", 1, [](EconomyModel& m, ServerPlayer& a, ServerPlayer& b) {
+         // The renter (b) leaves; a buys from its place; b comes back to its delivery box.
+         const std::optional<std::int32_t> at = m.server().market().places().PlaceOf(b.characterId());
+         if (!at) return none();
+         const int buyer = m.indexOf(a);
+         const int renter = m.indexOf(b);
+         const std::uint32_t renterId = b.id.get();
+         m.leave(renter);
+         ServerPlayer* p = m.player(buyer);
+         MerchantPlace* place = m.server().market().places().Place(*at);
+         if (p != nullptr && place != nullptr) {
+           besideNpc(m, *p, *at == 0 ? "Stall Merchant" : "Stall Merchant 2");
+           const int index = m.uniform(0, std::max(0, static_cast<int>(place->inventoryMerchant.size()) - 1));
+           market(m).BuyItemMerchantPlace(*p, index, renterId, seenAt(m, place->inventoryMerchant.items(), index));
+         }
+         m.frame(0.3);
+         m.comeBack(renter);
+         return none();
+       }},
+      {"place ends", 0.3, [](EconomyModel& m, ServerPlayer&, ServerPlayer&) {
+         m.server().market().places().Expire(m.server().market().now() + MerchantPlace::kMaxHours * 3600 + 1);
+         return none();
+       }},
+      {"list", 2, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) {
+         besideNpc(m, a, "Auctioneer");
+         const int slot = filledSlot(m, a);
+         const std::uint32_t price = static_cast<std::uint32_t>(m.uniform(0, 3000));
+         Holdings d;
+         const ServerAuction& auction = m.server().market().auction();
+         d.gold = -(static_cast<std::int64_t>(auction.PriceWithTax(price)) - ServerAuction::ClampPrice(price));
+         market(m).AddItemToAuctionHouse(a, slot, price);
+         return std::vector<Holdings>{d};
+       }},
+      {"auction buy", 2, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) {
+         besideNpc(m, a, "Auctioneer");
+         market(m).BuyItemAuctionHouse(a, anyListing(m));
+         return none();
+       }},
+      {"auction withdraw", 1, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) {
+         market(m).WithdrawAuctionHouseItem(a, anyListing(m));
+         return none();
+       }},
+      {"auction ends", 0.3, [](EconomyModel& m, ServerPlayer&, ServerPlayer&) {
+         ServerAuction& auction = m.server().market().auction();
+         auction.Expire(m.server().market().now() + auction.settings().secondToEnd + 1);
+         return none();
+       }},
       {"disconnect", 0.3, [](EconomyModel& m, ServerPlayer& a, ServerPlayer&) {
          m.reconnect(m.indexOf(a));
          return none();
@@ -250,6 +427,14 @@ void EconomyModel::reconnect(int i) {
   connect(i);
 }
 
+void EconomyModel::leave(int i) {
+  clients_[static_cast<std::size_t>(i)]->disconnect();
+  for (int k = 0; k < 20; ++k) frame();
+  clients_[static_cast<std::size_t>(i)].reset();
+}
+
+void EconomyModel::comeBack(int i) { connect(i); }
+
 void EconomyModel::frame(double seconds) {
   server_->tick(seconds);
   for (auto& c : clients_) {
@@ -280,6 +465,8 @@ Holdings EconomyModel::storedHoldings() {
     if (!record) continue;
     for (const Counter& count : Counters()) count(*record, h);
   }
+  // Listings belong to nobody's record until they sell, end or are withdrawn.
+  for (const StoredListing& l : store.auctions().list()) countSlot(l.item, h);
   return h;
 }
 
@@ -296,6 +483,14 @@ std::string EconomyModel::memoryMatchesStore() {
     if (live.gold != stored->gold || live.coins != stored->coins || live.goldBank != stored->goldBank)
       return "player " + std::to_string(i) + "'s gold or gems differ from the store";
     if (live.craft.itemHash != stored->craft.itemHash) return "player " + std::to_string(i) + "'s craft differs from the store";
+    std::vector<std::int64_t> stall;
+    for (const StoredStallEntry& e : stored->stall) stall.push_back(e.id);
+    if (p->stallEntryIds != stall || p->inventoryMerchant.size() != stall.size())
+      return "player " + std::to_string(i) + "'s stall differs from the store";
+    std::vector<std::int64_t> box, shown;
+    for (const StoredDelivery& d : stored->deliveries) box.push_back(d.id);
+    for (const ItemDelivery& d : p->syncToOwner()->itemDelivery) shown.push_back(d.id);
+    if (box != shown) return "player " + std::to_string(i) + "'s delivery box differs from the store";
     if (p->gold() < 0 || p->coins.get() < 0 || p->dailycoins() < 0) return "player " + std::to_string(i) + " holds a negative balance";
     for (const ItemSlot& s : p->inventory) {
       if (s.amount < 0) return "player " + std::to_string(i) + " holds a negative stack";

@@ -70,6 +70,9 @@ class EconomyModel {
   ServerPlayer* player(int i);
   void restart();
   void reconnect(int i);
+  // The player's client goes away (the server saves and lets the character go) and comes back.
+  void leave(int i);
+  void comeBack(int i);
   void frame(double seconds = 0.05);
   int indexOf(ServerPlayer& p) const;
   // The holdings of every character, read from the store.
