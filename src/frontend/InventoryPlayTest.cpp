@@ -107,12 +107,9 @@ bool InventoryPlayTest::CloseNotice() {
   for (UIPopupNew* notice : client_.game().scene().FindObjectsOfType<UIPopupNew>()) {
     GameObject* panel = notice->panel.get();
     if (panel == nullptr || !panel->activeInHierarchy()) continue;
-    // A notice is pressed once it has been on screen a moment, as a reader would: a press in
-    // the frame it appears reaches the world beneath too and walks the character off.
-    noticeTime_ += lastSeconds_;
-    if (Button* ok = panel->GetComponentInChildren<Button>(); ok != nullptr && input_->idle() && noticeTime_ > 0.3) {
+    // Pressed in the frame it appears: the press is the notice's alone, never a tap on the world.
+    if (Button* ok = panel->GetComponentInChildren<Button>(); ok != nullptr && input_->idle()) {
       input_->ClickWidget(ok->gameObject());
-      noticeTime_ = 0.0;
     }
     return true;
   }
@@ -155,7 +152,6 @@ void InventoryPlayTest::Update(double seconds) {
   if (done_) return;
   Game::Scope scope(client_.game());
   stepTime_ += seconds;
-  lastSeconds_ = seconds;
   if (stepTime_ > kStepLimit) return Fail("step " + std::to_string(step_) + " did not finish in time");
   if (!client_.inWorld() || CloseNotice() || !input_->idle()) return;
   if (recheck_ ? Recheck() : Play()) done_ = true;

@@ -50,8 +50,6 @@ class InventoryPlayTest {
   std::unique_ptr<PlayInput> input_;
   int step_ = 0;
   double stepTime_ = 0.0;
-  double lastSeconds_ = 0.0;
-  double noticeTime_ = 0.0;  // how long the open notice has been shown
   int moments_ = 0;
   int mark_ = 0;  // a number a step remembers for the next (an amount, a colour)
   bool done_ = false;
