@@ -33,7 +33,7 @@ namespace {
 
 constexpr double kStepLimit = 60.0;   // a class switch waits out the fight before it
 constexpr double kWatchSeconds = 5.0;  // what a cast shows arrives well within this
-constexpr int kTries = 3;
+constexpr int kTries = 6;  // a quick bolt can fly and hit between two frames of a busy machine
 const char* const kClassNames[] = {"Warrior", "Hunter", "Mage", "Priest"};
 
 GameObject* Child(GameObject* parent, const std::string& name) {

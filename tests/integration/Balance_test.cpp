@@ -24,6 +24,7 @@
 #include "server/ServerWorld.hpp"
 #include "server/TempDir.hpp"
 #include "server/WorldMap.hpp"
+#include "world/ItemDrop.hpp"
 #include "world/MovementManager.hpp"
 #include "world/ZoneType.hpp"
 
@@ -198,7 +199,20 @@ class Balance : public ::testing::Test {
       m.respawnTimeEnd = 0.0;
       for (int i = 0; i < 3 && m.state() == "DEAD"; ++i) frame();
     }
+    sweepLoot();
     return won;
+  }
+
+  // The loot a person would have picked up: left lying, hundreds of drops pile up on the duel
+  // ground over a long run and slow every tick.
+  void sweepLoot() {
+    Game::Scope scope(game());
+    for (ItemDrop* d : game().scene().FindObjectsOfType<ItemDrop>()) {
+      if (Cell::Of(d->dropPosition()).distance(arena) > 8) continue;
+      d->decayTime = 0.0f;
+      d->DecayTick();
+    }
+    frame();
   }
 
   TempDir dir;
