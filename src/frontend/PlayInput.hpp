@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 
+#include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
 
 union SDL_Event;
@@ -23,7 +24,9 @@ class PlayInput {
   // Renderer pixels from the upper-left corner.
   void ClickScreen(Vector2 pixels);
   void ClickWorld(Vector2 world);
-  // The centre of a widget's rectangle; false when it is not shown.
+  // The centre of a widget's rectangle where it is when each event of the click goes out (a
+  // window may still be finding its place in the frame it opens), as a hand follows what it
+  // sees; false when it is not shown.
   bool ClickWidget(const GameObject& widget);
   void PressKey(std::int32_t sdlKeycode);
   // A key held down (a modifier for the clicks after it) and let go.
@@ -45,8 +48,10 @@ class PlayInput {
     Vector2 points;
     std::int32_t key;
     char text = 0;
+    Ref<const GameObject> widget;  // aimed at as the event goes out
   };
-  void Push(const Pending& p);
+  void Push(Pending& p);
+  Vector2 centreOf(const GameObject& widget) const;
 
   FrontendApp& app_;
   std::deque<Pending> queue_;
