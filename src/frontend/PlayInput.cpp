@@ -10,15 +10,18 @@ namespace tessera {
 
 void PlayInput::ClickScreen(Vector2 pixels) {
   const float density = app_.window().pixelDensity() > 0.0f ? app_.window().pixelDensity() : 1.0f;
-  const Vector2 points{pixels.x / density, pixels.y / density};
-  // Behind whatever is still queued, so two clicks never merge into one.
-  const int after = queue_.empty() ? 0 : queue_.back().framesLeft;
-  queue_.push_back({after, SDL_MOUSEMOTION, points, 0});
-  queue_.push_back({after + 1, SDL_MOUSEBUTTONDOWN, points, 0});
-  queue_.push_back({after + 3, SDL_MOUSEBUTTONUP, points, 0});
+  Queue({pixels.x / density, pixels.y / density}, false);
 }
 
-void PlayInput::ClickWorld(Vector2 world) { ClickScreen(app_.camera().WorldToScreen(world)); }
+void PlayInput::ClickWorld(Vector2 world) { Queue(world, true); }
+
+void PlayInput::Queue(Vector2 at, bool inWorld) {
+  // Behind whatever is still queued, so two clicks never merge into one.
+  const int after = queue_.empty() ? 0 : queue_.back().framesLeft;
+  queue_.push_back({after, SDL_MOUSEMOTION, at, 0, 0, inWorld});
+  queue_.push_back({after + 1, SDL_MOUSEBUTTONDOWN, at, 0, 0, inWorld});
+  queue_.push_back({after + 3, SDL_MOUSEBUTTONUP, at, 0, 0, inWorld});
+}
 
 Vector2 PlayInput::centreOf(const GameObject& widget) const {
   const Rect r = widget.GetComponent<RectTransform>()->screenRect();
@@ -90,7 +93,13 @@ void PlayInput::Push(Pending& p) {
   SDL_Event e{};
   e.type = p.type;
   const Uint32 window = SDL_GetWindowID(app_.window().sdlWindow());
-  const int x = static_cast<int>(p.points.x), y = static_cast<int>(p.points.y);
+  Vector2 points = p.points;
+  if (p.inWorld) {
+    const float density = app_.window().pixelDensity() > 0.0f ? app_.window().pixelDensity() : 1.0f;
+    const Vector2 pixels = app_.camera().WorldToScreen(p.points);
+    points = {pixels.x / density, pixels.y / density};
+  }
+  const int x = static_cast<int>(points.x), y = static_cast<int>(points.y);
   if (p.type == SDL_MOUSEMOTION) {
     e.motion.windowID = window;
     e.motion.x = x;

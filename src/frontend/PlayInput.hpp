@@ -23,6 +23,9 @@ class PlayInput {
 
   // Renderer pixels from the upper-left corner.
   void ClickScreen(Vector2 pixels);
+  // The world point is found on screen when each event is pushed, not when the click is asked
+  // for: the camera follows a walking player, and a click queued behind others would otherwise
+  // land where the point was a few frames before (on the player, or a monster beside it).
   void ClickWorld(Vector2 world);
   // The centre of a widget's rectangle where it is when each event of the click goes out (a
   // window may still be finding its place in the frame it opens), as a hand follows what it
@@ -48,8 +51,10 @@ class PlayInput {
     Vector2 points;
     std::int32_t key;
     char text = 0;
+    bool inWorld = false;          // `points` is a world point
     Ref<const GameObject> widget;  // aimed at as the event goes out
   };
+  void Queue(Vector2 at, bool inWorld);
   void Push(Pending& p);
   Vector2 centreOf(const GameObject& widget) const;
 

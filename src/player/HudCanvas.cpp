@@ -122,13 +122,14 @@ void BuildBars(Builder& b, HudCanvas& hud) {
 }
 
 // The buffs right of the minimap, in two rows: a picture each, with a thin bar of the time gone
-// below it. Narrow enough to stay clear of the target frame's buttons on a small window.
+// below it. Narrow enough to stay clear of the target frame's buttons on a small window. On a
+// phone they stand at the left edge over the class row.
 void BuildBuffs(Builder& b, HudCanvas& hud) {
   constexpr int kSlots = 8;  // more than anyone holds at once
   constexpr int kPerRow = kSlots / 2;
   constexpr float kSide = 26.0f, kGap = 3.0f, kRow = kSide + 8.0f;
   GameObject& root = b.Root("Buffs", {0.0f, 1.0f}, {136.0f, -114.0f}, {kPerRow * (kSide + kGap), 2 * kRow}, false,
-                            {136.0f, -228.0f});
+                            {8.0f, 340.0f}, {0.0f, 0.0f});
   auto& w = hud.gameObject().AddComponent<UIBuffs>();
   w.panel = ref(root);
   for (int i = 0; i < kSlots; ++i) {
@@ -145,9 +146,10 @@ void BuildBuffs(Builder& b, HudCanvas& hud) {
 }
 
 void BuildTarget(Builder& b, HudCanvas& hud) {
-  // On a phone the own bars take the top's width: the target frame goes under them.
+  // On a phone the own bars take the top's width: the target frame goes under them, at the left
+  // edge, clear of the status strip at the right.
   // A little right of the middle, so that it clears the own bars on a narrow window too.
-  GameObject& root = b.Root("Target", {0.5f, 1.0f}, {20.0f, -8.0f}, {240.0f, 58.0f}, true, {0.0f, -114.0f});
+  GameObject& root = b.Root("Target", {0.5f, 1.0f}, {20.0f, -8.0f}, {240.0f, 58.0f}, true, {8.0f, -114.0f}, {0.0f, 1.0f});
   auto& w = hud.gameObject().AddComponent<UITarget>();
   w.panel = ref(root);
   w.nameText = ref(b.Label(root, "Name", {8, 32, 168, 20}, 16, kLabel));
@@ -233,7 +235,7 @@ void BuildClasses(Builder& b, HudCanvas& hud) {
   // bottom's width.
   constexpr float kSide = 44.0f, kStep = 48.0f;
   GameObject& root = b.Root("Classes", {0.0f, 1.0f}, {8.0f, -240.0f}, {3 * kStep + kSide, kSide}, false,
-                            {8.0f, 184.0f}, {0.0f, 0.0f});
+                            {8.0f, 176.0f}, {0.0f, 0.0f});
   GameObject& owner = hud.gameObject();
   auto& list = owner.AddComponent<UIClassList>();
   static const char* kNames[] = {"Warrior", "Hunter", "Mage", "Priest"};
@@ -249,9 +251,10 @@ void BuildClasses(Builder& b, HudCanvas& hud) {
   }
 }
 
-// The PvP switch, under the buffs beside the minimap; it shows only inside a PvP area.
+// The PvP switch, under the buffs beside the minimap (on a phone under the buffs at the left
+// edge); it shows only inside a PvP area.
 void BuildPvp(Builder& b, HudCanvas& hud) {
-  GameObject& root = b.Root("Pvp", {0.0f, 1.0f}, {136.0f, -190.0f}, {90.0f, 44.0f}, false, {136.0f, -304.0f});
+  GameObject& root = b.Root("Pvp", {0.0f, 1.0f}, {136.0f, -190.0f}, {90.0f, 44.0f}, false, {8.0f, 290.0f}, {0.0f, 0.0f});
   auto& pvp = hud.gameObject().AddComponent<UIPvpButton>();
   UIPvpButton* self = &pvp;
   Button& pvpButton = b.Press(root, "Pvp", {0, 0, 90, 44}, "PvP", [self] { self->Press(); });
@@ -286,11 +289,12 @@ void BuildInspect(Builder& b, HudCanvas& hud) {
   root.SetActive(false);
 }
 
-// The minimap: a framed square under the own bars (on a phone under the target frame's buttons
-// too), where no window height makes it meet the skills or the social buttons. The window draws
-// the land around the player into it.
+// The minimap: a framed square under the own bars, where no window height makes it meet the
+// skills or the social buttons; on a phone, whose top the bars and the target frame fill, at the
+// right edge under the status strip. The window draws the land around the player into it.
 void BuildMiniMap(Builder& b, HudCanvas& hud) {
-  GameObject& root = b.Root(HudCanvas::kMiniMapName, {0.0f, 1.0f}, {8.0f, -114.0f}, {120.0f, 120.0f}, false, {8.0f, -228.0f});
+  GameObject& root = b.Root(HudCanvas::kMiniMapName, {0.0f, 1.0f}, {8.0f, -114.0f}, {120.0f, 120.0f}, false,
+                            {-8.0f, -174.0f}, {1.0f, 1.0f});
   auto& frame = root.AddComponent<Panel>();
   frame.color = Color::FromBytes(10, 12, 18, 235);
   frame.borderColor = Color::FromBytes(196, 160, 92);
@@ -352,6 +356,28 @@ void HudCanvas::Layout(float width, float height) {
       slide->initialPos = {rt->anchoredPosition.x, rt->anchoredPosition.y - kSlideIn * s};
     }
   }
+}
+
+void HudCanvas::Adopt(Anchored place) {
+  RectTransform* root = place.rect.get();
+  if (root == nullptr) return;
+  place.size = root->size;
+  std::vector<Transform*> open(root->transform().children().begin(), root->transform().children().end());
+  while (!open.empty()) {
+    Transform* t = open.back();
+    open.pop_back();
+    GameObject& o = t->gameObject();
+    RectTransform* rt = o.GetComponent<RectTransform>();
+    Text* text = o.GetComponent<Text>();
+    if (rt != nullptr) {
+      Track({Ref<RectTransform>(rt), {rt->anchoredPosition.x, rt->anchoredPosition.y, rt->size.x, rt->size.y},
+             text != nullptr ? Ref<Text>(text) : Ref<Text>(), text != nullptr ? text->fontSize : 0});
+    }
+    open.insert(open.end(), t->children().begin(), t->children().end());
+  }
+  if (Text* text = root->gameObject().GetComponent<Text>()) Track({{}, {}, Ref<Text>(text), text->fontSize});
+  TrackRoot(std::move(place));
+  if (laidOutWidth_ > 0.0f && laidOutHeight_ > 0.0f) Layout(laidOutWidth_, laidOutHeight_);
 }
 
 GameObject* HudCanvas::Root(const std::string& name) const {

@@ -58,6 +58,11 @@ class HudCanvas : public Component {
   };
   void Track(Element element) { elements_.push_back(std::move(element)); }
   void TrackRoot(Anchored root) { roots_.push_back(std::move(root)); }
+  // Takes a widget tree another window built (the quick slots, the window buttons, the mini
+  // chat) into the HUD's layout, so that it grows with the HUD and keeps its place among the
+  // HUD's own widgets: `place.rect` is its root and `place.size` is read from it; every widget
+  // under it keeps the rectangle and font it has now at scale 1.
+  void Adopt(Anchored place);
 
  protected:
   void Update() override;

@@ -37,6 +37,7 @@
 #include "ui/EconomyCanvas.hpp"
 #include "ui/UIChat.hpp"
 #include "ui/EntityArt.hpp"
+#include "ui/HudDock.hpp"
 #include "ui/MarketCanvas.hpp"
 #include "ui/UIOutfitColor.hpp"
 #include "ui/UIPortal.hpp"
@@ -85,6 +86,7 @@ void ClientApp::BuildScene() {
   MarketCanvas& market = MarketCanvas::Build(scene, services_->npcWindows());
   UIOutfitColor& outfit = UIOutfitColor::Create(scene);
   UIPortal::Create(scene);
+  HudDock::Dock(scene, services_->hud());
   // The world's windows step aside while the game menu covers the game.
   if (auto* hud = scene.FindObjectOfType<HudCanvas>()) shell.HideBehindMenus(hud->gameObject());
   if (GameObject* buttons = social.buttons.get()) shell.HideBehindMenus(*buttons);

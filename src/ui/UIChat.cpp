@@ -31,6 +31,7 @@ constexpr float kWidth = 480.0f;
 constexpr float kRowHeight = 22.0f;
 constexpr float kNameWidth = 120.0f;
 constexpr float kMiniChatMinScreenHeight = 400.0f;
+constexpr float kMiniWidth = 344.0f;
 const char* const kTabLabels[] = {"General", "Server", "Whisper", "Guild", "Party"};
 const Color kUnread = Color::FromBytes(104, 207, 71);
 
@@ -117,7 +118,8 @@ UIChat& UIChat::Create(Scene& scene) {
   w.SetActive(false);
 
   // The mini chat: the newest general lines, never in the way of a tap.
-  GameObject& mini = rectObject(scene, nullptr, "MiniChat", {0, 0, 420.0f, kMiniRows * 20.0f + 8.0f});
+  // Narrow enough for the HUD's lower left beside the skills, where the HUD places it.
+  GameObject& mini = rectObject(scene, nullptr, "MiniChat", {0, 0, kMiniWidth, kMiniRows * 20.0f + 8.0f});
   mini.AddComponent<CanvasGroup>().blocksPointer = false;
   Panel& shade = mini.AddComponent<Panel>();
   shade.color = Color::FromBytes(10, 12, 18, 110);
@@ -127,7 +129,7 @@ UIChat& UIChat::Create(Scene& scene) {
   miniAnchor.offset = {10.0f, 70.0f};
   for (std::size_t i = 0; i < kMiniRows; ++i) {
     Text& t = skin.Label(scene, mini.transform(), "Mini" + std::to_string(i),
-                         {6.0f, 4.0f + static_cast<float>(i) * 20.0f, 410.0f, 20.0f}, "",
+                         {6.0f, 4.0f + static_cast<float>(i) * 20.0f, kMiniWidth - 12.0f, 20.0f}, "",
                          UISkin::kFontSmall);
     chat.miniTexts[i] = Ref<Text>(&t);
   }
@@ -255,8 +257,10 @@ void UIChat::Redraw() {
 
 void UIChat::Update() {
   Player* me = Player::localPlayer();
-  // On a screen too small for it the mini chat would sit on the player: the chat stays a tap away.
-  const bool roomy = UIScale::of(game()).screen.y >= kMiniChatMinScreenHeight;
+  // On a screen too small for it, or held upright (the skills take the bottom's width), the mini
+  // chat would sit on the player: the chat stays a tap away.
+  const Vector2 screen = UIScale::of(game()).screen;
+  const bool roomy = screen.y >= kMiniChatMinScreenHeight && screen.x >= screen.y;
   if (GameObject* m = miniChat.get()) m->SetActive(me != nullptr && !isOpen() && roomy);
   if (me == nullptr) {
     if (isOpen()) Close();

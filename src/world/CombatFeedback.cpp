@@ -50,7 +50,8 @@ void CombatFeedback::OnDamageReceived(Entity& entity, std::int32_t amount, Damag
 std::string CombatFeedback::DamageText(std::int32_t amount, DamageType type) {
   std::string n = std::to_string(amount);
   switch (type) {
-    case DamageType::Miss: return n + "<i>Miss</i>";
+    // Texts are drawn as they stand, never read as markup: a miss says so in plain words.
+    case DamageType::Miss: return "Miss";
     case DamageType::Experience: return n + "xp";
     case DamageType::Stamina: return "+" + n;
     case DamageType::HealCrit: return {};

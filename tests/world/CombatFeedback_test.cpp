@@ -94,7 +94,7 @@ TEST_F(CombatFeedbackTest, EachDamageTypeHasItsTextAndColour) {
   const Case cases[] = {
       {DamageType::Normal, 12, "12", kTemplateColour},
       {DamageType::Normal, -4, "-4", kTemplateColour},
-      {DamageType::Miss, 0, "0<i>Miss</i>", kTemplateColour},
+      {DamageType::Miss, 0, "Miss", kTemplateColour},
       {DamageType::Heal, 7, "7", Color::FromBytes(58, 241, 75)},
       {DamageType::Experience, 150, "150xp", Color::FromBytes(217, 214, 26)},
       {DamageType::Mana, 9, "9", Color::FromBytes(58, 90, 241)},
