@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Button.hpp"
+#include "engine/CanvasGroup.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/UIScale.hpp"
 #include "engine/RectTransform.hpp"
@@ -94,6 +95,8 @@ bool ServerListPlayTest::Clickable(Vector2 world) const {
     if (rt == nullptr || !o->activeInHierarchy()) continue;
     const Transform* parent = o->transform().parent();
     if (parent != nullptr && parent->gameObject().GetComponentInParent<RectTransform>() != nullptr) continue;
+    // A line of text that only informs (a popup over the world) lets the tap through.
+    if (const auto* group = o->GetComponent<CanvasGroup>(); group != nullptr && !group->blocksPointer) continue;
     const Rect r = scale.DrawnRect(*rt);
     const float top = h - r.y - r.height;
     if (at.x >= r.x - margin && at.x <= r.x + r.width + margin && at.y >= top - margin && at.y <= top + r.height + margin) {
