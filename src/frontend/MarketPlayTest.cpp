@@ -15,6 +15,7 @@
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/StableHash.hpp"
+#include "engine/Text.hpp"
 #include "engine/UIScale.hpp"
 #include "frontend/FrontendApp.hpp"
 #include "frontend/PlayInput.hpp"
@@ -34,8 +35,10 @@
 #include "ui/UIConfirmation.hpp"
 #include "ui/UIDelivery.hpp"
 #include "ui/UIMerchant.hpp"
+#include "ui/UIMerchantPlace.hpp"
 #include "ui/UIPopupNew.hpp"
 #include "world/Entity.hpp"
+#include "world/MerchantPlace.hpp"
 
 namespace tessera {
 
@@ -172,7 +175,7 @@ void MarketPlayTest::Moment(const std::string& name) {
   note["moment"] = name;
   note["screenshot"] = shot.string();
   for (const char* w : {"UIBank", "UIDelivery", "UIDeliveryGold", "UIMerchant", "UIMerchantEntry", "UIAuctionHouseBuy",
-                        "UIAuctionHouseSell", "UIAuctionHouseTax", "UIDeliveryNotice"}) {
+                        "UIAuctionHouseSell", "UIAuctionHouseTax", "UIDeliveryNotice", "UIMerchantPlaceRent", "UIMerchantPlace"}) {
     note[w] = RectOf(scene.Find(w), h);
   }
   if (Player* me = Player::localPlayer()) {
@@ -180,6 +183,7 @@ void MarketPlayTest::Moment(const std::string& name) {
     note["potions"] = Held("Potion1");
     note["swords"] = Held("Sword1");
     note["stall"] = me->inventoryMerchant.size();
+    note["gems"] = me->coins.get();
     if (PlayerSyncToOwner* owner = me->syncToOwner()) {
       note["deliveries"] = owner->itemDelivery.size();
       long banked = 0;
@@ -239,9 +243,13 @@ bool MarketPlayTest::StandingStill() {
 }
 
 void MarketPlayTest::Build() {
-  if (part_ == "bank") return Bank();
+  if (part_ == "bank") {
+    Bank();
+    return Place();
+  }
   if (part_ == "seller") return Seller();
   if (part_ == "buyer") return Buyer();
+  if (part_ == "check") return Check();
   Fail("no such part: " + part_);
 }
 
@@ -290,13 +298,10 @@ void MarketPlayTest::Bank() {
   });
 }
 
-void MarketPlayTest::Seller() {
+void MarketPlayTest::PutUpPotion() {
   Scene& scene = client_.game().scene();
   auto merchant = [&scene] { return Only<UIMerchant>(scene); };
   auto items = [&scene] { return Only<InventoryWindows>(scene); };
-  auto buy = [&scene] { return Only<UIAuctionHouseBuy>(scene); };
-  auto sell = [&scene] { return Only<UIAuctionHouseSell>(scene); };
-  auto delivery = [&scene] { return Only<UIDelivery>(scene); };
   Then("pressed the Stall button", [this] { return ClickPath("MarketButtons/OpenStall"); });
   Then("pressed Put up on the own stall", [this, merchant] {
     return Active(merchant()->panel.get()) && Click(&merchant()->addButton->gameObject());
@@ -308,7 +313,9 @@ void MarketPlayTest::Seller() {
   });
   Then("confirmed one in the amount chooser", [this, items] {
     UIInventoryPopupSplit* chooser = items()->chooser.get();
-    return chooser != nullptr && chooser->isOpen() && Click(&chooser->confirm->gameObject());
+    if (chooser == nullptr || !chooser->isOpen()) return false;
+    Moment("stall_amount");
+    return Click(&chooser->confirm->gameObject());
   });
   Then("clicked into the gold price", [this, merchant] {
     return Active(merchant()->pricing.get()) && Click(&merchant()->goldField->gameObject());
@@ -340,6 +347,59 @@ void MarketPlayTest::Seller() {
     }
     return false;
   });
+}
+
+void MarketPlayTest::Place() {
+  Scene& scene = client_.game().scene();
+  auto place = [&scene] { return Only<UIMerchantPlace>(scene); };
+  Then("closed the bank", [this] {
+    if (UIBank* bank = Only<UIBank>(client_.game().scene())) bank->Close();
+    return true;
+  });
+  PutUpPotion();
+  VisitNpc("Stall Merchant", "OpenPlace", [place] { return place()->rentOpen(); }, "the stall merchant opened the rental");
+  Then("pressed + until 5 hours", [this, place] {
+    if (place()->hours() == 5) return true;
+    if (stepTime_ - lastTap_ > 0.4) {
+      lastTap_ = stepTime_;
+      ClickPath("UIMerchantPlaceRent/More");
+    }
+    return false;
+  });
+  Then("the rental window", [this, place] {
+    if (place()->priceText->text != "10 gems") return false;
+    Moment("place_rent");
+    return true;
+  });
+  Then("pressed Rent", [this] { return ClickPath("UIMerchantPlaceRent/Rent"); });
+  Then("the place shows the stall", [this, place] {
+    Player* me = Player::localPlayer();
+    MerchantPlace* p = MerchantPlace::Find(client_.game().scene(), 0);
+    if (p == nullptr || p->Free() || p->inventoryMerchant.size() != 1 || !place()->visitOpen()) return false;
+    return me->coins.get() == 10;
+  });
+  Then("the rented place's window", [this] {
+    // It took its place on the screen in the frames after it opened.
+    Moment("place_rented");
+    return true;
+  });
+  Then("closed the place window", [this, place] {
+    place()->Close();
+    return true;
+  });
+  Then("the place in the world", [this] {
+    if (stepTime_ < 1.0) return false;
+    Moment("place_world");
+    return true;
+  });
+}
+
+void MarketPlayTest::Seller() {
+  Scene& scene = client_.game().scene();
+  auto buy = [&scene] { return Only<UIAuctionHouseBuy>(scene); };
+  auto sell = [&scene] { return Only<UIAuctionHouseSell>(scene); };
+  auto delivery = [&scene] { return Only<UIDelivery>(scene); };
+  PutUpPotion();
   Then("the potion sold and paid the seller at once", [this] {
     Player* me = Player::localPlayer();
     if (!me->inventoryMerchant.empty() || me->gold() < 7) return false;
@@ -467,6 +527,14 @@ void MarketPlayTest::Buyer() {
     Moment("bought_stall");
     return true;
   });
+  Then("closed the seller's window", [this] {
+    if (PlayerRegistry::of(client_.game()).inspectedPlayer.get() == nullptr) return true;
+    if (stepTime_ - lastTap_ > 1.0) {
+      lastTap_ = stepTime_;
+      ClickPath("Inspect/Close");
+    }
+    return false;
+  });
   VisitNpc("Auctioneer", "OpenAuction", [buy] { return buy()->isOpen(); }, "the auctioneer opened the auction house");
   Then("chose the equipment and the sword's listing", [this, buy] {
     // The list comes when the window opens: until the sword is listed, close it and ask again.
@@ -497,6 +565,16 @@ void MarketPlayTest::Buyer() {
     if (Held("Sword1") != 2) return false;
     Moment("bought_listing");
     buy()->Close();
+    return true;
+  });
+}
+
+void MarketPlayTest::Check() {
+  Then("the holdings as the server kept them", [this] {
+    Player* me = Player::localPlayer();
+    // The owner's state comes a moment after the player itself.
+    if (me == nullptr || me->syncToOwner() == nullptr || Held("Potion1") == 0 || stepTime_ < 1.0) return false;
+    Moment("kept");
     return true;
   });
 }

@@ -15,11 +15,13 @@ class FrontendApp;
 class GameObject;
 class PlayInput;
 
-// The market used through the real window as a person would, in one of three parts:
+// The market used through the real window as a person would, in one of four parts:
 // "bank" walks to the banker, deposits a potion through the item card and the amount chooser and
-// takes it back; "seller" puts a potion on its stall and a sword up at the auction house, waits for
+// takes it back, then puts a potion on its stall and rents a stall place for it from its NPC;
+// "seller" puts a potion on its stall and a sword up at the auction house, waits for
 // both to sell and collects the proceeds from the delivery box; "buyer" collects the gold waiting
-// in its box, buys the listing and the stall entry. Each moment leaves a screenshot and a note.
+// in its box, buys the listing and the stall entry; "check" notes what the player holds once in
+// the world. Each moment leaves a screenshot and a note.
 class MarketPlayTest {
  public:
   using Transcript = std::function<void(const std::string& line)>;
@@ -40,8 +42,13 @@ class MarketPlayTest {
   using Step = std::function<bool()>;
   void Build();
   void Bank();
+  void Place();
+  // Puts one potion on the own stall through the stall panel, the chooser and the pricing window.
+  void PutUpPotion();
   void Seller();
   void Buyer();
+  // Signs in again (after the server's restart) and notes what the player holds.
+  void Check();
   // Walks beside the NPC and presses its service's button until `opened` says the window is there.
   void VisitNpc(const std::string& npc, const std::string& button, std::function<bool()> opened, const std::string& said);
   void Then(const std::string& said, Step step);

@@ -97,11 +97,8 @@ MarketCanvas& MarketCanvas::Build(Scene& scene, HudNpcWindows& npcWindows) {
 }
 
 void MarketCanvas::OpenOwnStall() {
-  Player* me = Player::localPlayer();
-  if (me == nullptr) return;
-  Ref<Player>& inspected = PlayerRegistry::of(game()).inspectedPlayer;
-  // A second press closes it again.
-  inspected = inspected.get() == me ? Ref<Player>() : Ref<Player>(me);
+  // Straight to the own stall, without the inspect window; a second press closes it again.
+  if (UIMerchant* m = merchant.get()) m->ToggleOwn();
 }
 
 MarketCanvas::Nearby MarketCanvas::ServicesInReach() const {

@@ -28,9 +28,11 @@ namespace tessera {
 namespace {
 
 constexpr float kPad = UISkin::kPadding;
-constexpr float kRowHeight = UIWidgets::kSlotSize + 4;
+constexpr float kRowHeight = UIWidgets::kSlotSize + 2;
 constexpr float kWidth = 640.0f;
-constexpr float kHeight = UISkin::kTitleHeight + 40 + UIAuctionHouseBuy::kRows * kRowHeight + 2 * 40 + 4 * kPad;
+// Ten rows, the filters above them and one row of pages and purchase below: it fits a 600 pixel
+// high window.
+constexpr float kHeight = UISkin::kTitleHeight + 40 + UIAuctionHouseBuy::kRows * kRowHeight + 40 + 4 * kPad;
 
 std::string nameOf(const ItemAuctionHouse& l) {
   const ScriptableItem* data = ScriptableItem::Find(l.itemSlot.item.hash);
@@ -89,24 +91,24 @@ UIAuctionHouseBuy& UIAuctionHouseBuy::Create(Scene& scene) {
     GameObject& row = scene.CreateObject("Row" + std::to_string(i), &t);
     auto& rt = row.AddComponent<RectTransform>();
     rt.anchoredPosition = {kPad, rowY};
-    rt.size = {kWidth - 2 * kPad, kRowHeight - 4};
+    rt.size = {kWidth - 2 * kPad, kRowHeight - 2};
     Button& pick = row.AddComponent<Button>();
     pick.onClick.AddListener([&ui, i] { ui.Select(i); });
     r.root = Ref<GameObject>(&row);
     r.slot = ItemSlotView::Create(scene, row.transform(), "Slot", {0, 0}, [&ui, i] { ui.Select(i); });
-    r.name = Ref<Text>(&skin.Label(scene, row.transform(), "Name", {50, 0, 200, kRowHeight - 4}, ""));
-    r.owner = Ref<Text>(&skin.Label(scene, row.transform(), "Owner", {256, 0, 130, kRowHeight - 4}, "", UISkin::kFontSmall));
-    r.time = Ref<Text>(&skin.Label(scene, row.transform(), "Time", {390, 0, 60, kRowHeight - 4}, "", UISkin::kFontSmall));
-    r.price = Ref<Text>(&skin.Label(scene, row.transform(), "Price", {454, 0, 160, kRowHeight - 4}, "", UISkin::kFontSmall,
+    r.name = Ref<Text>(&skin.Label(scene, row.transform(), "Name", {50, 0, 200, kRowHeight - 2}, ""));
+    r.owner = Ref<Text>(&skin.Label(scene, row.transform(), "Owner", {256, 0, 130, kRowHeight - 2}, "", UISkin::kFontSmall));
+    r.time = Ref<Text>(&skin.Label(scene, row.transform(), "Time", {390, 0, 60, kRowHeight - 2}, "", UISkin::kFontSmall));
+    r.price = Ref<Text>(&skin.Label(scene, row.transform(), "Price", {454, 0, 160, kRowHeight - 2}, "", UISkin::kFontSmall,
                                     TextAlign::MiddleLeft));
   }
   const float bottom = kPad;
-  skin.TextButton(scene, t, "Previous", {kPad, bottom + 44, 44, 34}, "<").onClick.AddListener([&ui] { ui.PreviousPage(); });
-  ui.pageText = Ref<Text>(&skin.Label(scene, t, "Page", {kPad + 50, bottom + 44, 80, 34}, "", UISkin::kFontBody,
+  skin.TextButton(scene, t, "Previous", {kPad, bottom, 44, 40}, "<").onClick.AddListener([&ui] { ui.PreviousPage(); });
+  ui.pageText = Ref<Text>(&skin.Label(scene, t, "Page", {kPad + 50, bottom, 70, 40}, "", UISkin::kFontBody,
                                       TextAlign::MiddleCenter));
-  skin.TextButton(scene, t, "Next", {kPad + 136, bottom + 44, 44, 34}, ">").onClick.AddListener([&ui] { ui.NextPage(); });
-  ui.purchaseSlot = ItemSlotView::Create(scene, t, "Purchase", {kPad, bottom}, nullptr);
-  ui.purchasePrice = Ref<Text>(&skin.Label(scene, t, "PurchasePrice", {kPad + 50, bottom, 260, 40}, ""));
+  skin.TextButton(scene, t, "Next", {kPad + 126, bottom, 44, 40}, ">").onClick.AddListener([&ui] { ui.NextPage(); });
+  ui.purchaseSlot = ItemSlotView::Create(scene, t, "Purchase", {kPad + 190, bottom}, nullptr);
+  ui.purchasePrice = Ref<Text>(&skin.Label(scene, t, "PurchasePrice", {kPad + 236, bottom, 210, 40}, ""));
   Button& buy = skin.TextButton(scene, t, "Buy", {kWidth - kPad - 160, bottom, 160, 40}, "Buy", skin.colors().buttonConfirm);
   buy.onClick.AddListener([&ui] { ui.Buy(); });
   ui.buyButton = Ref<Button>(&buy);

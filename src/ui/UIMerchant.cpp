@@ -149,6 +149,22 @@ UIMerchant& UIMerchant::Create(Scene& scene, UIInventoryPopupSplit* chooser) {
 
 bool UIMerchant::cardOpen() const { return card && card->activeSelf(); }
 
+void UIMerchant::ToggleOwn() {
+  Player* me = Player::localPlayer();
+  if (me == nullptr) return;
+  if (ownOpen_ || cardOpen() || picker->activeSelf() || pricing->activeSelf()) {
+    ownOpen_ = false;
+    if (cardOpen()) card->SetActive(false);
+    picker->SetActive(false);
+    pricing->SetActive(false);
+    cardOwner_ = Ref<Player>();
+    return;
+  }
+  Ref<Player>& inspected = PlayerRegistry::of(game()).inspectedPlayer;
+  if (inspected.get() != nullptr && inspected.get() != me) inspected.reset();
+  ownOpen_ = true;
+}
+
 void UIMerchant::Press(int index) {
   Player* owner = shown_.get();
   const ItemMerchant* e = owner != nullptr ? entryOf(*owner, index) : nullptr;
@@ -157,6 +173,8 @@ void UIMerchant::Press(int index) {
   // The card takes the inspected player over: the inspect window closes until it gives it back.
   cardOwner_ = shown_;
   cardIndex_ = index;
+  cardFromOwn_ = ownOpen_;
+  ownOpen_ = false;
   registry.inspectedPlayer.reset();
   const bool own = owner == Player::localPlayer();
   cardTitle->text = nameOf(e->item) + (e->amount > 1 ? " x" + std::to_string(e->amount) : "");
@@ -170,7 +188,12 @@ void UIMerchant::Press(int index) {
 
 void UIMerchant::Back() {
   card->SetActive(false);
-  PlayerRegistry::of(game()).inspectedPlayer = cardOwner_;
+  if (cardFromOwn_) {
+    ownOpen_ = true;
+  } else {
+    PlayerRegistry::of(game()).inspectedPlayer = cardOwner_;
+  }
+  cardFromOwn_ = false;
   cardOwner_ = Ref<Player>();
 }
 
@@ -233,8 +256,8 @@ void UIMerchant::ConfirmPricing() {
   MarketCalls::CmdAddItemToMerchant(*me, pricingSlot_, pricingAmount_, MarketText::Parse(goldField->text()),
                                     MarketText::Parse(gemsField->text()));
   pricing->SetActive(false);
-  // The inspect window shows the own stall, where the new entry appears.
-  PlayerRegistry::of(game()).inspectedPlayer = Ref<Player>(me);
+  // Back to the own stall, where the new entry appears.
+  ownOpen_ = true;
 }
 
 void UIMerchant::DrawStall(Player& me, Player& owner) {
@@ -277,6 +300,7 @@ void UIMerchant::Update() {
     for (GameObject* g : {panel.get(), card.get(), picker.get(), pricing.get()}) {
       if (g != nullptr) g->SetActive(false);
     }
+    ownOpen_ = false;
     return;
   }
   if (picker->activeSelf()) DrawPicker(*me);
@@ -289,11 +313,15 @@ void UIMerchant::Update() {
     return;
   }
   Player* inspected = PlayerRegistry::of(game()).inspectedPlayer.get();
-  const bool busy = picker->activeSelf() || pricing->activeSelf();
-  const bool shown = inspected != nullptr && !busy && me->health() > 0;
+  // A tap on another player shows that player's stall instead of the own.
+  if (ownOpen_ && inspected != nullptr && inspected != me) ownOpen_ = false;
+  Player* owner = ownOpen_ ? me : inspected;
+  const bool busy = picker->activeSelf() || pricing->activeSelf() || 
+                    (chooser && chooser->isOpen() && chooser->mode() == UIInventoryPopupSplit::Mode::Stall);
+  const bool shown = owner != nullptr && !busy && me->health() > 0;
   panel->SetActive(shown);
-  shown_ = Ref<Player>(shown ? inspected : nullptr);
-  if (shown) DrawStall(*me, *inspected);
+  shown_ = Ref<Player>(shown ? owner : nullptr);
+  if (shown) DrawStall(*me, *owner);
 }
 
 }  // namespace tessera

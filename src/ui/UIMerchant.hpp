@@ -17,8 +17,9 @@ class Scene;
 class Text;
 class UIInventoryPopupSplit;
 
-// A player's stall, shown beside the inspect window for the inspected player: its
-// `inventoryMerchantSize` slots, the entries first. A tap opens the entry card with the prices,
+// A player's stall, shown beside the inspect window for the inspected player, or alone for the
+// own stall opened with its button (no inspect window then, whose panel would lie over the
+// chooser and the pricing): its `inventoryMerchantSize` slots, the entries first. A tap opens the entry card with the prices,
 // Buy on another's stall (sent with the entry as seen, so a swapped entry is refused) or Remove
 // on one's own, each at most once per half second. One's own stall also offers Add, which picks
 // a stack of the inventory, how many and the prices, then puts it up.
@@ -30,10 +31,14 @@ class UIMerchant : public Component {
 
   static UIMerchant& Create(Scene& scene, UIInventoryPopupSplit* chooser);
 
+  // The own stall's button: opens the own stall (ending the inspection of another player, whose
+  // stall it replaces) or closes it again.
+  void ToggleOwn();
+  bool ownOpen() const { return ownOpen_; }
   // The entry card of entry `index` of the shown stall.
   void Press(int index);
   void Act();      // Buy or Remove on the card
-  void Back();     // the card closes and gives the inspected player back
+  void Back();     // the card closes and gives the stall it came from back
   void OpenPut();  // own stall: the inventory picker
   void PickSlot(int inventoryIndex);
   void OpenPricing(std::int32_t inventoryIndex, std::int32_t amount);
@@ -68,6 +73,8 @@ class UIMerchant : public Component {
   void DrawPicker(Player& me);
   Ref<Player> shown_;     // whose stall the panel shows
   Ref<Player> cardOwner_;  // taken over from the inspect window while the card is open
+  bool ownOpen_ = false;
+  bool cardFromOwn_ = false;  // the card came from the own stall opened with its button
   int cardIndex_ = -1;
   double guard_ = 0.0;
   std::int32_t pricingSlot_ = -1;

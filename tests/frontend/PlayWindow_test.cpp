@@ -506,23 +506,24 @@ TEST(PlayWindow, InventoryEquipSplitLooksAndDropKeptAcrossAServerRestart) {
 class MarketWindows {
  public:
   static std::filesystem::path Artefacts() { return std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / "market"; }
-  static std::unique_ptr<Child> Server(const std::filesystem::path& dir, int tcp) {
+  static std::unique_ptr<Child> Server(const std::filesystem::path& dir, int tcp, const std::string& log = "server.txt") {
     auto server = std::make_unique<Child>(
         std::vector<std::string>{(kApps / "tessera-server").string(), "--content",
                                  std::string(TESSERA_SOURCE_DIR) + "/content", "--database", (dir / "world.db").string(),
                                  "--secrets", (dir / "secrets.json").string(), "--tcp-port", std::to_string(tcp),
                                  "--enet-port", std::to_string(FreePort(SOCK_DGRAM)), "--http-port",
                                  std::to_string(FreePort(SOCK_STREAM))},
-        dir / "server.txt");
+        dir / log);
     return server;
   }
   static std::unique_ptr<Child> Client(const std::filesystem::path& dir, int tcp, const std::string& account,
-                                       const std::string& part, const std::filesystem::path& artefacts) {
+                                       const std::string& part, const std::filesystem::path& artefacts,
+                                       const std::string& log = "") {
     return std::make_unique<Child>(
         std::vector<std::string>{(kApps / "tessera").string(), "--address", "127.0.0.1", "--port", std::to_string(tcp),
                                  "--account", account, "--preferences", (dir / (account + ".json")).string(),
                                  "--market-test", part + ":" + artefacts.string(), "--width", "960", "--height", "600"},
-        dir / (account + ".txt"));
+        dir / (log.empty() ? account + ".txt" : log));
   }
   // The window's dark panel covers its rectangle where the bright world was.
   static void ExpectPanelDrawn(const nlohmann::json& note, const char* window) {
@@ -549,6 +550,16 @@ TEST(PlayWindow, MarketBankDepositAndWithdrawalThroughTheWindow) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path a = MarketWindows::Artefacts() / "bank";
   std::filesystem::remove_all(a);
+  {
+    // Gems for the rent of a stall place.
+    auto store = Store::Open((dir / "world.db").string());
+    auto account = store->accounts().create("saver", AccountKind::Guest, 1);
+    ASSERT_TRUE(account);
+    auto saver = store->characters().create(account->id, "Saver", 1);
+    ASSERT_TRUE(saver);
+    // Straight into its row: a character never saved still gets the starter kit when it enters.
+    store->connection().query("UPDATE characters SET coins = 20 WHERE id = ?", {saver->id});
+  }
   const int tcp = FreePort(SOCK_STREAM);
   auto server = MarketWindows::Server(dir, tcp);
   ASSERT_TRUE(server->WaitFor(" ready: ", 60.0)) << server->output();
@@ -565,13 +576,22 @@ TEST(PlayWindow, MarketBankDepositAndWithdrawalThroughTheWindow) {
   const nlohmann::json withdraw = Note("withdraw", a);
   EXPECT_EQ(withdraw["banked"], 0);
   EXPECT_EQ(withdraw["potions"], 10);
+  // The rental window of the stall place, then the place rented for the potion on the stall.
+  const nlohmann::json rent = Note("place_rent", a), rented = Note("place_rented", a);
+  MarketWindows::ExpectPanelDrawn(rent, "UIMerchantPlaceRent");
+  MarketWindows::ExpectPanelDrawn(rented, "UIMerchantPlace");
+  EXPECT_EQ(rented["gems"], 10) << "5 hours at 2 gems";
+  EXPECT_EQ(rented["stall"], 1);
+  ASSERT_TRUE(Note("place_world", a).is_object());
   std::filesystem::remove_all(dir);
 }
 
-// Not yet passing: the seller's first taps on its stall end in a walk across the fields; run it by
-// hand with --gtest_also_run_disabled_tests.
-TEST(PlayWindow, DISABLED_MarketStallAndAuctionSalesBetweenTwoClients) {
-  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_market CTest entry, under Xvfb";
+// Two real windows against one real server: the seller puts a potion on its stall and a sword up
+// at the auction house; the buyer collects the gold waiting in its box, buys the stall entry from
+// the seller's window and the listing from the auction house; the seller collects the proceeds
+// from its delivery box. Then the server restarts and both find their holdings kept.
+TEST(PlayWindow, MarketStallAndAuctionSalesBetweenTwoClients) {
+  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_market_trade CTest entry, under Xvfb";
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("market_trade_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -588,16 +608,18 @@ TEST(PlayWindow, DISABLED_MarketStallAndAuctionSalesBetweenTwoClients) {
     gold.gold = 5000;
     ASSERT_GT(store->deliveries().add(buyer->id, gold, 1), 0);
   }
-  const int tcp = FreePort(SOCK_STREAM);
-  auto server = MarketWindows::Server(dir, tcp);
-  ASSERT_TRUE(server->WaitFor(" ready: ", 60.0)) << server->output();
-  auto seller = MarketWindows::Client(dir, tcp, "seller", "seller", a);
-  auto buyer = MarketWindows::Client(dir, tcp, "buyer", "buyer", a);
-  const int buyerCode = buyer->Wait(300.0);
-  const int sellerCode = seller->Wait(120.0);
-  server->Stop();
-  ASSERT_EQ(buyerCode, 0) << buyer->output() << "\n--- seller\n" << seller->output() << "\n--- server\n" << server->output();
-  ASSERT_EQ(sellerCode, 0) << seller->output() << "\n--- server\n" << server->output();
+  {
+    const int tcp = FreePort(SOCK_STREAM);
+    auto server = MarketWindows::Server(dir, tcp, "server.txt");
+    ASSERT_TRUE(server->WaitFor(" ready: ", 60.0)) << server->output();
+    auto seller = MarketWindows::Client(dir, tcp, "seller", "seller", a);
+    auto buyer = MarketWindows::Client(dir, tcp, "buyer", "buyer", a);
+    const int buyerCode = buyer->Wait(300.0);
+    const int sellerCode = seller->Wait(180.0);
+    server->Stop();
+    ASSERT_EQ(buyerCode, 0) << buyer->output() << "\n--- seller\n" << seller->output() << "\n--- server\n" << server->output();
+    ASSERT_EQ(sellerCode, 0) << seller->output() << "\n--- server\n" << server->output();
+  }
   MarketWindows::ExpectPanelDrawn(Note("stall_up", a), "UIMerchant");
   MarketWindows::ExpectPanelDrawn(Note("tax_quote", a), "UIAuctionHouseTax");
   MarketWindows::ExpectPanelDrawn(Note("listings", a), "UIAuctionHouseBuy");
@@ -606,9 +628,27 @@ TEST(PlayWindow, DISABLED_MarketStallAndAuctionSalesBetweenTwoClients) {
   ASSERT_TRUE(sold.is_object() && collected.is_object());
   EXPECT_GT(collected["gold"].get<long>(), sold["gold"].get<long>()) << "the proceeds reached the purse";
   EXPECT_EQ(collected["deliveries"], 0);
+  const nlohmann::json bought = Note("bought_listing", a);
   EXPECT_EQ(Note("bought_stall", a)["potions"], 11);
-  EXPECT_EQ(Note("bought_listing", a)["swords"], 2);
+  EXPECT_EQ(bought["swords"], 2);
   EXPECT_GE(Note("stall_sold", a)["gold"].get<long>(), 7) << "the stall's price went straight to the seller online";
+
+  // Both sign in again after a restart: what each held when it left is what the store kept.
+  const int tcp = FreePort(SOCK_STREAM);
+  auto server = MarketWindows::Server(dir, tcp, "server2.txt");
+  ASSERT_TRUE(server->WaitFor(" ready: ", 60.0)) << server->output();
+  auto seller = MarketWindows::Client(dir, tcp, "seller", "check", a / "seller_kept", "seller2.txt");
+  auto buyer = MarketWindows::Client(dir, tcp, "buyer", "check", a / "buyer_kept", "buyer2.txt");
+  const int buyerCode = buyer->Wait(120.0), sellerCode = seller->Wait(120.0);
+  server->Stop();
+  ASSERT_EQ(buyerCode, 0) << buyer->output() << "\n--- server\n" << server->output();
+  ASSERT_EQ(sellerCode, 0) << seller->output() << "\n--- server\n" << server->output();
+  const nlohmann::json sellerKept = Note("kept", a / "seller_kept"), buyerKept = Note("kept", a / "buyer_kept");
+  ASSERT_TRUE(sellerKept.is_object() && buyerKept.is_object());
+  for (const char* held : {"gold", "potions", "swords", "deliveries", "stall"}) {
+    EXPECT_EQ(sellerKept[held], collected[held]) << "the seller's " << held;
+    EXPECT_EQ(buyerKept[held], bought[held]) << "the buyer's " << held;
+  }
   std::filesystem::remove_all(dir);
 }
 
