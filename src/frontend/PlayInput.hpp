@@ -4,7 +4,6 @@
 #include <deque>
 #include <string>
 
-#include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
 
 union SDL_Event;
@@ -27,9 +26,7 @@ class PlayInput {
   // for: the camera follows a walking player, and a click queued behind others would otherwise
   // land where the point was a few frames before (on the player, or a monster beside it).
   void ClickWorld(Vector2 world);
-  // The centre of a widget's rectangle where it is when each event of the click goes out (a
-  // window may still be finding its place in the frame it opens), as a hand follows what it
-  // sees; false when it is not shown.
+  // The centre of a widget's rectangle; false when it is not shown.
   bool ClickWidget(const GameObject& widget);
   void PressKey(std::int32_t sdlKeycode);
   // A key held down (a modifier for the clicks after it) and let go.
@@ -51,12 +48,10 @@ class PlayInput {
     Vector2 points;
     std::int32_t key;
     char text = 0;
-    bool inWorld = false;          // `points` is a world point
-    Ref<const GameObject> widget;  // aimed at as the event goes out
+    bool inWorld = false;  // `points` is a world point
   };
   void Queue(Vector2 at, bool inWorld);
-  void Push(Pending& p);
-  Vector2 centreOf(const GameObject& widget) const;
+  void Push(const Pending& p);
 
   FrontendApp& app_;
   std::deque<Pending> queue_;
