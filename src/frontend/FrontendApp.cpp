@@ -78,7 +78,11 @@ void FrontendApp::AttachInput(Input* input) {
   input_.reset();
   if (input == nullptr || window_ == nullptr) return;
   input_ = std::make_unique<InputBridge>(*input);
-  input_->setOverInterfaceTest([this] { return ui_->wantCaptureMouse(); });
+  // ImGui answers for what it drew last frame (its own overlays included); the live tree for a
+  // window that opened since, which ImGui has not seen yet.
+  input_->setOverInterfaceTest([this](Vector2 at) {
+    return ui_->wantCaptureMouse() || (shown_ != nullptr && WidgetRenderer::Covers(*shown_, at));
+  });
   syncScreen();
 }
 

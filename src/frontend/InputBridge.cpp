@@ -19,12 +19,18 @@ void InputBridge::setScreen(int widthPoints, int heightPoints, int widthPixels, 
 
 InputBridge::~InputBridge() { input_.SetOverInterfaceTest({}); }
 
-void InputBridge::setOverInterfaceTest(std::function<bool()> pointerOverInterface) {
-  if (!pointerOverInterface) {
+void InputBridge::setOverInterfaceTest(std::function<bool(Vector2 at)> overInterfaceAt) {
+  if (!overInterfaceAt) {
     input_.SetOverInterfaceTest({});
     return;
   }
-  input_.SetOverInterfaceTest([test = std::move(pointerOverInterface)](std::int32_t) { return test(); });
+  input_.SetOverInterfaceTest([this, test = std::move(overInterfaceAt)](std::int32_t pointerId) {
+    Vector2 at = input_.mousePosition();
+    for (const Touch& t : input_.touches()) {
+      if (pointerId >= 0 && t.fingerId == pointerId) at = t.position;
+    }
+    return test(at);
+  });
 }
 
 Vector2 InputBridge::toScreen(float xPoints, float yPoints) const {

@@ -16,8 +16,8 @@ class Input;
 
 // SDL's mouse, finger and key events into the engine's Input. Positions become renderer
 // pixels from the lower-left corner. The first finger on the glass also drives the pointer and
-// its primary button, so a tap is a click to the game. Whether the pointer is over the
-// interface is answered by the given test (ImGui's WantCaptureMouse).
+// its primary button, so a tap is a click to the game. Whether the pointer or a finger is over
+// the interface is answered by the given test, asked with that pointer's or finger's position.
 class InputBridge {
  public:
   explicit InputBridge(Input& input);
@@ -28,7 +28,7 @@ class InputBridge {
   // The window's size in points (what mouse events use) and in renderer pixels (what the game
   // sees); the app keeps it current as the window resizes.
   void setScreen(int widthPoints, int heightPoints, int widthPixels, int heightPixels);
-  void setOverInterfaceTest(std::function<bool()> pointerOverInterface);
+  void setOverInterfaceTest(std::function<bool(Vector2 at)> overInterfaceAt);
   void HandleEvent(const SDL_Event& event);
   // Before the game's frame: hands the fingers of this frame to Input and ages them (began and
   // moved become stationary, ended ones go).

@@ -107,6 +107,7 @@ bool InventoryPlayTest::CloseNotice() {
   for (UIPopupNew* notice : client_.game().scene().FindObjectsOfType<UIPopupNew>()) {
     GameObject* panel = notice->panel.get();
     if (panel == nullptr || !panel->activeInHierarchy()) continue;
+    // Pressed in the frame it appears: the press is the notice's alone, never a tap on the world.
     if (Button* ok = panel->GetComponentInChildren<Button>(); ok != nullptr && input_->idle()) {
       input_->ClickWidget(ok->gameObject());
     }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Button.hpp"
+#include "engine/CanvasGroup.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/UIScale.hpp"
 #include "engine/Panel.hpp"
@@ -95,7 +96,9 @@ bool ServerListPlayTest::Clickable(Vector2 world) const {
     if (rt == nullptr || !o->activeInHierarchy()) continue;
     const Transform* parent = o->transform().parent();
     if (parent != nullptr && parent->gameObject().GetComponentInParent<RectTransform>() != nullptr) continue;
-    // Texts alone (a banner over the world) let a tap through; panels and buttons take it.
+    // Texts alone (a banner over the world) let a tap through, and so does a root that says it
+    // does; panels and buttons take it.
+    if (const auto* group = o->GetComponent<CanvasGroup>(); group != nullptr && !group->blocksPointer) continue;
     if (o->GetComponentInChildren<Panel>() == nullptr && o->GetComponentInChildren<Button>() == nullptr) continue;
     const Rect r = scale.DrawnRect(*rt);
     const float top = h - r.y - r.height;

@@ -77,6 +77,12 @@ bool finiteRect(const Rect& r) {
          r.width < 1e7f && r.height < 1e7f;
 }
 
+// Texts that only inform (popups, floating lines) let taps through to the world.
+bool LetsTapsThrough(const GameObject& root) {
+  const auto* group = root.GetComponent<CanvasGroup>();
+  return group != nullptr && !group->blocksPointer;
+}
+
 }  // namespace
 
 struct WidgetRenderer::Walk {
@@ -129,10 +135,7 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
                              ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                              ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
                              ImGuiWindowFlags_NoBringToFrontOnFocus;
-    // Texts that only inform (popups, floating lines) let taps through to the world.
-    if (const auto* group = root->GetComponent<CanvasGroup>(); group != nullptr && !group->blocksPointer) {
-      flags |= ImGuiWindowFlags_NoInputs;
-    }
+    if (LetsTapsThrough(*root)) flags |= ImGuiWindowFlags_NoInputs;
     const bool open = ImGui::Begin(id.c_str(), nullptr, flags);
     // Windows stack in the order they are walked, not in the order they first appeared or
     // were last clicked: the pointer then finds the one drawn on top.
@@ -165,6 +168,18 @@ void WidgetRenderer::Draw(Game& game, int pixelHeight, float density) {
   Game::Scope scope(game);
   for (auto& action : walk.actions) action();
   stats_.actions = static_cast<int>(walk.actions.size());
+}
+
+bool WidgetRenderer::Covers(Game& game, Vector2 point) {
+  const UIScale& scale = UIScale::of(game);
+  for (const auto& o : game.scene().objects()) {
+    if (!o->activeInHierarchy() || o->destroyRequested() || !isRoot(*o)) continue;
+    if (LetsTapsThrough(*o) || InheritedAlpha(*o) <= 0.0f) continue;
+    const Rect root = o->GetComponent<RectTransform>()->screenRect();
+    if (!finiteRect(root)) continue;
+    if (UIScale::ScaleRoot(root, scale.screen, scale.interfaceScale()).Contains(point)) return true;
+  }
+  return false;
 }
 
 std::vector<GameObject*> WidgetRenderer::stackedRoots(Game& game) {

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Vector2.hpp"
+
 struct ImDrawList;
 
 namespace tessera {
@@ -54,6 +56,12 @@ class WidgetRenderer {
   // window, to turn widget pixels into ImGui's points.
   void Draw(Game& game, int pixelHeight, float density);
   const Stats& lastStats() const { return stats_; }
+
+  // Whether a window of the scene as it stands now lies under this point (renderer pixels from
+  // the lower-left corner): the rule Draw gives ImGui, but asked of the live tree. ImGui learns
+  // of a window only once it has been drawn, so a window shown this frame would otherwise let a
+  // press on it through to the world beneath.
+  static bool Covers(Game& game, Vector2 point);
 
  private:
   struct Walk;

@@ -88,6 +88,7 @@ void DemoScript::Go(Step next) {
   restTime_ = 0.0;
   approachTries_ = 0;
   approachAt_ = -1.0;
+  retargetAt_ = -kRetargetSeconds;
   respawnedAt_ = -1.0;
   reportedAt_ = 0.0;
   sinceAttack_ = limits_.attackEvery;  // the first attack goes out at once
@@ -325,6 +326,18 @@ void DemoScript::Fight(Player& player) {
     return Go(Step::Target);
   }
   monsterAt_ = monster->position2D();
+  // The target is asked for again when no answer came in time, and the command toggles: on a
+  // slow server the second ask can take away the target the first one gave. Without it no blow
+  // lands as it should, so it is asked for again, slowly, before the fight goes on.
+  if (player.target() != monster && !damageSeen_) {
+    if (stepTime_ - retargetAt_ >= kRetargetSeconds) {
+      Say("lost the target; asking for " + monsterName_ + " again");
+      actions_.target(player, *monster);
+      retargetAt_ = stepTime_;
+    }
+    TimedOut(limits_.fight, "the target was lost and not given back");
+    return;
+  }
   // Melee reach: stand on a cell beside the monster, on the side the player comes from.
   const Vector2 gap = monsterAt_ - player.position2D();
   if (gap.magnitude() > limits_.reach && stepTime_ - approachAt_ >= 1.0) {

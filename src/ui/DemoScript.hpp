@@ -136,6 +136,8 @@ class DemoScript {
   Actions actions_;
   Moment moment_;
   bool damageSeen_ = false;
+  double retargetAt_ = 0.0;  // when a lost target was last asked for
+  static constexpr double kRetargetSeconds = 3.0;
   bool diedOnPurpose_ = false;
   std::int32_t fightStartHealth_ = -1;
   double blowAt_ = 0.0;            // when the target's health last changed in this fight

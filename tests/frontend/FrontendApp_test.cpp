@@ -416,6 +416,74 @@ TEST_F(WindowTest, ClicksArrivingTogetherEachReachTheirButton) {
   }
 }
 
+// A notice that opens this frame has not been drawn yet, so ImGui does not know it is there: a
+// press on its button must still be the window's alone and never also tap the world beneath.
+TEST_F(WindowTest, APressOnAWindowShownThisFrameNeverReachesTheWorld) {
+  Game::Scope scope(game_);
+  GameObject& notice = game_.scene().CreateObject("Notice", nullptr, [](GameObject& o) {
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchoredPosition = {100.0f, 80.0f};
+    rt.size = {120.0f, 80.0f};
+    o.AddComponent<Panel>().color = Color::FromBytes(60, 60, 90);
+  });
+  int oks = 0;
+  game_.scene().CreateObject("Ok", &notice.transform(), [&](GameObject& o) {
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchoredPosition = {20.0f, 10.0f};
+    rt.size = {80.0f, 30.0f};
+    o.AddComponent<Button>().onClick.AddListener([&] { ++oks; });
+  });
+  notice.SetActive(false);
+  app_->ShowGame(&game_);
+  Input& input = Input::of(game_);
+  int worldTaps = 0;
+  // The world's rule: a press the interface does not hold is a tap on the ground.
+  auto update = [&](FrameContext& frame) {
+    if (input.GetMouseButtonDown(0) && !input.IsPointerOverInterface()) ++worldTaps;
+    game_.Frame(frame.deltaSeconds);
+  };
+  const Uint32 window = SDL_GetWindowID(app_->window().sdlWindow());
+  auto click = [&](int xPixels, int yPixelsFromBottom) {
+    const float k = static_cast<float>(app_->window().width()) / static_cast<float>(app_->window().pixelWidth());
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = window;
+    e.motion.x = static_cast<int>(static_cast<float>(xPixels) * k);
+    e.motion.y = static_cast<int>(static_cast<float>(app_->window().pixelHeight() - yPixelsFromBottom) * k);
+    SDL_PushEvent(&e);
+    SDL_Event b{};
+    b.type = SDL_MOUSEBUTTONDOWN;
+    b.button.windowID = window;
+    b.button.button = SDL_BUTTON_LEFT;
+    b.button.x = e.motion.x;
+    b.button.y = e.motion.y;
+    SDL_PushEvent(&b);
+    b.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&b);
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(app_->RunFrame(update));
+  click(250, 200);  // open ground: the world's
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(app_->RunFrame(update));
+  ASSERT_EQ(worldTaps, 1);
+
+  // The notice opens in a frame; its button is pressed as soon as it is there.
+  ASSERT_TRUE(app_->RunFrame([&](FrameContext& frame) {
+    update(frame);
+    notice.SetActive(true);
+  }));
+  click(160, 105);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(app_->RunFrame(update));
+  EXPECT_EQ(oks, 1) << "the notice's button took the press";
+  EXPECT_EQ(worldTaps, 1) << "and the world beneath did not";
+
+  notice.SetActive(false);  // once closed, the ground under it is the world's again
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(app_->RunFrame(update));
+  click(160, 105);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(app_->RunFrame(update));
+  EXPECT_EQ(oks, 1);
+  EXPECT_EQ(worldTaps, 2);
+}
+
 TEST_F(WindowTest, TypingReachesTheInputFieldAndReturnSubmits) {
   Game::Scope scope(game_);
   InputField* field = nullptr;

@@ -131,13 +131,24 @@ TEST_F(InputBridgeTest, KeysMapRepeatsAreIgnoredAndFocusLossReleases) {
   EXPECT_EQ(bridge_.fingerCount(), 0u);
 }
 
-TEST_F(InputBridgeTest, TheInterfaceTestIsAnsweredByTheGivenProbe) {
+TEST_F(InputBridgeTest, TheInterfaceTestIsAskedAtThePointerOrThatFingersPosition) {
   bool overUi = false;
-  bridge_.setOverInterfaceTest([&] { return overUi; });
+  Vector2 asked{-1.0f, -1.0f};
+  bridge_.setOverInterfaceTest([&](Vector2 at) {
+    asked = at;
+    return overUi;
+  });
   EXPECT_FALSE(input_.IsPointerOverInterface());
   overUi = true;
+  mouse(SDL_MOUSEMOTION, 40, 10);
   EXPECT_TRUE(input_.IsPointerOverInterface());
-  EXPECT_TRUE(input_.IsPointerOverInterface(0));
+  EXPECT_EQ(asked, input_.mousePosition());
+  finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+  finger(SDL_FINGERDOWN, 8, 0.75f, 0.5f);
+  bridge_.BeginFrame();
+  ASSERT_EQ(input_.touchCount(), 2u);
+  EXPECT_TRUE(input_.IsPointerOverInterface(input_.GetTouch(1).fingerId));
+  EXPECT_EQ(asked, input_.GetTouch(1).position) << "the second finger is not where the pointer is";
   bridge_.setOverInterfaceTest({});
   EXPECT_FALSE(input_.IsPointerOverInterface());
 }
