@@ -231,6 +231,9 @@ for index, (x, y) in enumerate([(15, 49), (23, 50)]):
     add_object("NpcSpawn", keeper, x, y - 1, npc=keeper)
     add_object("MerchantPlace", f"Market stall {index + 1}", x, y, index=index)
 
+# The village chronicler keeps the supporters' list (placed last: the ids above stay as they were).
+add_object("NpcSpawn", "Chronicler", 30, 49, npc="Chronicler")
+
 
 def clear_around_points():
     """Scattered rocks and trees never bury a placed point or its four neighbours."""

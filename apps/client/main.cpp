@@ -22,12 +22,14 @@
 #include "frontend/SkillPlayTest.hpp"
 #include "frontend/ServerListPlayTest.hpp"
 #include "frontend/SocialPlayTest.hpp"
+#include "frontend/TradePlayTest.hpp"
 #include "frontend/WindowPlayTest.hpp"
 #include "player/Player.hpp"
 #include "world/MovementManager.hpp"
 #include "ui/RecordingClientTransport.hpp"
 #include "net/NetworkAuthenticatorMMO.hpp"
 #include "net/UILogin.hpp"
+#include "platform/SharedSecrets.hpp"
 #include "ui/ClientApp.hpp"
 #include "ui/DemoScript.hpp"
 #include "ui/HeadlessSession.hpp"
@@ -68,6 +70,8 @@ struct Args {
   std::string socialTest;  // window: use the social windows through the interface, artefacts into this folder
   std::string skillTest;   // window: cast every skill through the interface, artefacts into this folder
   std::string travelTest;  // window: travel to another server through the Guide's list, artefacts into this folder
+  std::string tradeTest;   // window: one side of a trade with the other player, artefacts into this folder
+  std::string tradeRole = "invite";
   int width = 960, height = 540;
   std::int64_t frames = 0;  // window: stop after this many frames (0: until closed)
   std::string script;       // window: injected input steps
@@ -228,8 +232,15 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   }
   std::unique_ptr<tessera::ServerListPlayTest> travel;
   if (!args.travelTest.empty()) travel = std::make_unique<tessera::ServerListPlayTest>(client, app, args.travelTest, Say);
+  std::unique_ptr<tessera::TradePlayTest> trade;
+  if (!args.tradeTest.empty()) {
+    tessera::TradePlayTest::Role role = tessera::TradePlayTest::Role::Inviter;
+    tessera::TradePlayTest::ParseRole(args.tradeRole, role);
+    trade = std::make_unique<tessera::TradePlayTest>(client, app, args.tradeTest, Say, role);
+  }
   app.Run([&](tessera::FrameContext& frame) {
     if (stopRequested.load()) app.RequestQuit();
+    if (trade) trade->BeginFrame();
     if (play) play->BeginFrame();
     if (social) social->BeginFrame();
     if (skills) skills->BeginFrame();
@@ -252,6 +263,10 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
     if (items) {
       items->Update(frame.deltaSeconds);
       if (items->finished()) app.RequestQuit();
+    }
+    if (trade) {
+      trade->Update(frame.deltaSeconds);
+      if (trade->finished()) app.RequestQuit();
     }
     if (social) {
       social->Update(frame.deltaSeconds);
@@ -276,7 +291,7 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
       moving = moving || m->IsMoving();
     }
     // Scripts play at full speed; so does anyone looking at the window.
-    const double pause = args.script.empty() && !play && !social && !items ? governor.Pause(frame.deltaSeconds, focused, moving) : 0.0;
+    const double pause = args.script.empty() && !play && !social && !items && !trade ? governor.Pause(frame.deltaSeconds, focused, moving) : 0.0;
     if (pause > 0.0) SDL_Delay(static_cast<Uint32>(pause * 1000.0));
     if (governor.idle() != wasIdle) {
       wasIdle = governor.idle();
@@ -307,6 +322,11 @@ int RunWindow(tessera::ClientApp& client, const Args& args) {
   if (travel) {
     if (travel->succeeded()) return 0;
     Say("travel test failed: " + (travel->failure().empty() ? std::string("stopped before it finished") : travel->failure()));
+    return 1;
+  }
+  if (trade) {
+    if (trade->succeeded()) return 0;
+    Say("trade test failed: " + (trade->failure().empty() ? std::string("stopped before it finished") : trade->failure()));
     return 1;
   }
   if (items) {
@@ -361,6 +381,12 @@ int main(int argc, char** argv) {
   cli.add_option("--social-test", args.socialTest, "window: use the chat, party, guild and friends windows, screenshots into this folder");
   cli.add_option("--travel-test", args.travelTest,
                  "window: open the Guide's server list and travel to another server, screenshots into this folder");
+  cli.add_option("--trade-test", args.tradeTest,
+                 "window: trade with the other player on the server through the trade windows, screenshots into this folder");
+  cli.add_option("--trade-role", args.tradeRole, "trade test: invite, answer, or recheck (after a restart, note what was kept)")
+      ->check(CLI::IsMember({"invite", "answer", "recheck"}));
+  std::string secrets;
+  cli.add_option("--secrets", secrets, "shared secrets file of the deployment (the store signs its receipts with its key)");
   cli.add_flag("--play-full", args.playFull, "play test: go on to the kill, the loot, a death and the respawn");
   cli.add_option("--frames", args.frames, "window: stop after this many frames (the screenshot is taken by then)")
       ->check(CLI::Range(1, 100000000));
@@ -393,6 +419,13 @@ int main(int argc, char** argv) {
   args.addressGiven = *address || *portOpt || !replay.empty();
   if (*portOpt) options.port = static_cast<std::uint16_t>(port);
   if (!preferences.empty()) options.preferencesFile = preferences;
+  // By default the file a game server on this machine reads, when one made it, so that a
+  // purchase's receipt passes its check; the client never makes that file itself.
+  if (!secrets.empty()) {
+    options.sharedSecretsFile = secrets;
+  } else if (std::error_code ec; std::filesystem::exists(tessera::SharedSecrets::DefaultFile(), ec)) {
+    options.sharedSecretsFile = tessera::SharedSecrets::DefaultFile();
+  }
   const std::filesystem::path root = content.empty() ? tessera::ContentRoot() : std::filesystem::path(content);
   args.contentRoot = root;
   InstallSignals();

@@ -8,6 +8,7 @@
 #include "engine/Button.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/UIScale.hpp"
+#include "engine/Panel.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
@@ -94,6 +95,8 @@ bool ServerListPlayTest::Clickable(Vector2 world) const {
     if (rt == nullptr || !o->activeInHierarchy()) continue;
     const Transform* parent = o->transform().parent();
     if (parent != nullptr && parent->gameObject().GetComponentInParent<RectTransform>() != nullptr) continue;
+    // Texts alone (a banner over the world) let a tap through; panels and buttons take it.
+    if (o->GetComponentInChildren<Panel>() == nullptr && o->GetComponentInChildren<Button>() == nullptr) continue;
     const Rect r = scale.DrawnRect(*rt);
     const float top = h - r.y - r.height;
     if (at.x >= r.x - margin && at.x <= r.x + r.width + margin && at.y >= top - margin && at.y <= top + r.height + margin) {

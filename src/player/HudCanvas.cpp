@@ -264,25 +264,26 @@ void BuildPvp(Builder& b, HudCanvas& hud) {
 }
 
 void BuildInspect(Builder& b, HudCanvas& hud) {
-  GameObject& root = b.Root("Inspect", {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 296.0f}, true);
+  GameObject& root = b.Root("Inspect", {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 352.0f}, true);
   auto& w = hud.gameObject().AddComponent<UIInspect>();
   UIInspect* self = &w;
   w.panel = ref(root);
-  w.m_Description = ref(b.Label(root, "Description", {12, 256, 276, 26}, 20, kLabel, true));
-  w.guildName = ref(b.Label(root, "Guild", {12, 230, 276, 22}, 15, kGold, true));
-  // Two columns of actions: walk, party, whisper on the left; friend, ignore, guild on the right.
-  GameObject& other = b.Box(root, "Other", {0, 62, 300, 164});
+  w.m_Description = ref(b.Label(root, "Description", {12, 312, 276, 26}, 20, kLabel, true));
+  w.guildName = ref(b.Label(root, "Guild", {12, 286, 276, 22}, 15, kGold, true));
+  // Two columns of actions: walk, party and whisper on the left; trade, friend, ignore and
+  // guild on the right.
+  GameObject& other = b.Box(root, "Other", {0, 62, 300, 220});
   w.panelOther = ref(other);
-  b.Press(other, "Walk", {12, 112, 130, 48}, "Walk there", [self] { self->Walk(); });
-  w.m_ButtonTrade = ref(b.Press(other, "Trade", {12, 112, 130, 48}, "Trade", [self] {
+  b.Press(other, "Walk", {12, 168, 130, 48}, "Walk there", [self] { self->Walk(); });
+  w.m_ButtonTrade = ref(b.Press(other, "Trade", {158, 168, 130, 48}, "Trade", [self] {
     if (self->onTrade) self->onTrade();
   }).gameObject());
-  w.m_ButtonParty = ref(b.Press(other, "Party", {12, 56, 130, 48}, "Invite to party", [self] { self->Act(self->onParty); }).gameObject());
-  w.m_ButtonMessage = ref(b.Press(other, "Message", {12, 0, 130, 48}, "Whisper", [self] { self->Act(self->onMessage); }).gameObject());
+  w.m_ButtonParty = ref(b.Press(other, "Party", {12, 112, 130, 48}, "Invite to party", [self] { self->Act(self->onParty); }).gameObject());
+  w.m_ButtonMessage = ref(b.Press(other, "Message", {12, 56, 130, 48}, "Whisper", [self] { self->Act(self->onMessage); }).gameObject());
   w.m_ButtonAddFriend = ref(b.Press(other, "Friend", {158, 112, 130, 48}, "Add friend", [self] { self->Act(self->onAddFriend); }).gameObject());
   w.m_ButtonIgnore = ref(b.Press(other, "Ignore", {158, 56, 130, 48}, "Ignore", [self] { self->Act(self->onIgnore); }).gameObject());
   w.m_ButtonGuildInvite = ref(b.Press(other, "GuildInvite", {158, 0, 130, 48}, "Guild invite", [self] { self->Act(self->onGuildInvite); }).gameObject());
-  GameObject& mine = b.Box(root, "Self", {0, 62, 300, 164});
+  GameObject& mine = b.Box(root, "Self", {0, 62, 300, 220});
   w.panelSelf = ref(mine);
   b.Label(mine, "Note", {12, 56, 276, 50}, 15, kLabel, true).text = "That is you";
   b.Press(root, "Close", {85, 8, 130, 48}, "Close", [self] { self->uninspectPlayer(); });

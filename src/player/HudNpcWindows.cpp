@@ -32,7 +32,10 @@ void HudNpcWindows::OpenMerchantPlace(std::int32_t place) {
   Open("merchantPlace", "The market stall");
 }
 void HudNpcWindows::OpenNameColor(std::uint8_t) { Open("nameColor", "The name colours"); }
-void HudNpcWindows::OpenPatreon(const std::vector<std::string>&) { Open("patreon", "The supporters' list"); }
+void HudNpcWindows::OpenPatreon(const std::vector<std::string>& supporters) {
+  supporters_ = supporters;
+  Open("patreon", "The supporters' list");
+}
 void HudNpcWindows::OpenRecycle(std::int32_t levelMin, std::int32_t levelMax) {
   levelMin_ = levelMin;
   levelMax_ = levelMax;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Ref.hpp"
 #include "player/NpcWindows.hpp"
@@ -26,6 +27,8 @@ class HudNpcWindows : public NpcWindows {
   Entity* lastNpc() const { return npc_.get(); }
   std::int32_t levelMin() const { return levelMin_; }
   std::int32_t levelMax() const { return levelMax_; }
+  // The names of the last supporters' list opened.
+  const std::vector<std::string>& supporters() const { return supporters_; }
   // The stall place of the last stall NPC.
   std::int32_t merchantPlace() const { return merchantPlace_; }
 
@@ -54,6 +57,7 @@ class HudNpcWindows : public NpcWindows {
   Ref<Entity> npc_;
   std::int32_t levelMin_ = 1;
   std::int32_t levelMax_ = 1000;
+  std::vector<std::string> supporters_;
   std::int32_t merchantPlace_ = -1;
 };
 

@@ -989,7 +989,9 @@ void Player::SelectionHandling() {
     if (chest != nullptr && Vector2::Distance(chest->position2D(), position2D()) <= kChestReach) {
       CmdChestOpen(chest->GetComponent<NetworkIdentity>());
     } else if (lastLiving != nullptr) {
-      const bool clickOnTarget = lastLiving == target() && input.touchCount() == 0 && reg.castAtTarget;
+      // A second tap on the targeted NPC asks for its window again (the server walks the
+      // player next to it once more); only other targets are attacked by a second tap.
+      const bool clickOnTarget = lastLiving == target() && !lastLiving->isNpc() && input.touchCount() == 0 && reg.castAtTarget;
       if (clickOnTarget) {
         reg.castAtTarget(*this);
       } else {

@@ -3,6 +3,7 @@
 #include "engine/GameObject.hpp"
 #include "player/NpcWindows.hpp"
 #include "player/Player.hpp"
+#include "world/PatreonList.hpp"
 
 namespace tessera {
 
@@ -44,7 +45,12 @@ UINpcDialogue::Choice UINpcDialogue::Show(Player& player, Entity& npc, const Npc
     case Choice::Rename: w->OpenRename(); break;
     case Choice::NameColor: w->OpenNameColor(n.grade); break;
     case Choice::Pvp: w->OpenPvp(); break;
-    case Choice::Patreon: w->OpenPatreon(n.patreonList); break;
+    case Choice::Patreon: {
+      // The server's list, as the NPC replicates it; the content's copy only without one.
+      const auto* list = npc.GetComponent<PatreonList>();
+      w->OpenPatreon(list != nullptr ? list->names() : n.patreonList);
+      break;
+    }
     case Choice::Guild: w->OpenGuild(); break;
     case Choice::Recycle: w->OpenRecycle(n.SmithRecyclelvlMin, n.SmithRecyclelvlMax); break;
     case Choice::Upgrade: w->OpenUpgrade(n.SmithUpdatelvlMin, n.SmithUpdatelvlMax); break;

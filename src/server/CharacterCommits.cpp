@@ -38,4 +38,13 @@ bool CharacterCommits::settle(const std::vector<ServerPlayer*>& players, Settlem
   return settled;
 }
 
+bool CharacterCommits::receiptCredited(std::string_view transactionId) {
+  try {
+    return store_.receiptCredited(transactionId);
+  } catch (const std::exception& e) {
+    game_.log().errorf("Looking up a store transaction failed: {}", e.what());
+    return false;
+  }
+}
+
 }  // namespace tessera

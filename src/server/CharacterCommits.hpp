@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "server/store/Settlement.hpp"
@@ -37,6 +38,9 @@ class CharacterCommits {
     Settlement none;
     return settle(players, none);
   }
+  // True only when the store says the transaction's gems were credited; false when it was not,
+  // or the store could not say (logged).
+  bool receiptCredited(std::string_view transactionId);
   // The Unix clock the settlements are stamped with.
   std::int64_t now() const { return now_(); }
 

@@ -68,6 +68,10 @@ void ClientApp::BuildScene() {
   PlayerTemplate::Register(scene);
   PlatformSettings settings;
   if (!options_.serverListUrl.empty()) settings.serverListUrl = options_.serverListUrl;
+  if (!options_.sharedSecretsFile.empty()) {
+    settings.sharedSecretsFile = options_.sharedSecretsFile;
+    settings.LoadSecrets(game_->log());
+  }
   PlatformServices::Install(*game_, settings);
   BuildCamera();
   BuildManager();

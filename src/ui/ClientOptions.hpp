@@ -24,6 +24,9 @@ struct ClientOptions {
   std::filesystem::path mapFile;
   // Stored preferences; empty keeps them in memory.
   std::filesystem::path preferencesFile;
+  // The deployment's shared secrets (the key the local store signs its receipts with, which the
+  // game server checks); empty leaves the local store and identity providers without a key.
+  std::filesystem::path sharedSecretsFile;
   // The sign-in screen with its widgets (the window client); headless clients sign in directly.
   bool loginScreen = false;
   // A load-test bot: no HUD, windows or entity art, and what the server spawns for others keeps

@@ -12,6 +12,7 @@
 #include "player/UITarget.hpp"
 #include "ui/UICraft.hpp"
 #include "ui/UIGemShop.hpp"
+#include "ui/UIPatreon.hpp"
 #include "ui/UIShop.hpp"
 #include "ui/UITrade.hpp"
 
@@ -29,11 +30,21 @@ EconomyCanvas& EconomyCanvas::Build(Scene& scene, HudNpcWindows& npcWindows, Inv
   canvas.trade = Ref<UITrade>(&trade);
   canvas.craft = Ref<UICraft>(&craft);
   canvas.gems = Ref<UIGemShop>(&UIGemShop::Create(scene));
+  UIPatreon& patreon = UIPatreon::Create(scene);
+  canvas.patreon = Ref<UIPatreon>(&patreon);
   scene.CreateObject("IAPManager").AddComponent<IAPManager>();
 
   npcWindows.SetOpener("shop", [&shop, &npcWindows] {
     if (Entity* npc = npcWindows.lastNpc()) shop.Open(*npc);
   });
+  // Renames and name colours are sold in the Diamonds window; their NPCs open it.
+  UIGemShop* gems = canvas.gems.get();
+  for (const char* kind : {"rename", "nameColor"}) {
+    npcWindows.SetOpener(kind, [gems] {
+      if (!gems->isOpen()) gems->Toggle();
+    });
+  }
+  npcWindows.SetOpener("patreon", [&patreon, &npcWindows] { patreon.Open(npcWindows.supporters()); });
   npcWindows.SetOpener("craft", [&craft, &npcWindows] {
     craft.Open(UICraft::Mode::Fuse, npcWindows.levelMin(), npcWindows.levelMax());
   });

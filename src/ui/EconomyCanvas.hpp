@@ -10,11 +10,12 @@ class InventoryWindows;
 class Scene;
 class UICraft;
 class UIGemShop;
+class UIPatreon;
 class UIShop;
 class UITrade;
 
 // The client's economy windows, built once with the scene: the shop, the trade (invitation,
-// window, picker, choosers) and the smith; the NPC windows open them, and the target frame and
+// window, picker, choosers), the smith and the supporters' list; the NPC windows open them, and the target frame and
 // the inspect window get their trade buttons. Other economy windows (bank, stall, auction) are
 // built here beside them.
 class EconomyCanvas : public Component {
@@ -23,6 +24,7 @@ class EconomyCanvas : public Component {
   Ref<UITrade> trade;
   Ref<UICraft> craft;
   Ref<UIGemShop> gems;
+  Ref<UIPatreon> patreon;
 
   static EconomyCanvas& Build(Scene& scene, HudNpcWindows& npcWindows, InventoryWindows& items);
 };

@@ -17,6 +17,8 @@ class UIAnchor : public Component {
 
  protected:
   void Awake() override { Apply(); }
+  // A window shown again sits right in its first frame, on the screen as it is now.
+  void OnEnable() override { Apply(); }
   void LateUpdate() override { Apply(); }
 };
 

@@ -55,7 +55,7 @@ UIGemShop& UIGemShop::Create(Scene& scene) {
   GameObject& w = skin.Window(scene, "UIGemShop", {0, 0, kWidth, height}, "Diamonds");
   w.AddComponent<UIAnchor>();
   ui.window = Ref<GameObject>(&w);
-  skin.CloseButton(scene, w);
+  skin.CloseButton(scene, w).onClick.AddListener([&ui] { ui.window->SetActive(false); });
   float y = height - UISkin::kTitleHeight - UISkin::kRowHeight;
   ui.balance = Ref<Text>(&skin.Label(scene, w.transform(), "Balance", {UISkin::kPadding, y, 260, UISkin::kRowHeight}, ""));
   ui.vipText = Ref<Text>(&skin.Label(scene, w.transform(), "Vip", {280, y, 270, UISkin::kRowHeight}, "", UISkin::kFontSmall));

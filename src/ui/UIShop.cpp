@@ -107,6 +107,10 @@ void UIShop::Close() {
   if (popup) popup->SetActive(false);
   npc_ = Ref<Entity>();
   if (UIInventory* inv = inventory.get()) inv->pressOverride = nullptr;
+  // A sale is made at the shop: its chooser goes with it.
+  if (UIInventoryPopupSplit* c = chooser.get(); c != nullptr && c->isOpen() && c->mode() == UIInventoryPopupSplit::Mode::Sell) {
+    c->Close(false);
+  }
 }
 
 void UIShop::Press(int entry) {

@@ -10,6 +10,7 @@
 #include "engine/Text.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerInventory.hpp"
+#include "player/PlayerRegistry.hpp"
 #include "player/UIInventoryPopupSplit.hpp"
 #include "ui/UIAnchor.hpp"
 #include "ui/UIGoldChoose.hpp"
@@ -184,7 +185,8 @@ void UITrade::PickerPress(int index) {
   chooser->senders[UIInventoryPopupSplit::Mode::Trade] = [](Player& pl, std::int32_t s, std::int32_t n) {
     EconomyCommands::CmdTradeOfferItemInventory(pl, s, n);
   };
-  chooser->Open(index, UIInventoryPopupSplit::Mode::Trade, slot.amount, 0, nullptr);
+  // The trading window steps aside while the amount is chosen and comes back with it.
+  chooser->Open(index, UIInventoryPopupSplit::Mode::Trade, slot.amount, 0, window.get());
 }
 
 // A press on an own offer slot takes it out of the offer.
@@ -242,9 +244,14 @@ void UITrade::Update() {
   if (trading != wasTrading_) {
     wasTrading_ = trading;
     window->SetActive(trading);
+    // The inspect window the trade was asked from closes: the trading window shows the partner.
+    if (trading) PlayerRegistry::of(game()).inspectedPlayer.reset();
     picker->SetActive(false);
     if (goldChooser) goldChooser->Close();
     if (gemChooser) gemChooser->Close();
+    if (UIInventoryPopupSplit* c = chooser.get(); c != nullptr && c->isOpen() && c->mode() == UIInventoryPopupSplit::Mode::Trade) {
+      c->Close(false);
+    }
   }
   if (!trading) return;
   ownName->text = nameOf(*p) + " (you)";

@@ -23,6 +23,7 @@
 #include "world/MovementManager.hpp"
 #include "world/NetworkName.hpp"
 #include "world/Npc.hpp"
+#include "world/PatreonList.hpp"
 #include "world/SoundFootStep.hpp"
 #include "world/OneTimeTargetSkillEffect.hpp"
 #include "world/ProjectileSkillEffect.hpp"
@@ -94,6 +95,8 @@ void buildMonster(GameObject& o) {
 void buildNpc(GameObject& o) {
   identity(o, kNpcAsset);
   spriteChild(o, entity<Npc>(o, o.scene()));
+  // Empty on every NPC but the one that keeps the supporters' list.
+  o.AddComponent<PatreonList>();
 }
 
 void buildChest(GameObject& o) {

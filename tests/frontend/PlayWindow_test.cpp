@@ -498,6 +498,109 @@ TEST(PlayWindow, InventoryEquipSplitLooksAndDropKeptAcrossAServerRestart) {
   std::filesystem::remove_all(dir);
 }
 
+std::int64_t Held(const nlohmann::json& note, const std::string& item) {
+  std::int64_t n = 0;
+  for (const auto& s : note["inventory"]) n += s["item"] == item ? s["amount"].get<std::int64_t>() : 0;
+  return n;
+}
+
+// Two real `tessera` windows trade through a real `tessera-server`. The inviter sells potions
+// at the Merchant, taps the other player and presses Trade in the inspect window, offers the
+// sword, three potions and 15 gold; the answerer buys 100 diamonds in the Diamonds window
+// (the local store's receipt, credited by the server), accepts the invitation and offers 30
+// diamonds. Both lock and accept, and the settlement shows in both windows; after a server
+// restart each finds what it had, and pages through the Chronicler's list of supporters. Screenshots and notes land in artefacts/trade/<side>/.
+TEST(PlayWindow, TradeBetweenTwoWindowsKeptAcrossAServerRestart) {
+  if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_trade CTest entry, under Xvfb";
+  const std::filesystem::path artefacts = std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / "trade";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("trade_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(artefacts);
+  std::filesystem::create_directories(dir);
+  const int tcp = FreePort(SOCK_STREAM);
+  const std::string secrets = (dir / "secrets.json").string();
+  const std::vector<std::string> serverArgs = {
+      (kApps / "tessera-server").string(), "--content", std::string(TESSERA_SOURCE_DIR) + "/content", "--database",
+      (dir / "world.db").string(), "--secrets", secrets, "--tcp-port", std::to_string(tcp),
+      "--enet-port", std::to_string(FreePort(SOCK_DGRAM)), "--http-port", std::to_string(FreePort(SOCK_STREAM))};
+  auto client = [&](const std::string& account, const std::string& role, const std::string& log) {
+    return std::make_unique<Child>(
+        std::vector<std::string>{(kApps / "tessera").string(), "--address", "127.0.0.1", "--port", std::to_string(tcp),
+                                 "--account", account, "--preferences", (dir / (account + ".json")).string(), "--secrets", secrets,
+                                 "--trade-test", (artefacts / account).string(), "--trade-role", role, "--width", "800",
+                                 "--height", "560"},
+        dir / log);
+  };
+  {
+    Child server(serverArgs, dir / "server.txt");
+    ASSERT_TRUE(server.WaitFor(" ready: ", 60.0)) << server.output();
+    auto bob = client("bob", "answer", "bob.txt");
+    auto ann = client("ann", "invite", "ann.txt");
+    const int annCode = ann->Wait(300.0);
+    const int bobCode = bob->Wait(60.0);
+    server.Stop();
+    ASSERT_EQ(annCode, 0) << ann->output() << "\n--- bob\n" << bob->output() << "\n--- server\n" << server.output();
+    ASSERT_EQ(bobCode, 0) << bob->output() << "\n--- server\n" << server.output();
+  }
+  const nlohmann::json annBefore = Note("trading", artefacts / "ann"), annAfter = Note("settled", artefacts / "ann");
+  const nlohmann::json bobBefore = Note("invited", artefacts / "bob"), bobAfter = Note("settled", artefacts / "bob");
+  ASSERT_TRUE(annBefore.is_object() && annAfter.is_object() && bobBefore.is_object() && bobAfter.is_object());
+  const nlohmann::json sold = Note("sold", artefacts / "ann"), diamonds = Note("diamonds", artefacts / "bob");
+  EXPECT_EQ(sold["gold"].get<std::int64_t>(), 4 * 5) << "four potions sold at the Merchant";
+  EXPECT_EQ(diamonds["coins"].get<std::int64_t>(), 100) << "the first pack credited once";
+  EXPECT_EQ(Held(annAfter, "Sword1"), Held(annBefore, "Sword1") - 1);
+  EXPECT_EQ(Held(bobAfter, "Sword1"), Held(bobBefore, "Sword1") + 1);
+  EXPECT_EQ(Held(annAfter, "Potion1"), Held(annBefore, "Potion1") - 3);
+  EXPECT_EQ(Held(bobAfter, "Potion1"), Held(bobBefore, "Potion1") + 3);
+  EXPECT_EQ(annAfter["gold"].get<std::int64_t>(), annBefore["gold"].get<std::int64_t>() - 15);
+  EXPECT_EQ(bobAfter["gold"].get<std::int64_t>(), bobBefore["gold"].get<std::int64_t>() + 15);
+  EXPECT_EQ(annAfter["coins"].get<std::int64_t>(), annBefore["coins"].get<std::int64_t>() + 30);
+  EXPECT_EQ(bobAfter["coins"].get<std::int64_t>(), bobBefore["coins"].get<std::int64_t>() - 30);
+  // Both windows showed the whole offer of the other side before the last acceptance.
+  const nlohmann::json locked = Note("partner_accepted", artefacts / "bob");
+  ASSERT_TRUE(locked.is_object() && locked["UITrade"].is_object());
+  EXPECT_EQ(locked["partnerMoney"], "15 gold, 0 diamonds");
+  EXPECT_EQ(locked["ownMoney"], "0 gold, 30 diamonds");
+  EXPECT_EQ(locked["partnerStatus"], "Accepted");
+  const PixelImage shot = Shot(locked);
+  ASSERT_FALSE(shot.empty());
+  const auto& r = locked["UITrade"];
+  int dark = 0, total = 0;
+  for (int y = static_cast<int>(r["y"].get<float>()) + 4; y < static_cast<int>(r["y"].get<float>() + r["h"].get<float>()) - 4; y += 3) {
+    for (int x = static_cast<int>(r["x"].get<float>()) + 4; x < static_cast<int>(r["x"].get<float>() + r["w"].get<float>()) - 4; x += 3) {
+      const Color32 c = shot.at(x, y);
+      ++total;
+      dark += c.r < 80 && c.g < 80 && c.b < 90 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(dark, total / 3) << "the trading window's panel is drawn over the world";
+
+  // What the server kept, read by a second session of each side after a restart.
+  Child server(serverArgs, dir / "server2.txt");
+  ASSERT_TRUE(server.WaitFor(" ready: ", 60.0)) << server.output();
+  for (const char* side : {"ann", "bob"}) {
+    auto again = client(side, "recheck", std::string(side) + "2.txt");
+    const int code = again->Wait(120.0);
+    ASSERT_EQ(code, 0) << again->output() << "\n--- server\n" << server.output();
+    const nlohmann::json kept = Note("after_restart", artefacts / side);
+    const nlohmann::json settled = Note("settled", artefacts / side);
+    ASSERT_TRUE(kept.is_object()) << side;
+    EXPECT_EQ(kept["inventory"], settled["inventory"]) << side;
+    EXPECT_EQ(kept["gold"], settled["gold"]) << side;
+    EXPECT_EQ(kept["coins"], settled["coins"]) << side;
+    // The Chronicler's list, as the server replicates it: 23 names make two pages.
+    const nlohmann::json first = Note("supporters", artefacts / side), second = Note("supporters_page2", artefacts / side);
+    ASSERT_TRUE(first.is_object() && second.is_object()) << side;
+    EXPECT_TRUE(first["UIPatreon"].is_object());
+    EXPECT_EQ(first["supporters"].size(), 20u);
+    EXPECT_EQ(first["supporters"][0], "Aldric");
+    EXPECT_EQ(second["supporters"].size(), 3u);
+    EXPECT_EQ(second["supporters"][2], "Wystan");
+  }
+  server.Stop();
+  std::filesystem::remove_all(dir);
+}
+
 // The market's windows through the real window against the real server: one client deposits a
 // potion at the bank and takes it back; then a seller and a buyer, each in its own window, sell
 // and buy a stall entry and an auction listing, and the seller collects the price from the

@@ -8,6 +8,9 @@
 #include "data/SmithCosts.hpp"
 #include "economy/CraftRules.hpp"
 #include "economy/EconomyCommands.hpp"
+#include "economy/EconomyRegistry.hpp"
+#include "economy/GemPrices.hpp"
+#include "economy/TradeRules.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/StableHash.hpp"
@@ -20,6 +23,8 @@
 #include "server/GameServer.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/TempDir.hpp"
+#include "server/economy/CharacterEconomy.hpp"
+#include "server/economy/TradeService.hpp"
 #include "server/store/Store.hpp"
 #include "world/Npc.hpp"
 
@@ -370,6 +375,246 @@ TEST_F(EconomyTrade, ALeavingPartnerEndsTheTradeForBothAndNothingMoves) {
   EXPECT_EQ(storedCount(stored(bob), "Potion1"), bobPotions);
   // Ann is free again: her inventory obeys her.
   EXPECT_TRUE(PlayerInventory::OperationsAllowed(*sa));
+}
+
+// An inviter waits between two invitations, whoever they go to; another player's newer
+// invitation replaces a pending one, and accepting answers the newest inviter.
+TEST_F(EconomyServer, TradeInvitationsAreThrottledPerInviterAndTheNewestStands) {
+  HeadlessClient& ann = enter("ann");
+  HeadlessClient& bob = enter("bob");
+  HeadlessClient& cat = enter("cat");
+  ServerPlayer& sa = serverOf(ann);
+  ServerPlayer& sb = serverOf(bob);
+  ServerPlayer& sc = serverOf(cat);
+  onServer([&] {
+    const Cell at = Cell::Of(sa.position2D());
+    sb.TeleportTo(Cell{at.x + 1, at.y});
+    sc.TeleportTo(Cell{at.x, at.y + 1});
+  });
+  wait(0.2);
+  auto invite = [&](HeadlessClient& from, ServerPlayer& to) { as(from, [&](Player& p) { E::CmdTradeRequestSend(p, to.id.get()); }); };
+  struct Step {
+    const char* what;
+    HeadlessClient* from;
+    ServerPlayer* to;
+    double after;  // seconds waited before it
+    ServerPlayer* bobInvitedBy;
+    ServerPlayer* catInvitedBy;
+  };
+  const Step steps[] = {
+      {"ann invites bob", &ann, &sb, 0.0, &sa, nullptr},
+      {"ann, at once, invites cat: dropped", &ann, &sc, 0.1, &sa, nullptr},
+      {"cat's newer invitation replaces ann's", &cat, &sb, 0.1, &sc, nullptr},
+      {"ann again within her wait: dropped", &ann, &sb, 0.1, &sc, nullptr},
+      {"ann once her wait is over", &ann, &sb, TradeService::kRequestSeconds, &sa, nullptr},
+      {"bob invites cat", &bob, &sc, 0.0, &sa, &sb},
+  };
+  for (const Step& k : steps) {
+    wait(k.after);
+    invite(*k.from, *k.to);
+    wait(0.2);
+    EXPECT_EQ(sb.tradeRequestFrom.get(), k.bobInvitedBy != nullptr ? k.bobInvitedBy->id.get() : 0u) << k.what;
+    EXPECT_EQ(sc.tradeRequestFrom.get(), k.catInvitedBy != nullptr ? k.catInvitedBy->id.get() : 0u) << k.what;
+  }
+  as(bob, [](Player& p) { E::CmdTradeRequestAccept(p); });
+  ASSERT_TRUE(until([&] { return sa.state() == "TRADING" && sb.state() == "TRADING"; })) << "bob trades with the newest inviter";
+  EXPECT_EQ(sa.tradeRequestFrom.get(), sb.id.get());
+  EXPECT_NE(sc.state(), "TRADING");
+}
+
+// Renames: the size and the letters, the first change of a server-given name free and every
+// later one paid for, a name taken by anyone in any case refused without spending the rename,
+// a name given up free again; the names kept across a restart.
+TEST_F(EconomyServer, RenamesAreCheckedPaidForAndUniqueWhateverTheCase) {
+  HeadlessClient& ann = enter("ann");
+  HeadlessClient& bob = enter("bob");
+  ServerPlayer& sa = serverOf(ann);
+  ServerPlayer& sb = serverOf(bob);
+  onServer([&] {
+    sa.coins.set(1000);
+    sb.coins.set(1000);
+    // Names as the server gives them when none was chosen.
+    sa.nameShow.set("Hero4711");
+    sb.nameShow.set("Hero4712");
+  });
+  struct Case {
+    const char* what;
+    HeadlessClient* who;
+    bool buyFirst;
+    const char* name;
+    const char* answer;
+    const char* annAfter;  // "" = unchanged
+    const char* bobAfter;
+  };
+  const std::string annFirst = sa.nameShow.get(), bobFirst = sb.nameShow.get();
+  const Case cases[] = {
+      {"too short", &ann, false, "Ab", "Bad name size", "", ""},
+      {"too long", &ann, false, "Abcdefghijklmno", "Bad name size", "", ""},
+      {"not letters and digits", &ann, false, "Ann-Marie", "Letters, digits and _ only", "", ""},
+      {"the first change of a given name is free", &ann, false, "Annabel", "Your name is now Annabel", "Annabel", ""},
+      {"taken, in another case", &bob, false, "ANNABEL", "This name is taken", "Annabel", ""},
+      {"a chosen name changes only when paid for", &ann, false, "Anna", "Buy a rename first", "Annabel", ""},
+      {"paid for", &ann, true, "Anna", "Your name is now Anna", "Anna", ""},
+      {"the name given up is free again", &bob, false, "Annabel", "Your name is now Annabel", "Anna", "Annabel"},
+  };
+  std::int64_t annCoins = 1000;
+  for (const Case& k : cases) {
+    wait(0.6);
+    if (k.buyFirst) {
+      as(*k.who, [](Player& p) { E::CmdBuyRename(p); });
+      annCoins -= GemPrices::kRename;
+      ASSERT_TRUE(until([&] { return sa.coins.get() == annCoins; })) << k.what;
+      wait(0.6);
+    }
+    const int answers = EconomyRegistry::of(k.who->game()).renameMessages;
+    as(*k.who, [&](Player& p) { E::CmdRename(p, k.name); });
+    ASSERT_TRUE(until([&] { return EconomyRegistry::of(k.who->game()).renameMessages > answers; })) << k.what;
+    EXPECT_EQ(EconomyRegistry::of(k.who->game()).renameMessage, k.answer) << k.what;
+    EXPECT_EQ(sa.nameShow.get(), *k.annAfter ? std::string(k.annAfter) : annFirst) << k.what;
+    EXPECT_EQ(sb.nameShow.get(), *k.bobAfter ? std::string(k.bobAfter) : bobFirst) << k.what;
+    EXPECT_EQ(sa.coins.get(), annCoins) << k.what << ": only the bought rename costs";
+    EXPECT_EQ(sb.coins.get(), 1000) << k.what;
+  }
+  ASSERT_TRUE(until([&] { return bob.player()->nameShow.get() == "Annabel"; })) << "every client sees the new name";
+  const std::int64_t annId = sa.characterId(), bobId = sb.characterId();
+  restart();
+  EXPECT_EQ(stored(annId).name, "Anna");
+  EXPECT_EQ(stored(bobId).name, "Annabel");
+}
+
+// The server sells a name colour by the tier asked, at its own price, only upward, and at a
+// name-colour NPC only that NPC's tier; the colour stays across a restart.
+TEST_F(EconomyServer, NameColoursAreSoldByTierAtTheServersPriceOnlyUpward) {
+  HeadlessClient& c = enter("colours");
+  ServerPlayer& sp = serverOf(c);
+  onServer([&] { sp.coins.set(GemPrices::kNameColor[2] + GemPrices::kNameColor[3] - 1); });
+  struct Case {
+    const char* what;
+    std::uint8_t tier;
+    std::uint8_t gradeAfter;
+    std::int64_t spent;
+  };
+  const Case cases[] = {
+      {"tier 0 is no colour", 0, 0, 0},
+      {"a tier that does not exist", 4, 0, 0},
+      {"tier 2 at its price", 2, 2, GemPrices::kNameColor[2]},
+      {"never down", 1, 2, 0},
+      {"never the same twice", 2, 2, 0},
+      {"tier 3, one diamond short", 3, 2, 0},
+  };
+  std::int64_t coins = sp.coins.get();
+  for (const Case& k : cases) {
+    wait(0.6);
+    as(c, [&](Player& p) { E::CmdBuyNameColor(p, k.tier); });
+    coins -= k.spent;
+    wait(0.3);
+    EXPECT_EQ(sp.grade.get(), k.gradeAfter) << k.what;
+    EXPECT_EQ(sp.coins.get(), coins) << k.what;
+  }
+  // A name-colour NPC sells its own tier only.
+  Npc& merchant = npc("Merchant");
+  onServer([&] {
+    sp.coins.set(10000);
+    merchant.grade = 1;
+  });
+  standAt(c, merchant);
+  wait(0.6);
+  as(c, [](Player& p) { E::CmdBuyNameColor(p, 3); });
+  wait(0.3);
+  EXPECT_EQ(sp.grade.get(), 2) << "tier 3 asked at a tier-1 NPC";
+  onServer([&] { merchant.grade = 0; });
+  wait(0.6);
+  as(c, [](Player& p) { E::CmdBuyNameColor(p, 3); });
+  ASSERT_TRUE(until([&] { return sp.grade.get() == 3; }));
+  EXPECT_EQ(sp.coins.get(), 10000 - GemPrices::kNameColor[3]);
+  ASSERT_TRUE(until([&] { return c.player()->grade.get() == 3; })) << "the colour reaches the client";
+  const std::int64_t id = sp.characterId();
+  restart();
+  EXPECT_EQ(stored(id).grade, 3);
+}
+
+// The upgrade smith raises a piece's level for gold and its rarity's material, and refuses a
+// legendary piece (no material exists for it) and a bag, taking nothing.
+TEST_F(EconomyServer, TheUpgradeSmithRefusesLegendaryPiecesAndBagsAndTakesNothing) {
+  HeadlessClient& c = enter("smithy");
+  ServerPlayer& sp = serverOf(c);
+  standAt(c, npc("Blacksmith"));
+  struct Case {
+    const char* item;
+    std::uint8_t rarity;
+    bool upgraded;
+  };
+  const Case cases[] = {{"Head1", 0, true}, {"Head1", 3, true}, {"Head1", 4, false}, {"Bag2", 0, false}};
+  for (const Case& k : cases) {
+    onServer([&] {
+      Item piece(*ScriptableItem::Find(std::string_view(k.item)));
+      piece.SetRarety(k.rarity);
+      sp.inventory.Set(10, ItemSlot(piece, 1));
+      int slot = 11;
+      for (const char* material : {"SoulDust", "EternalEssence", "PrismaticShard", "AbyssCrystal"}) {
+        sp.inventory.Set(static_cast<std::size_t>(slot++), ItemSlot(Item(*ScriptableItem::Find(std::string_view(material))), 100));
+      }
+      sp.setGold(1000000);
+      sp.InventoryChanged();
+    });
+    wait(0.6);
+    const std::vector<ItemSlot> before = sp.inventory.items();
+    as(c, [](Player& p) { E::CmdUpgradeItem(p, 10); });
+    wait(0.3);
+    const std::string what = std::string(k.item) + " of rarity " + std::to_string(k.rarity);
+    if (k.upgraded) {
+      EXPECT_EQ(sp.inventory[10].item.level, before[10].item.level + 1) << what;
+      EXPECT_LT(sp.gold(), 1000000) << what;
+    } else {
+      EXPECT_EQ(sp.inventory.items(), before) << what << ": nothing taken";
+      EXPECT_EQ(sp.gold(), 1000000) << what;
+    }
+  }
+}
+
+// Gems given in a trade come off the giver's allowance of the day (receiving adds nothing);
+// an offer above the allowance is refused even when the gems are there; the allowance is
+// stored with its day and comes back whole on the next day only.
+TEST_F(EconomyTrade, GivingGemsSpendsTheDailyAllowanceWhichOnlyANewDayRestores) {
+  onServer([&] {
+    sa->coins.set(3000);
+    sb->coins.set(0);
+  });
+  as(*a, [](Player& p) { E::CmdTradeOfferGem(p, TradeRules::kDailyGems + 200); });
+  wait(0.3);
+  EXPECT_EQ(sa->tradeOfferGem.get(), 0) << "above the allowance, with the gems held";
+  as(*a, [](Player& p) { E::CmdTradeOfferGem(p, 600); });
+  ASSERT_TRUE(until([&] { return sa->tradeOfferGem.get() == 600; }));
+  lockAndAccept();
+  ASSERT_TRUE(until([&] { return sa->state() != "TRADING" && sb->state() != "TRADING"; }));
+  EXPECT_EQ(sb->coins.get(), 600);
+  EXPECT_EQ(sa->dailycoins(), TradeRules::kDailyGems - 600);
+  EXPECT_EQ(sb->dailycoins(), TradeRules::kDailyGems) << "receiving gems does not raise the allowance";
+  const std::int64_t ann = sa->characterId();
+  EXPECT_EQ(stored(ann).dailyCoins, TradeRules::kDailyGems - 600);
+  const std::int64_t day = stored(ann).dailyCoinsDay;
+  EXPECT_EQ(day, CharacterEconomy::UnixNow() / 86400);
+
+  struct Case {
+    const char* what;
+    std::int64_t dayOfCheck;
+    std::int64_t secondOfDay;
+    bool reset;
+  };
+  const Case cases[] = {
+      {"the same day", 0, 0, false},
+      {"the last second of the day", 0, 86399, false},
+      {"the next day", 1, 0, true},
+      {"a day later than that", 2, 43200, true},
+  };
+  for (const Case& k : cases) {
+    onServer([&] {
+      sa->purchases.dailyCoinsDay = day;
+      sa->syncToOwner()->dailycoins.set(TradeRules::kDailyGems - 600);
+      EXPECT_EQ(CharacterEconomy::RefreshDailyCoins(*sa, (day + k.dayOfCheck) * 86400 + k.secondOfDay), k.reset) << k.what;
+      EXPECT_EQ(sa->dailycoins(), k.reset ? TradeRules::kDailyGems : TradeRules::kDailyGems - 600) << k.what;
+    });
+  }
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 
 #include "HeadlessClient.hpp"
 #include "data/ScriptableItem.hpp"
+#include "economy/IAPManager.hpp"
 #include "engine/Button.hpp"
+#include "engine/Preferences.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/StableHash.hpp"
 #include "engine/Text.hpp"
 #include "netcode/NetworkClient.hpp"
+#include "platform/LocalInAppStore.hpp"
+#include "platform/PlatformServices.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
 #include "player/InventoryWindows.hpp"
@@ -28,9 +32,11 @@
 #include "ui/EconomyCanvas.hpp"
 #include "ui/UICraft.hpp"
 #include "ui/UIGoldChoose.hpp"
+#include "ui/UIPatreon.hpp"
 #include "ui/UIShop.hpp"
 #include "ui/UITrade.hpp"
 #include "world/Npc.hpp"
+#include "world/PatreonList.hpp"
 
 using namespace tessera;
 using tessera::test::Eventually;
@@ -40,15 +46,21 @@ namespace {
 class EconomyWindows : public ::testing::Test {
  protected:
   EconomyWindows() {
-    ServerSettings s = ServerSettings::Defaults();
-    s.httpPort = 0;
-    s.tcpPort = 0;
-    s.enetPort = 0;
-    s.databasePath = dir.file("data/server.db");
-    s.sharedSecretsFile = dir.file("config/shared-secrets.json");
-    s.saveInterval = 3600.0;
-    database = s.databasePath;
-    server = std::make_unique<GameServer>(s);
+    settings = ServerSettings::Defaults();
+    settings.httpPort = 0;
+    settings.tcpPort = 0;
+    settings.enetPort = 0;
+    settings.databasePath = dir.file("data/server.db");
+    settings.sharedSecretsFile = dir.file("config/shared-secrets.json");
+    settings.saveInterval = 3600.0;
+    database = settings.databasePath;
+    server = std::make_unique<GameServer>(settings);
+    server->start();
+  }
+  void restartServer() {
+    apps.clear();
+    server.reset();
+    server = std::make_unique<GameServer>(settings);
     server->start();
   }
   ~EconomyWindows() override {
@@ -60,6 +72,9 @@ class EconomyWindows : public ::testing::Test {
     o.name = "client-" + account;
     o.port = server->tcpPort();
     o.account = account;
+    // The client's store signs its receipts with the key the server checks them with.
+    o.sharedSecretsFile = settings.sharedSecretsFile;
+    o.preferencesFile = dir.file("config/" + account + ".json");
     apps.push_back(std::make_unique<ClientApp>(o));
     ClientApp& app = *apps.back();
     EXPECT_TRUE(app.Connect());
@@ -137,6 +152,7 @@ class EconomyWindows : public ::testing::Test {
   }
 
   TempDir dir;
+  ServerSettings settings;
   std::filesystem::path database;
   std::unique_ptr<GameServer> server;
   std::vector<std::unique_ptr<ClientApp>> apps;
@@ -304,6 +320,79 @@ TEST_F(EconomyWindows, TheSmithFusesThreeCopiesAndTheWaitIsBoughtOffWithDiamonds
   ASSERT_TRUE(until([&] { return held(*app.localPlayer(), "Head1") == 1 && owner.craftItem.get().empty(); }));
   const int made = indexOf(*app.localPlayer(), "Head1");
   EXPECT_EQ(app.localPlayer()->inventory[static_cast<std::size_t>(made)].item.rarety, 1);
+}
+
+// Two purchases at once: each receipt waits in the client's queue (stored in the preferences)
+// and the store holds each purchase pending until the server has credited it; then both are
+// gone from the queue and confirmed. A crash before the answers leaves the receipts queued:
+// the next session, after a server restart, hands them in once more, and the server credits
+// nothing twice but lets the client forget them.
+TEST_F(EconomyWindows, StoreReceiptsWaitInTheQueueUntilTheServerIsDoneWithEach) {
+  ClientApp& app = join("buyer");
+  IAPManager* iap = IAPManager::of(app.game());
+  ASSERT_NE(iap, nullptr);
+  ASSERT_TRUE(until([&] { return iap->initialized(); }));
+  LocalInAppStore& store = dynamic_cast<LocalInAppStore&>(PlatformServices::Find(app.game())->store());
+  {
+    Game::Scope scope(app.game());
+    iap->BuyProductID(std::string(InAppStore::kGemProductIds[0]));
+    iap->BuyProductID(std::string(InAppStore::kGemProductIds[1]));
+  }
+  // The client alone: both receipts are queued before the server has seen either.
+  for (int i = 0; i < 20 && iap->queue().size() < 2; ++i) app.Tick(0.05);
+  ASSERT_EQ(iap->queue().size(), 2u);
+  EXPECT_EQ(store.pendingPurchases(), 2u) << "not confirmed to the store before the server's answer";
+  const std::string queued = app.game().preferences().GetString(IAPManager::kQueueKey, "");
+  ASSERT_TRUE(until([&] { return app.localPlayer()->coins.get() == 100 + 550 && iap->queue().empty(); }));
+  EXPECT_EQ(store.pendingPurchases(), 0u) << "each confirmed once the server was done with it";
+
+  // As if the program had died before the answers: the same two receipts in the queue.
+  {
+    Game::Scope scope(app.game());
+    app.game().preferences().SetString(IAPManager::kQueueKey, queued);
+    app.game().preferences().Save();
+  }
+  restartServer();
+  ClientApp& again = join("buyer");
+  IAPManager* next = IAPManager::of(again.game());
+  ASSERT_EQ(next->queue().size(), 2u);
+  ASSERT_TRUE(until([&] { return next->queue().empty(); })) << "handed in on entering the world and done with";
+  wait(1.0);
+  EXPECT_EQ(again.localPlayer()->coins.get(), 100 + 550) << "nothing credited twice";
+}
+
+// The Chronicler's list is the server's: what the server fills reaches the window that its
+// NPC opens, 20 names a page; the arrows stop at the first and the last page.
+TEST_F(EconomyWindows, TheSupportersListComesFromTheServerTwentyNamesAPage) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 41; ++i) names.push_back("Supporter" + std::to_string(i));
+  {
+    Game::Scope scope(server->game());
+    serverNpc("Chronicler").GetComponent<PatreonList>()->Fill(names);
+  }
+  ClientApp& app = join("reader");
+  visit(app, "Chronicler");
+  UIPatreon& list = windowOf<UIPatreon>(app);
+  ASSERT_TRUE(until([&] { return list.isOpen(); })) << "the NPC's service opened the list";
+  wait(0.1);
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (const Ref<Text>& row : list.rows) {
+      if (!row->text.empty()) out.push_back(row->text);
+    }
+    return out;
+  };
+  ASSERT_EQ(shown().size(), 20u);
+  EXPECT_EQ(shown().front(), "Supporter1");
+  EXPECT_TRUE(list.leftArrow->activeSelf() && list.rightArrow->activeSelf());
+  ASSERT_TRUE(clickNamed(app, *list.window, "Left"));
+  wait(0.1);
+  EXPECT_EQ(list.page(), 0) << "left stops at the first page";
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(clickNamed(app, *list.window, "Right"));
+  wait(0.1);
+  EXPECT_EQ(list.page(), 2) << "right stops at the last page";
+  EXPECT_EQ(shown(), std::vector<std::string>{"Supporter41"});
+  EXPECT_EQ(list.pageText->text, "Page 3 / 3");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/InAppStore.hpp"
 #include "platform/LocalInAppStore.hpp"
 #include "player/PlayerSyncToOwner.hpp"
+#include "server/CharacterCommits.hpp"
 #include "server/ServerPlayer.hpp"
 #include "server/economy/EconomySettlement.hpp"
 #include "server/economy/ShopService.hpp"
@@ -125,7 +126,15 @@ bool GemShop::CreditReceipt(ServerPlayer& p, const std::string& receipt, std::st
   Settlement s;
   s.receipts.push_back({verified->transactionId, p.characterId(), verified->productId, gems});
   if (!settlement.Commit(std::move(s))) {
-    game_.log().warn("Store transaction " + verified->transactionId + " was credited before; refused");
+    // Only a transaction the store knows is done with: after a failed write the client keeps
+    // its receipt and hands it in again.
+    CharacterCommits* commits = CharacterCommits::of(game_);
+    if (commits != nullptr && commits->receiptCredited(verified->transactionId)) {
+      game_.log().warn("Store transaction " + verified->transactionId + " was credited before; refused");
+    } else {
+      game_.log().error("Store transaction " + verified->transactionId + " could not be credited now; its receipt stays with the client");
+      transactionId.clear();
+    }
     return false;
   }
   game_.log().info(p.nameShow.get() + " bought " + std::to_string(gems) + " gems (" + verified->productId + ")");

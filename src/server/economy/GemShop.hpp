@@ -46,7 +46,8 @@ class GemShop {
   std::string Rename(ServerPlayer& p, const std::string& newName);
   bool BuyVIP(ServerPlayer& p);
   bool BuyNameColor(ServerPlayer& p, std::uint8_t grade);
-  // True when the receipt's gems were credited now.
+  // True when the receipt's gems were credited now. `transactionId` names the transaction when
+  // the client may forget the receipt (credited now or before), and is empty otherwise.
   bool CreditReceipt(ServerPlayer& p, const std::string& receipt, std::string& transactionId);
 
   // A name the server gave (nobody chose it): its first change is free.

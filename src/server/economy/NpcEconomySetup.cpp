@@ -5,6 +5,7 @@
 #include "engine/GameObject.hpp"
 #include "player/NpcServiceCatalogue.hpp"
 #include "world/Npc.hpp"
+#include "world/PatreonList.hpp"
 
 namespace tessera {
 
@@ -22,6 +23,8 @@ void NpcEconomySetup::Apply(Npc& npc) {
   npc.SmithUpdatelvlMax = s->SmithUpdatelvlMax;
   npc.SmithRecyclelvlMin = s->SmithRecyclelvlMin;
   npc.SmithRecyclelvlMax = s->SmithRecyclelvlMax;
+  npc.patreon = s->patreon;
+  if (auto* list = npc.GetComponent<PatreonList>(); list != nullptr && s->patreon) list->Fill(s->patreonList);
 }
 
 }  // namespace tessera

@@ -46,6 +46,8 @@ bool Store::settle(Settlement& s, std::int64_t now) {
   return true;
 }
 
+bool Store::receiptCredited(std::string_view transactionId) { return ReceiptStore(*connection_).credited(transactionId); }
+
 bool Store::apply(Settlement& s, std::int64_t now) {
   for (const CharacterRecord* record : s.characters) {
     if (record == nullptr || !characters_.write(*record, now)) return false;

@@ -53,6 +53,8 @@ class Store {
   // delivery, stall entry or listing is no longer there, or a rented place is taken. A failure of the database itself throws DatabaseError, also
   // with nothing written.
   bool settle(Settlement& settlement, std::int64_t now);
+  // Whether a store transaction's gems were credited (by any settlement, ever).
+  bool receiptCredited(std::string_view transactionId);
 
  private:
   bool apply(Settlement& settlement, std::int64_t now);

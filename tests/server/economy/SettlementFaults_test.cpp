@@ -249,4 +249,34 @@ TEST(SettlementFaults, AReceiptIsCreditedOnceAndAForgedOneNever) {
   EXPECT_EQ(w.stored(0).coins, 3000);
 }
 
+// A receipt whose credit the store could not write is not reported done, so the client keeps it
+// and hands it in again; once credited, every later hand-in is done with and credits nothing.
+TEST(SettlementFaults, AReceiptTheStoreFailedToCreditStaysWithTheClientUntilCredited) {
+  World w;
+  Game::Scope scope(w.game);
+  ServerPlayer& p = *w.players[0];
+  const std::string receipt = signedReceipt("com.mmo.tiny");
+  struct HandIn {
+    const char* what;
+    bool diskFull;
+    bool credited;
+    bool done;  // the client may forget the receipt
+    std::int64_t coins;
+  };
+  const HandIn steps[] = {
+      {"the disk is full", true, false, false, 500},
+      {"handed in again", false, true, true, 500 + 550},
+      {"a replay", false, false, true, 500 + 550},
+  };
+  for (const HandIn& k : steps) {
+    w.pass(1.0);
+    w.connection->failCommit = k.diskFull;
+    std::string id;
+    EXPECT_EQ(w.economy->gems().CreditReceipt(p, receipt, id), k.credited) << k.what;
+    EXPECT_EQ(!id.empty(), k.done) << k.what;
+    EXPECT_EQ(p.coins.get(), k.coins) << k.what;
+    EXPECT_EQ(w.stored(0).coins, k.coins) << k.what;
+  }
+}
+
 }  // namespace
