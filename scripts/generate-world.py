@@ -233,6 +233,9 @@ for index, (x, y) in enumerate([(15, 49), (23, 50)]):
 
 # The village chronicler keeps the supporters' list (placed last: the ids above stay as they were).
 add_object("NpcSpawn", "Chronicler", 30, 49, npc="Chronicler")
+# Beside him the Scribe writes new names and the Dyer sells the first name colour.
+add_object("NpcSpawn", "Scribe", 33, 48, npc="Scribe")
+add_object("NpcSpawn", "Dyer", 28, 44, npc="Dyer")
 
 
 def clear_around_points():

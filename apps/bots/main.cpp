@@ -38,20 +38,29 @@ struct Bot {
   double retryAt = -1.0;  // a sign-in the server asked to wait for goes again then
 };
 
-constexpr int kSignInRetries = 5;
-constexpr double kSignInRetryAfter = 10.0;
+constexpr int kSignInRetries = 10;
+constexpr double kSignInRetryAfter = 5.0;
 
-// A sign-in turned away for coming too fast (a crowd from one address) is what a player would
-// try again a little later; anything else stays the bot's error.
-void RetryIfAskedToWait(Bot& bot, double now) {
+// A sign-in turned away for coming too fast ("wait a minute": the address's budget or its
+// queue; "try again in a moment": the server's queue) is what a player would try again a little
+// later; anything else stays the bot's error.
+bool AskedToWait(const std::string& error) {
+  return error.find("wait a minute") != std::string::npos || error.find("try again in a moment") != std::string::npos;
+}
+
+// A bot between its connection and the world: what may hold a place in the server's sign-in queue.
+bool SigningIn(const Bot& bot) { return bot.connectStarted && !bot.entered && bot.error.empty(); }
+
+// `mayStart`: the sign-in window has room for one more attempt.
+void RetryIfAskedToWait(Bot& bot, double now, bool mayStart) {
   if (bot.entered || bot.error.empty() || bot.retries >= kSignInRetries) return;
-  if (bot.error.find("wait a minute") == std::string::npos) return;
+  if (!AskedToWait(bot.error)) return;
   if (bot.retryAt < 0.0) {
     bot.client->Disconnect();
-    bot.retryAt = now + kSignInRetryAfter * (1.0 + 0.1 * bot.retries);
+    bot.retryAt = now + kSignInRetryAfter * (1.0 + 0.5 * bot.retries);
     return;
   }
-  if (now < bot.retryAt) return;
+  if (now < bot.retryAt || !mayStart) return;
   ++bot.retries;
   bot.retryAt = -1.0;
   bot.error.clear();
@@ -138,6 +147,7 @@ int main(int argc, char** argv) {
   double duration = 30.0;
   double rate = 20.0;
   int port = 7777;
+  int window = 24;
   std::string prefix = "bot";
   std::string scenario = "spread";
   std::string content;
@@ -154,6 +164,9 @@ int main(int argc, char** argv) {
         return ok ? std::string() : std::string("1 to 10 letters, digits or _");
       });
   cli.add_option("--connect-rate", rate, "bots connecting per second")->check(CLI::Range(1.0, 10000.0));
+  // The server queues at most 32 sign-ins per address: bots that all come from one address stay
+  // below it, as a crowd of players behind one address would find themselves paced.
+  cli.add_option("--sign-in-window", window, "bots signing in at the same time, at most")->check(CLI::Range(1, 1000));
   cli.add_option("--scenario", scenario, "spread: over the map's monster fields, as players would be; gather: all on the first field")
       ->check(CLI::IsMember({"spread", "gather"}));
   cli.add_flag("--full", full, "clients as the window's, with the HUD, and simulating everything they see (much heavier)");
@@ -192,19 +205,25 @@ int main(int argc, char** argv) {
     const auto now = std::chrono::steady_clock::now();
     const double step = std::clamp(std::chrono::duration<double>(now - last).count(), kStep, 0.5);
     last = now;
-    connectBudget += rate * step;
-    while (connectBudget >= 1.0 && nextToConnect < bots.size()) {
+    // A full window holds the budget back rather than letting it pile up into a burst.
+    connectBudget = std::min(connectBudget + rate * step, std::max(1.0, rate));
+    int signingIn = 0;
+    for (const auto& b : bots) signingIn += SigningIn(*b) ? 1 : 0;
+    while (connectBudget >= 1.0 && nextToConnect < bots.size() && signingIn < window) {
       Bot& b = *bots[nextToConnect++];
       b.connectStarted = true;
       if (!b.client->Connect()) b.error = b.client->lastError();
       connectBudget -= 1.0;
+      ++signingIn;
     }
     for (auto& b : bots) {
       if (!b->connectStarted) continue;
       b->client->Tick(step);
       b->brain->Update(step);
       Check(*b);
-      RetryIfAskedToWait(*b, elapsed);
+      const bool waiting = b->retryAt >= 0.0;
+      RetryIfAskedToWait(*b, elapsed, signingIn < window);
+      if (waiting && b->retryAt < 0.0) ++signingIn;  // the retry went out: it holds a place again
     }
     next = std::max(next + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kStep)),
                     std::chrono::steady_clock::now());

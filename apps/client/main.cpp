@@ -383,8 +383,8 @@ int main(int argc, char** argv) {
                  "window: open the Guide's server list and travel to another server, screenshots into this folder");
   cli.add_option("--trade-test", args.tradeTest,
                  "window: trade with the other player on the server through the trade windows, screenshots into this folder");
-  cli.add_option("--trade-role", args.tradeRole, "trade test: invite, answer, or recheck (after a restart, note what was kept)")
-      ->check(CLI::IsMember({"invite", "answer", "recheck"}));
+  cli.add_option("--trade-role", args.tradeRole, "trade test: invite, answer, or recheck / recheck-rename (after a restart, note what was kept; the second also renames)")
+      ->check(CLI::IsMember({"invite", "answer", "recheck", "recheck-rename"}));
   std::string secrets;
   cli.add_option("--secrets", secrets, "shared secrets file of the deployment (the store signs its receipts with its key)");
   cli.add_flag("--play-full", args.playFull, "play test: go on to the kill, the loot, a death and the respawn");

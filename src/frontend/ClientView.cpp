@@ -8,6 +8,7 @@
 
 #include "engine/Camera.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Preferences.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Text.hpp"
 #include "engine/Scene.hpp"
@@ -84,9 +85,15 @@ void ClientView::SyncCamera(Camera2D& view) {
     if (density->enabled()) density->setEnabled(false);
     const bool changed = view.viewportWidth() != fittedWidth_ || view.viewportHeight() != fittedHeight_ ||
                          density->pixelsToUnits != fittedPixelsToUnits_;
+    if (!zoomRead_) {
+      zoomRead_ = true;
+      zoomSteps_ = std::clamp(client_.game().preferences().GetInt(kZoomStepsKey, 0), -Camera2D::kMaxZoom, Camera2D::kMaxZoom);
+    }
     if (changed) {
       density->Apply();
       view.FitOrthographicSize(cam.orthographicSize);
+      fittedZoom_ = view.zoom();
+      view.setZoom(fittedZoom_ + zoomSteps_);
       fittedWidth_ = view.viewportWidth();
       fittedHeight_ = view.viewportHeight();
       fittedPixelsToUnits_ = density->pixelsToUnits;
@@ -218,15 +225,21 @@ void ClientView::DrawInterface() {
   ImGui::End();
 }
 
+void ClientView::Zoom(Camera2D& camera, int steps) {
+  camera.setZoom(camera.zoom() + steps);
+  if (fittedWidth_ < 0) return;  // nothing fitted yet to count the steps from
+  zoomSteps_ = camera.zoom() - fittedZoom_;
+  client_.game().preferences().SetInt(kZoomStepsKey, zoomSteps_);
+}
+
 void ClientView::HandleEvent(const SDL_Event& event, bool uiCaptured, Camera2D& camera) {
   if (uiCaptured) return;
   if (event.type == SDL_MOUSEWHEEL) {
-    if (event.wheel.y > 0) camera.ZoomIn();
-    if (event.wheel.y < 0) camera.ZoomOut();
+    if (event.wheel.y != 0) Zoom(camera, event.wheel.y > 0 ? 1 : -1);
   } else if (event.type == SDL_KEYDOWN) {
     const SDL_Keycode key = event.key.keysym.sym;
-    if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS) camera.ZoomIn();
-    if (key == SDLK_MINUS || key == SDLK_KP_MINUS) camera.ZoomOut();
+    if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS) Zoom(camera, 1);
+    if (key == SDLK_MINUS || key == SDLK_KP_MINUS) Zoom(camera, -1);
   } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
     // The tap itself goes through the game's input; the ring only shows where it landed.
     const float density = camera.pixelDensity();

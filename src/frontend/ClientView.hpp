@@ -24,6 +24,9 @@ struct FrameContext;
 class ClientView {
  public:
   static constexpr double kTapMarkerSeconds = 0.5;
+  // The zoom steps the player took from the window's fitted zoom (wheel, + and -), kept for the
+  // next start and applied again whenever the window's size fits the zoom anew.
+  static constexpr const char* kZoomStepsKey = "WindowZoomSteps";
 
   explicit ClientView(ClientApp& client);
   ~ClientView();
@@ -47,6 +50,7 @@ class ClientView {
   void LayoutSignInTexts();
   void KeepInsideMap(Camera2D& view);
   void AttachMiniMap(FrontendApp& app);
+  void Zoom(Camera2D& camera, int steps);
 
   ClientApp& client_;
   FrontendApp* app_ = nullptr;
@@ -57,6 +61,9 @@ class ClientView {
   bool following_ = false;
   int fittedWidth_ = -1, fittedHeight_ = -1;
   float fittedPixelsToUnits_ = -1.0f;
+  int fittedZoom_ = 0;
+  int zoomSteps_ = 0;
+  bool zoomRead_ = false;
 };
 
 }  // namespace tessera

@@ -10,17 +10,21 @@ namespace tessera {
 
 void PlayInput::ClickScreen(Vector2 pixels) {
   const float density = app_.window().pixelDensity() > 0.0f ? app_.window().pixelDensity() : 1.0f;
-  Queue({pixels.x / density, pixels.y / density}, false);
+  Queue({pixels.x / density, pixels.y / density}, {});
 }
 
-void PlayInput::ClickWorld(Vector2 world) { Queue(world, true); }
+void PlayInput::ClickWorld(Vector2 world) {
+  ClickWorld([world] { return world; });
+}
 
-void PlayInput::Queue(Vector2 at, bool inWorld) {
+void PlayInput::ClickWorld(std::function<Vector2()> where) { Queue({}, std::move(where)); }
+
+void PlayInput::Queue(Vector2 points, std::function<Vector2()> world) {
   // Behind whatever is still queued, so two clicks never merge into one.
   const int after = queue_.empty() ? 0 : queue_.back().framesLeft;
-  queue_.push_back({after, SDL_MOUSEMOTION, at, 0, 0, inWorld});
-  queue_.push_back({after + 1, SDL_MOUSEBUTTONDOWN, at, 0, 0, inWorld});
-  queue_.push_back({after + 3, SDL_MOUSEBUTTONUP, at, 0, 0, inWorld});
+  queue_.push_back({after, SDL_MOUSEMOTION, points, 0, 0, world});
+  queue_.push_back({after + 1, SDL_MOUSEBUTTONDOWN, points, 0, 0, world});
+  queue_.push_back({after + 3, SDL_MOUSEBUTTONUP, points, 0, 0, std::move(world)});
 }
 
 bool PlayInput::ClickWidget(const GameObject& widget) {
@@ -80,9 +84,9 @@ void PlayInput::Push(const Pending& p) {
   e.type = p.type;
   const Uint32 window = SDL_GetWindowID(app_.window().sdlWindow());
   Vector2 points = p.points;
-  if (p.inWorld) {
+  if (p.world) {
     const float density = app_.window().pixelDensity() > 0.0f ? app_.window().pixelDensity() : 1.0f;
-    const Vector2 pixels = app_.camera().WorldToScreen(p.points);
+    const Vector2 pixels = app_.camera().WorldToScreen(p.world());
     points = {pixels.x / density, pixels.y / density};
   }
   const int x = static_cast<int>(points.x), y = static_cast<int>(points.y);

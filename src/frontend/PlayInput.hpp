@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "engine/Vector2.hpp"
@@ -26,6 +27,8 @@ class PlayInput {
   // for: the camera follows a walking player, and a click queued behind others would otherwise
   // land where the point was a few frames before (on the player, or a monster beside it).
   void ClickWorld(Vector2 world);
+  // A point that may move meanwhile (a monster): asked for each time an event is pushed.
+  void ClickWorld(std::function<Vector2()> where);
   // The centre of a widget's rectangle; false when it is not shown.
   bool ClickWidget(const GameObject& widget);
   void PressKey(std::int32_t sdlKeycode);
@@ -48,9 +51,9 @@ class PlayInput {
     Vector2 points;
     std::int32_t key;
     char text = 0;
-    bool inWorld = false;  // `points` is a world point
+    std::function<Vector2()> world;  // when set, the world point the event goes to
   };
-  void Queue(Vector2 at, bool inWorld);
+  void Queue(Vector2 points, std::function<Vector2()> world);
   void Push(const Pending& p);
 
   FrontendApp& app_;

@@ -19,13 +19,19 @@
 #include "player/InventoryWindows.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerRegistry.hpp"
+#include "engine/InputField.hpp"
 #include "player/UIInspect.hpp"
 #include "player/UIInventory.hpp"
+#include "player/UIInventoryPopup.hpp"
 #include "player/UIInventoryPopupSplit.hpp"
 #include "ui/ClientApp.hpp"
 #include "ui/UIGemShop.hpp"
+#include "economy/EconomyRegistry.hpp"
+#include "economy/GemPrices.hpp"
 #include "ui/UIGoldChoose.hpp"
+#include "ui/UINameColor.hpp"
 #include "ui/UIPatreon.hpp"
+#include "ui/UIRename.hpp"
 #include "ui/UIPopupNew.hpp"
 #include "ui/UIShop.hpp"
 #include "ui/UITrade.hpp"
@@ -48,6 +54,13 @@ int slotOf(const Player& p, const char* name) {
   for (std::size_t i = 0; i < p.inventory.size(); ++i) {
     const ItemSlot& s = p.inventory[i];
     if (s.amount > 0 && s.item.hash == GetStableHashCode(name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int OfferEntryOf(const Player& p, int slot) {
+  for (std::size_t i = 0; i < p.tradeOfferItems.size(); ++i) {
+    if (p.tradeOfferItems[i].index == slot) return static_cast<int>(i);
   }
   return -1;
 }
@@ -92,6 +105,7 @@ bool TradePlayTest::ParseRole(const std::string& text, Role& role) {
   if (text == "invite") role = Role::Inviter;
   else if (text == "answer") role = Role::Answerer;
   else if (text == "recheck") role = Role::Recheck;
+  else if (text == "recheck-rename") role = Role::RecheckRename;
   else return false;
   return true;
 }
@@ -140,6 +154,17 @@ Npc* TradePlayTest::FindNpc(const std::string& name) const {
 void TradePlayTest::Retry(const std::function<bool()>& tap) {
   if (stepTime_ - lastTap_ < 1.0 && lastTap_ >= 0.0) return;
   if (tap()) lastTap_ = stepTime_;
+}
+
+// The lock asks once more: a press on its Lock while that question shows (true while it does).
+bool TradePlayTest::ConfirmLock(UITrade& trade, bool note) {
+  if (!trade.lockPanel->activeSelf()) return false;
+  if (lastTap_ < 0.0 && stepTime_ >= 0.3) {
+    if (note) Moment("lock_confirm");
+    ClickNamed(trade.lockPanel.get(), "ConfirmLock");
+    lastTap_ = stepTime_;
+  }
+  return true;
 }
 
 // One press on the "+" (or "-") of the lowest digit still short of (or past) `target`; false
@@ -200,6 +225,19 @@ void TradePlayTest::Moment(const std::string& name) {
     note["partnerMoney"] = t->partnerMoney->text;
   }
   if (UIShop* s = scene.FindObjectOfType<UIShop>()) note["UIShop"] = RectOf(s->window.get(), h);
+  if (UIRename* r = scene.FindObjectOfType<UIRename>()) {
+    note["UIRename"] = RectOf(r->window.get(), h);
+    note["renameMessage"] = r->message->text;
+  }
+  if (UINameColor* c = scene.FindObjectOfType<UINameColor>()) {
+    note["UINameColor"] = RectOf(c->window.get(), h);
+    note["nameColourPrice"] = c->price->text;
+  }
+  if (UITrade* t = scene.FindObjectOfType<UITrade>()) note["UITradeLockPanel"] = RectOf(t->lockPanel.get(), h);
+  if (InventoryWindows* w = scene.FindObjectOfType<InventoryWindows>(); w != nullptr && w->popup) {
+    note["card"] = RectOf(&w->popup->gameObject(), h);
+    note["cardTitle"] = w->popup->title->text;
+  }
   if (UIGemShop* g = scene.FindObjectOfType<UIGemShop>()) note["UIGemShop"] = RectOf(g->window.get(), h);
   if (UIPatreon* list = scene.FindObjectOfType<UIPatreon>()) {
     note["UIPatreon"] = RectOf(list->window.get(), h);
@@ -239,7 +277,8 @@ void TradePlayTest::Update(double seconds) {
   switch (role_) {
     case Role::Inviter: over = Invite(*p); break;
     case Role::Answerer: over = Answer(*p); break;
-    case Role::Recheck: over = Recheck(); break;
+    case Role::Recheck:
+    case Role::RecheckRename: over = Recheck(); break;
   }
   if (over) done_ = true;
 }
@@ -276,9 +315,114 @@ bool TradePlayTest::Recheck() {
       UIPatreon* list = client_.game().scene().FindObjectOfType<UIPatreon>();
       if (list->page() != 1 || stepTime_ < 0.5) return false;
       Moment("supporters_page2");
-      Next("the second page of supporters");
-      return true;
+      ClickNamed(list->window.get(), "Close");
+      Next("the second page of supporters; closed the list");
+      return false;
     }
+    default: {
+      Player* p = client_.localPlayer();
+      return p == nullptr ? false : VisitScribeAndDyer(*p, step_ - 4);
+    }
+  }
+}
+
+// The card open now (the item popup), and its action button.
+GameObject* TradePlayTest::OpenCardAction() const {
+  InventoryWindows* w = client_.game().scene().FindObjectOfType<InventoryWindows>();
+  if (w == nullptr || !w->popup || !w->popup->isOpen() || !w->popup->actionButton) return nullptr;
+  GameObject& b = w->popup->actionButton->gameObject();
+  return b.activeInHierarchy() ? &b : nullptr;
+}
+
+// The renamer buys a pack of diamonds and a rename, then asks for its new name; the other asks
+// with no rename bought and is refused. Both then look at the Dyer's offer.
+bool TradePlayTest::VisitScribeAndDyer(Player& p, int step) {
+  Scene& scene = client_.game().scene();
+  UIRename* rename = scene.FindObjectOfType<UIRename>();
+  UINameColor* colour = scene.FindObjectOfType<UINameColor>();
+  UIGemShop* gems = scene.FindObjectOfType<UIGemShop>();
+  if (rename == nullptr || colour == nullptr || gems == nullptr) return Fail("the name windows were not built");
+  const bool renamer = role_ == Role::RecheckRename;
+  const std::string wanted = renamer ? "Robert" : "Annabel";
+  switch (step) {
+    case 0:
+      if (!renamer) {
+        Next("no diamonds to buy");
+        step_ += 2;  // straight to the Scribe
+        return false;
+      }
+      if (stepTime_ < 0.5) return false;
+      Click(findNamed(scene.Find("GemShopButton"), "Open"));
+      Next("pressed Diamonds");
+      return false;
+    case 1:
+      if (!gems->isOpen() || stepTime_ < 0.5) return false;
+      mark_ = p.coins.get();
+      ClickNamed(gems->window.get(), "BuyPack0");
+      Next("pressed Buy on the first pack");
+      return false;
+    case 2:
+      if (p.coins.get() < mark_ + kPackGems || stepTime_ < 0.5) return false;
+      ClickNamed(gems->window.get(), "Close");
+      Next("credited; closed the Diamonds window");
+      return false;
+    case 3:
+      if (gems->isOpen()) return false;
+      if (!rename->isOpen()) {
+        if (Npc* scribe = FindNpc("Scribe"); scribe != nullptr && stepTime_ > 0.5) Retry([&] { return taps_->ReachNpc(*scribe); });
+        return false;
+      }
+      if (stepTime_ - lastTap_ < 1.0) return false;
+      if (renamer) {
+        if (!rename->buyButton->interactable) return false;
+        mark_ = p.coins.get();
+        Click(&rename->buyButton->gameObject());
+        Next("the Scribe's window opened; bought a rename");
+      } else {
+        Next("the Scribe's window opened");
+      }
+      return false;
+    case 4:
+      if (renamer && p.coins.get() != mark_ - GemPrices::kRename) return false;
+      if (stepTime_ < 0.6) return false;  // the server's half-second guard between purchases
+      Click(&rename->field->gameObject());
+      Next("tapped the name field");
+      return false;
+    case 5:
+      if (stepTime_ < 0.3) return false;
+      input_->TypeText(wanted);
+      Next("typed " + wanted);
+      return false;
+    case 6:
+      if (rename->field->text() != wanted || stepTime_ < 0.3) return false;
+      Moment("rename_typed");
+      Click(&rename->okButton->gameObject());
+      Next("pressed Change");
+      return false;
+    case 7:
+      if (!rename->confirmation->activeSelf() || stepTime_ < 0.3) return false;
+      Moment("rename_confirm");
+      mark_ = EconomyRegistry::of(client_.game()).renameMessages;
+      ClickNamed(rename->confirmation.get(), "Yes");
+      Next("confirmed the new name");
+      return false;
+    case 8:
+      if (EconomyRegistry::of(client_.game()).renameMessages == mark_ || stepTime_ < 0.5) return false;
+      if (renamer && p.nameShow.get() != wanted) return false;
+      Moment("renamed");
+      ClickNamed(rename->window.get(), "Close");
+      Next("the server answered: " + rename->message->text);
+      return false;
+    case 9:
+      if (rename->isOpen()) return false;
+      if (!colour->isOpen()) {
+        if (Npc* dyer = FindNpc("Dyer"); dyer != nullptr && stepTime_ > 0.5) Retry([&] { return taps_->ReachNpc(*dyer); });
+        return false;
+      }
+      if (stepTime_ - lastTap_ < 1.0) return false;
+      Moment("name_colour");
+      Next("the Dyer's offer");
+      return true;
     default:
       return true;
   }
@@ -379,39 +523,66 @@ bool TradePlayTest::Invite(Player& p) {
       Moment("picker");
       mark_ = sword;
       ClickNamed(trade->picker.get(), "Pick" + std::to_string(sword));
-      Next("picked the sword");
+      Next("tapped the sword in the picker");
       return false;
     }
-    case 11:
-      if (!offers(p, static_cast<int>(mark_), 1) || stepTime_ < 0.6) return false;
-      ClickNamed(trade->window.get(), "AddItem");
-      Next("the sword is offered; pressed Add item again");
+    case 11: {
+      GameObject* select = OpenCardAction();
+      if (select == nullptr || stepTime_ < 0.3) return false;
+      Moment("picker_card");
+      Click(select);
+      Next("pressed Select on the sword's card");
       return false;
-    case 12: {
+    }
+    case 12:
+      if (!offers(p, static_cast<int>(mark_), 1) || !trade->window->activeSelf() || stepTime_ < 0.6) return false;
+      ClickNamed(trade->window.get(), "Own" + std::to_string(OfferEntryOf(p, static_cast<int>(mark_))));
+      Next("the sword is offered; tapped it in the own offer");
+      return false;
+    case 13:
+      if (OpenCardAction() == nullptr || stepTime_ < 0.3) return false;
+      Moment("offer_card");
+      ClickNamed(&w->popup->gameObject(), "Back");
+      Next("its card shows Remove; pressed Back");
+      return false;
+    case 14:
+      if (!trade->window->activeSelf() || stepTime_ < 0.3) return false;
+      if (!offers(p, static_cast<int>(mark_), 1)) return Fail("the card's Back took the sword out of the offer");
+      ClickNamed(trade->window.get(), "AddItem");
+      Next("back in the trading window, the sword still offered; pressed Add item again");
+      return false;
+    case 15: {
       if (!trade->picker->activeSelf() || stepTime_ < 0.3) return false;
       const int potions = slotOf(p, "Potion1");
       if (potions < 0) return Fail("no potions left to offer");
       mark_ = potions;
       ClickNamed(trade->picker.get(), "Pick" + std::to_string(potions));
-      Next("picked the potions");
+      Next("tapped the potions in the picker");
       return false;
     }
-    case 13:
+    case 16: {
+      GameObject* select = OpenCardAction();
+      if (select == nullptr || stepTime_ < 0.3) return false;
+      Click(select);
+      Next("pressed Select on the potions' card");
+      return false;
+    }
+    case 17:
       if (!w->chooser->isOpen() || w->chooser->mode() != UIInventoryPopupSplit::Mode::Trade || stepTime_ < 0.3) return false;
       for (int i = 1; i < kPotionsOffered; ++i) ClickNamed(&w->chooser->gameObject(), "More");
       Next("chose " + std::to_string(kPotionsOffered) + " in the trade chooser");
       return false;
-    case 14:
+    case 18:
       if (w->chooser->chosen() != kPotionsOffered || stepTime_ < 0.3) return false;
       Click(&w->chooser->confirm->gameObject());
       Next("confirmed the potions");
       return false;
-    case 15:
+    case 19:
       if (!offers(p, static_cast<int>(mark_), kPotionsOffered) || stepTime_ < 0.3) return false;
       ClickNamed(trade->window.get(), "Gold");
       Next("the potions are offered; pressed Gold");
       return false;
-    case 16: {
+    case 20: {
       // Digit by digit, looking at the number shown after each press, as a person does.
       UIGoldChoose* gold = trade->goldChooser.get();
       if (gold == nullptr || !gold->isOpen() || stepTime_ < 0.3) return false;
@@ -419,7 +590,7 @@ bool TradePlayTest::Invite(Player& p) {
       Next("pressed the digits' + buttons up to " + std::to_string(kGoldOffered));
       return false;
     }
-    case 17: {
+    case 21: {
       UIGoldChoose* gold = trade->goldChooser.get();
       if (gold->amount() != kGoldOffered || stepTime_ < 0.3) return false;
       Moment("gold_chooser");
@@ -427,7 +598,7 @@ bool TradePlayTest::Invite(Player& p) {
       Next("confirmed the gold");
       return false;
     }
-    case 18:
+    case 22:
       if (p.tradeOfferGold.get() != kGoldOffered || partner == nullptr || partner->tradeOfferGem.get() != kGemsOffered ||
           partner->tradeStatus.get() != TradeStatus::Locked || stepTime_ < 0.3) {
         return false;
@@ -435,13 +606,14 @@ bool TradePlayTest::Invite(Player& p) {
       Click(&trade->lockButton->gameObject());
       Next("the other side offered its diamonds and locked; pressed Lock");
       return false;
-    case 19:
+    case 23:
+      if (ConfirmLock(*trade, true)) return false;
       if (p.tradeStatus.get() != TradeStatus::Locked || !trade->acceptButton->interactable || stepTime_ < 0.3) return false;
       Moment("locked");
       Click(&trade->acceptButton->gameObject());
       Next("both locked; pressed Accept");
       return false;
-    case 20:
+    case 24:
       if (trading(p) || p.tradeRequestFrom.get() != 0 || stepTime_ < 1.0) return false;
       Moment("settled");
       Next("the trade was settled");
@@ -511,6 +683,7 @@ bool TradePlayTest::Answer(Player& p) {
       Next("pressed Lock");
       return false;
     case 8:
+      if (ConfirmLock(*trade, false)) return false;
       if (partner == nullptr || partner->tradeStatus.get() != TradeStatus::Accepted || !trade->acceptButton->interactable ||
           stepTime_ < 0.5) {
         return false;

@@ -15,19 +15,23 @@ class Npc;
 class Player;
 class PlayInput;
 class UIGoldChoose;
+class UITrade;
 class WorldTaps;
 
 // One side of a trade between two real windows on one server, played as a person would.
 // The inviter sells potions at the Merchant through the shop, walks back, taps the other
 // player and presses Trade in the inspect window; it offers the sword and three potions from
-// the picker and gold from the gold chooser, locks and accepts first. The answerer buys a pack
-// of diamonds in the Diamonds window, accepts the invitation, offers diamonds from the gem
+// the picker (each through its item card) and gold from the gold chooser, looks at the sword's
+// card in its offer, locks (confirming the lock) and accepts first. The answerer buys a pack of
+// diamonds in the Diamonds window, accepts the invitation, offers diamonds from the gem
 // chooser, locks and accepts once the inviter has. The recheck, after the server restarted,
-// opens the inventory and notes what was kept, then pages through the Chronicler's list of
-// supporters. Each moment leaves a screenshot and a note.
+// opens the inventory and notes what was kept, pages through the Chronicler's list of
+// supporters, asks the Scribe for a new name (the renamer buys a pack and a rename first, the
+// other is refused for want of one) and looks at the Dyer's offer. Each moment leaves a
+// screenshot and a note.
 class TradePlayTest {
  public:
-  enum class Role { Inviter, Answerer, Recheck };
+  enum class Role { Inviter, Answerer, Recheck, RecheckRename };
   using Transcript = std::function<void(const std::string& line)>;
 
   static constexpr std::int32_t kPotionsSold = 4;
@@ -54,12 +58,15 @@ class TradePlayTest {
   Npc* FindNpc(const std::string& name) const;
   void Retry(const std::function<bool()>& tap);
   bool PressTowards(UIGoldChoose& chooser, std::int64_t target);
+  bool ConfirmLock(UITrade& trade, bool note);
   void Moment(const std::string& name);
   void Next(const std::string& said);
   bool Fail(const std::string& why);
   bool Invite(Player& p);
   bool Answer(Player& p);
   bool Recheck();
+  bool VisitScribeAndDyer(Player& p, int step);
+  GameObject* OpenCardAction() const;
 
   ClientApp& client_;
   FrontendApp& app_;

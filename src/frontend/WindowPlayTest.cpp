@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Button.hpp"
+#include "engine/Collider2D.hpp"
+#include "engine/Physics2D.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
@@ -76,7 +78,11 @@ WindowPlayTest::WindowPlayTest(ClientApp& client, FrontendApp& app, std::filesys
   // A monster out of sight (or under the interface) is walked toward until it can be clicked.
   a.target = [this](Player& p, Entity& e) {
     if (Clickable(e.position2D())) {
-      input_->ClickWorld(e.position2D());
+      // Where the monster stands when the finger comes down, not where it stood when asked.
+      input_->ClickWorld([ref = Ref<Entity>(&e), last = e.position2D()]() mutable {
+        if (const Entity* now = ref.get()) last = now->position2D();
+        return last;
+      });
     } else {
       ClickToward(p.position2D(), e.position2D());
     }
@@ -116,16 +122,29 @@ bool WindowPlayTest::Clickable(Vector2 world) const {
   return true;
 }
 
+// No one stands there: a tap on a character or an NPC targets, inspects or talks instead of
+// walking.
+bool WindowPlayTest::OpenGround(Vector2 world) const {
+  for (Collider2D* collider : Physics2D::of(client_.game()).OverlapPointAll(world)) {
+    const Entity* e = collider->gameObject().GetComponent<Entity>();
+    if (e != nullptr && e->health() > 0) return false;
+  }
+  return true;
+}
+
 // The farthest point on the way that can be clicked, as a person taps toward where they go.
 void WindowPlayTest::ClickToward(Vector2 from, Vector2 to) {
   for (float t = 1.0f; t > 0.05f; t -= 0.1f) {
     const Vector2 at = from + (to - from) * t;
-    if (Clickable(at)) return input_->ClickWorld(at);
+    if (Clickable(at) && OpenGround(at)) return input_->ClickWorld(at);
   }
 }
 
 // The spell button while the spell can be cast, else the attack button, now and then key 1.
 void WindowPlayTest::Attack() {
+  // One tap at a time, as a hand does: on a slow machine taps queued faster than the frames come
+  // would land late, after the camera and the monster have moved.
+  if (!input_->idle()) return;
   GameObject* skills = client_.services().hud().Root("Skills");
   GameObject* spell = Find(skills, "Spell");
   const Button* spellButton = spell != nullptr ? spell->GetComponent<Button>() : nullptr;

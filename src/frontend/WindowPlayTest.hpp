@@ -39,6 +39,7 @@ class WindowPlayTest {
   void Attack();
   bool CloseNotice();
   bool Clickable(Vector2 world) const;
+  bool OpenGround(Vector2 world) const;
   void ClickToward(Vector2 from, Vector2 to);
   void Moment(const std::string& name);
 

@@ -16,11 +16,12 @@ namespace tessera {
 // All batches of a peer live in one buffer, each with room for its timestamp in front, so a
 // message is written (or copied) once, straight into its batch, and the transport is handed
 // spans of that buffer. The buffer is kept between frames; one grown beyond kKeptCapacity by a
-// burst is released after it is sent, so an idle peer holds little memory.
+// burst (a player entering sees everything around at once) is released after it is sent: a
+// thousand peers each keeping their largest burst held most of a busy server's memory.
 class Batcher {
  public:
   static constexpr std::size_t kHeaderSize = 8;
-  static constexpr std::size_t kKeptCapacity = 256 * 1024;
+  static constexpr std::size_t kKeptCapacity = 32 * 1024;
 
   explicit Batcher(std::size_t batchSize) : batchSize_(batchSize) {}
 

@@ -25,6 +25,8 @@ class ClientTransport {
   virtual bool connected() const = 0;
   virtual void Send(std::span<const std::uint8_t> frame) = 0;
   virtual void Poll() = 0;
+  // As the server end's: called once at the end of the client's send stage.
+  virtual void Flush() {}
   virtual std::size_t batchSize() const = 0;
   virtual std::size_t maxFrameSize() const = 0;
 

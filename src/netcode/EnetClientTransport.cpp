@@ -60,7 +60,10 @@ void EnetClientTransport::Send(std::span<const std::uint8_t> frame) {
   }
   ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
   if (enet_peer_send(peer_, 0, packet) != 0) enet_packet_destroy(packet);
-  enet_host_flush(host_);
+}
+
+void EnetClientTransport::Flush() {
+  if (host_ != nullptr && connected_) enet_host_flush(host_);
 }
 
 void EnetClientTransport::Poll() {

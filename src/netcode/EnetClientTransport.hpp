@@ -22,6 +22,7 @@ class EnetClientTransport : public ClientTransport {
   bool connected() const override { return connected_; }
   void Send(std::span<const std::uint8_t> frame) override;
   void Poll() override;
+  void Flush() override;
   std::size_t batchSize() const override { return batchSize_; }
   std::size_t maxFrameSize() const override { return maxFrameSize_; }
 

@@ -23,7 +23,7 @@ bool EnetServerTransport::Start(std::string_view address, std::uint16_t port) {
     return false;
   }
   bind.port = port;
-  host_ = enet_host_create(&bind, kMaxPeers, 2, 0, 0);
+  host_ = enet_host_create(&bind, maxPeers_, 2, 0, 0);
   if (host_ == nullptr) {
     EnetLibrary::Release();
     return false;
@@ -56,7 +56,10 @@ void EnetServerTransport::Send(int connectionId, std::span<const std::uint8_t> f
   }
   ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
   if (enet_peer_send(it->second, 0, packet) != 0) enet_packet_destroy(packet);
-  enet_host_flush(host_);
+}
+
+void EnetServerTransport::Flush() {
+  if (host_ != nullptr) enet_host_flush(host_);
 }
 
 void EnetServerTransport::SetPeerLimits(int connectionId, const PeerLimits& limits) {

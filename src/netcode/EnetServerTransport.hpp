@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 
 #include "netcode/ServerTransport.hpp"
@@ -15,10 +16,14 @@ class EnetServerTransport : public ServerTransport {
  public:
   static constexpr std::size_t kDefaultBatchSize = 16 * 1024;
   static constexpr std::size_t kDefaultMaxFrameSize = 256 * 1024;
-  static constexpr std::size_t kMaxPeers = 1024;
+  static constexpr std::size_t kDefaultMaxPeers = 1024;
+  static constexpr std::size_t kProtocolMaxPeers = 4095;  // ENet's peer ids have 12 bits
 
-  explicit EnetServerTransport(std::size_t batchSize = kDefaultBatchSize, std::size_t maxFrameSize = kDefaultMaxFrameSize)
-      : batchSize_(batchSize), maxFrameSize_(maxFrameSize) {}
+  // ENet allocates and walks every peer slot of its host each service: `maxPeers` is what the
+  // server expects at most, not a round figure.
+  explicit EnetServerTransport(std::size_t batchSize = kDefaultBatchSize, std::size_t maxFrameSize = kDefaultMaxFrameSize,
+                               std::size_t maxPeers = kDefaultMaxPeers)
+      : batchSize_(batchSize), maxFrameSize_(maxFrameSize), maxPeers_(std::clamp<std::size_t>(maxPeers, 1, kProtocolMaxPeers)) {}
   ~EnetServerTransport() override { Stop(); }
 
   bool Start(std::string_view address, std::uint16_t port) override;
@@ -28,6 +33,7 @@ class EnetServerTransport : public ServerTransport {
   void Send(int connectionId, std::span<const std::uint8_t> frame) override;
   void Disconnect(int connectionId) override;
   void Poll() override;
+  void Flush() override;
   std::size_t batchSize() const override { return batchSize_; }
   std::size_t maxFrameSize() const override { return maxFrameSize_; }
   void SetPeerLimits(int connectionId, const PeerLimits& limits) override;
@@ -35,6 +41,7 @@ class EnetServerTransport : public ServerTransport {
  private:
   std::size_t batchSize_;
   std::size_t maxFrameSize_;
+  std::size_t maxPeers_;
   _ENetHost* host_ = nullptr;
   std::uint16_t port_ = 0;
   int nextId_ = 1;

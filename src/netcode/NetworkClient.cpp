@@ -355,6 +355,7 @@ void NetworkClient::SendStage() {
   if (!active_ || !connected_ || !connection_) return;
   if (time_.PingDue(localTime())) Send(NetworkPingMessage{localTime()});
   connection_->Flush(localTime());
+  if (transport_) transport_->Flush();
 }
 
 }  // namespace tessera

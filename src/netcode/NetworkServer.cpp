@@ -180,6 +180,7 @@ void NetworkServer::OnTransportData(int connectionId, std::span<const std::uint8
   NetworkConnection* c = connection(connectionId);
   if (c == nullptr || c->isClosing()) return;
   c->setLastReceivedAt(time());
+  bytesReceived_ += frame.size();
   std::string error;
   if (!handlers_.HandleBatch(*c, frame, &spawned(), error)) {
     game_->log().errorf("Connection {} dropped: {}", connectionId, error);
@@ -510,6 +511,7 @@ void NetworkServer::SendStage() {
     lastFlushBytes_ += c->batcher().queuedBytes();
     c->Flush(time());
   }
+  transport_->Flush();
 }
 
 }  // namespace tessera

@@ -28,6 +28,10 @@ class ServerTransport {
   virtual void Send(int connectionId, std::span<const std::uint8_t> frame) = 0;
   virtual void Disconnect(int connectionId) = 0;
   virtual void Poll() = 0;
+  // Puts on the wire what the Sends since the last call queued. The network server calls it once
+  // at the end of its send stage, so a transport that packs frames into datagrams packs a
+  // whole tick's; a transport that writes at once ignores it.
+  virtual void Flush() {}
   // Batches are closed at batchSize(); no frame may exceed maxFrameSize(), and a peer that
   // sends a larger one is disconnected.
   virtual std::size_t batchSize() const = 0;

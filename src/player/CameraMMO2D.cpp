@@ -18,7 +18,8 @@ void CameraMMO2D::Follow(float deltaSeconds) {
   if (t == nullptr) return;
   Vector3 p = transform().position();
   Vector3 goal = t->transform().position();
-  float f = Mathf::Clamp01(deltaSeconds * damp);
+  const float dx = goal.x + offset.x - p.x, dy = goal.y + offset.y - p.y;
+  float f = dx * dx + dy * dy > jumpDistance * jumpDistance ? 1.0f : Mathf::Clamp01(deltaSeconds * damp);
   p.x += (goal.x + offset.x - p.x) * f;
   p.y += (goal.y + offset.y - p.y) * f;
   if (snapToGrid) {

@@ -16,6 +16,9 @@ class CameraMMO2D : public Component {
   Ref<GameObject> target;
   Vector2 offset;
   float damp = 5.0f;
+  // Farther than this from its target (a respawn, a portal, a warp scroll) the camera jumps
+  // instead of sliding over the map: no walk gets that far ahead of the easing.
+  float jumpDistance = 8.0f;
   bool snapToGrid = true;
   Ref<PixelDensityCamera> pixelDensity;
 

@@ -31,7 +31,10 @@ void HudNpcWindows::OpenMerchantPlace(std::int32_t place) {
   merchantPlace_ = place;
   Open("merchantPlace", "The market stall");
 }
-void HudNpcWindows::OpenNameColor(std::uint8_t) { Open("nameColor", "The name colours"); }
+void HudNpcWindows::OpenNameColor(std::uint8_t grade) {
+  nameColorTier_ = grade;
+  Open("nameColor", "The name colours");
+}
 void HudNpcWindows::OpenPatreon(const std::vector<std::string>& supporters) {
   supporters_ = supporters;
   Open("patreon", "The supporters' list");

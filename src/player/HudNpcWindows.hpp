@@ -31,6 +31,8 @@ class HudNpcWindows : public NpcWindows {
   const std::vector<std::string>& supporters() const { return supporters_; }
   // The stall place of the last stall NPC.
   std::int32_t merchantPlace() const { return merchantPlace_; }
+  // The name-colour tier the last dyer sells.
+  std::uint8_t nameColorTier() const { return nameColorTier_; }
 
   void OpenShop(Entity& npc) override;
   void OpenCraftManagement() override { Open("craftManagement", "The craft management"); }
@@ -59,6 +61,7 @@ class HudNpcWindows : public NpcWindows {
   std::int32_t levelMax_ = 1000;
   std::vector<std::string> supporters_;
   std::int32_t merchantPlace_ = -1;
+  std::uint8_t nameColorTier_ = 1;
 };
 
 }  // namespace tessera

@@ -976,10 +976,17 @@ void Player::SelectionHandling() {
     return;
   }
   useSkillWhenCloser = -1;
+  // Of the living things under the tap, the one whose middle is nearest: two monsters side by
+  // side overlap a little, and the tap means the one it is on.
   Entity* lastLiving = nullptr;
+  float nearest = 0.0f;
   std::vector<Player*> players;
   for (Entity* e : LivingEntitiesUnderPointer(point)) {
-    lastLiving = e;
+    const float d = Vector2::Distance(e->position2D(), point);
+    if (lastLiving == nullptr || d <= nearest) {
+      lastLiving = e;
+      nearest = d;
+    }
     auto* p = dynamic_cast<Player*>(e);
     if (p != nullptr && !CanAttack(*p) && pvpState() == 0) players.push_back(p);
   }
@@ -995,7 +1002,7 @@ void Player::SelectionHandling() {
       if (clickOnTarget) {
         reg.castAtTarget(*this);
       } else {
-        CmdSetTarget(lastLiving);
+        AskTarget(*lastLiving);
       }
     } else {
       CmdSetNewDestination(point);
@@ -1005,6 +1012,16 @@ void Player::SelectionHandling() {
   } else {
     OpenPlayerList(players);
   }
+}
+
+void Player::AskTarget(Entity& entity) {
+  const double now = networkTime();
+  const bool waiting = targetAsked.get() == &entity && target() != &entity && now - targetAskedAt < kTargetAnswerSeconds;
+  if (waiting) return;
+  // Asking for the target held clears it: nothing is waited for then.
+  targetAsked = target() == &entity ? Ref<Entity>() : Ref<Entity>(&entity);
+  targetAskedAt = now;
+  CmdSetTarget(&entity);
 }
 
 void Player::WASDHandling() { RequireClient("System.Void Player::WASDHandling()"); }

@@ -49,6 +49,7 @@ class Player : public Entity {
   static constexpr std::int32_t kMaxStamina = 500;
   static constexpr double kMaxPvpTimer = 3600.0;
   static constexpr double kPickUpGuardSeconds = 0.5;
+  static constexpr double kTargetAnswerSeconds = 2.0;
 
   // Class-wide state of the current Game.
   static Player* localPlayer();
@@ -160,6 +161,10 @@ class Player : public Entity {
   // Movement is by tap only: keys move nothing.
   void WASDHandling();
   bool SetTargetItem(WorldDrop* item);
+  // Asks the server for this target, unless the same ask still waits for its answer: the command
+  // toggles, so a second tap on a monster before the first one's answer arrives (a slow link, a
+  // busy machine) would take the target away again.
+  void AskTarget(Entity& entity);
   void SetIndicatorViaPosition(Vector2 point);
   void SetIndicatorViaParent(Transform& parent);
   void ClearIndicatorIfNoParent();
@@ -388,6 +393,8 @@ class Player : public Entity {
   Ref<GameObject> indicatorEnemy;
   double lastPickUp = 0.0;
   DropHandle targetItem;
+  Ref<Entity> targetAsked;
+  double targetAskedAt = 0.0;
 
  protected:
   void Awake() override;

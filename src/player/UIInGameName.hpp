@@ -24,10 +24,19 @@ class UIInGameName : public Component {
   Ref<Text> text;
   Vector3 positionNormal{0.0f, 1.05f, 0.0f};
   Vector3 positionUp{0.0f, 1.45f, 0.0f};
-  Color32 colorGrade0{255, 255, 255, 255};
-  Color32 colorGrade1{120, 220, 255, 255};
-  Color32 colorGrade2{255, 170, 60, 255};
-  Color32 colorGrade3{255, 90, 220, 255};
+  // The colour of a name of each bought tier (0 = none), as the dyers show it.
+  static constexpr Color32 GradeColor(std::uint8_t grade) {
+    switch (grade) {
+      case 1: return {120, 220, 255, 255};
+      case 2: return {255, 170, 60, 255};
+      case 3: return {255, 90, 220, 255};
+      default: return {255, 255, 255, 255};
+    }
+  }
+  Color32 colorGrade0 = GradeColor(0);
+  Color32 colorGrade1 = GradeColor(1);
+  Color32 colorGrade2 = GradeColor(2);
+  Color32 colorGrade3 = GradeColor(3);
   Color32 colorVIP{255, 215, 0, 255};
   Color32 colorMonster{255, 196, 120, 255};
   bool showName = true;

@@ -58,6 +58,11 @@ void DualServerTransport::Poll() {
   second_->Poll();
 }
 
+void DualServerTransport::Flush() {
+  first_->Flush();
+  second_->Flush();
+}
+
 std::size_t DualServerTransport::batchSize() const { return std::min(first_->batchSize(), second_->batchSize()); }
 
 std::size_t DualServerTransport::maxFrameSize() const {

@@ -25,6 +25,7 @@ class DualServerTransport : public ServerTransport {
   void Send(int connectionId, std::span<const std::uint8_t> frame) override;
   void Disconnect(int connectionId) override;
   void Poll() override;
+  void Flush() override;
   // The smaller of the two: a batch must fit whichever side it goes out on.
   std::size_t batchSize() const override;
   std::size_t maxFrameSize() const override;

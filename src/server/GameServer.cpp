@@ -139,8 +139,14 @@ void GameServer::startNetwork() {
   // Players on a phone lose their network for a while (a tunnel, a lift): a minute of silence
   // before their account is freed for a new sign-in.
   server.idleTimeout = kIdleTimeoutSeconds;
-  auto transport = std::make_unique<DualServerTransport>(std::make_unique<TcpServerTransport>(),
-                                                         std::make_unique<EnetServerTransport>(), settings_.enetPort);
+  // The sends to a thousand players go out on the transport's own thread, beside the tick.
+  auto transport = std::make_unique<DualServerTransport>(std::make_unique<TcpServerTransport>(
+                                                             TcpServerTransport::kDefaultBatchSize,
+                                                             TcpServerTransport::kDefaultMaxFrameSize, true),
+                                                         std::make_unique<EnetServerTransport>(
+                                                             EnetServerTransport::kDefaultBatchSize, EnetServerTransport::kDefaultMaxFrameSize,
+                                                             static_cast<std::size_t>(settings_.enetMaxPeers)),
+                                                         settings_.enetPort);
   transport_ = transport.get();
   if (!server.Listen(std::move(transport), settings_.bindAddress, settings_.tcpPort)) {
     transport_ = nullptr;

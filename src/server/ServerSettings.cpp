@@ -82,6 +82,12 @@ void ServerSettings::apply(const json& object, std::string_view source) {
   for (const auto& [key, v] : object.items()) {
     if (key == "tcpPort") tcpPort = Port(v, source, key);
     else if (key == "enetPort") enetPort = Port(v, source, key);
+    else if (key == "enetMaxPeers") {
+      if (!v.is_number_integer() || v.get<std::int64_t>() < 1 || v.get<std::int64_t>() > 4095) {
+        Fail(source, key, "must be an integer from 1 to 4095");
+      }
+      enetMaxPeers = static_cast<int>(v.get<std::int64_t>());
+    }
     else if (key == "httpPort") httpPort = Port(v, source, key);
     else if (key == "bindAddress") bindAddress = Text(v, source, key);
     else if (key == "advertisedAddress") advertisedAddress = Text(v, source, key);

@@ -24,6 +24,8 @@ class ServerSettings {
 
   std::uint16_t tcpPort = 7777;
   std::uint16_t enetPort = 7778;
+  // Players the ENet port takes at once (ENet sets aside and walks a slot for each, up to 4095).
+  int enetMaxPeers = 1024;
   std::uint16_t httpPort = 8080;  // 0 picks a free port
   std::string bindAddress = "127.0.0.1";
   // The "ip" clients connect to, as listed in /servers.json.

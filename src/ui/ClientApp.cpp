@@ -7,6 +7,7 @@
 
 #include "engine/Camera.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Preferences.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "engine/TileMap.hpp"
@@ -309,6 +310,9 @@ void ClientApp::Tick(double seconds) {
   Game::Scope scope(*game_);
   const bool wasActive = NetworkClient::Of(*game_).active();
   game_->Frame(seconds);
+  // What the player chose this frame (a guest name, a server, a quick slot, a queued receipt)
+  // reaches the file at once, so a crash or a closed window loses none of it.
+  game_->preferences().Save();
   ContinueTravel(seconds);
   if (wasActive && !NetworkClient::Of(*game_).active() && disconnectReason_.empty()) {
     // Where the manager actually connected: the sign-in screen may have picked another server.

@@ -24,6 +24,7 @@ class CountingClientTransport : public ClientTransport {
   bool connected() const override { return inner_->connected(); }
   void Send(std::span<const std::uint8_t> frame) override;
   void Poll() override { inner_->Poll(); }
+  void Flush() override { inner_->Flush(); }
   std::size_t batchSize() const override { return inner_->batchSize(); }
   std::size_t maxFrameSize() const override { return inner_->maxFrameSize(); }
 

@@ -46,7 +46,7 @@ DemoScript::DemoScript(ClientApp& client, Transcript transcript, Limits limits)
 
 void DemoScript::setActions(Actions a) {
   if (!a.walk) a.walk = [](Player& p, Vector2 at) { p.CmdSetNewDestination(at); };
-  if (!a.target) a.target = [](Player& p, Entity& e) { p.CmdSetTarget(&e); };
+  if (!a.target) a.target = [](Player& p, Entity& e) { p.AskTarget(e); };
   // The class's first skill.
   if (!a.attack) a.attack = [](Player& p) { p.CmdUseSkill(static_cast<std::int32_t>(p.currentClassIndex()) * 3); };
   if (!a.respawn) a.respawn = [](Player& p) { p.CmdRespawn(); };
@@ -153,22 +153,29 @@ void DemoScript::Enter() {
 }
 
 void DemoScript::Walk(Player& player) {
-  if (!walkSent_) {
-    walkFrom_ = player.position2D();
+  const bool moved = Vector2::Distance(player.position2D(), walkFrom_) >= 1.0f;
+  // A tap may miss (a window that opened under it, a cell the server will not walk to): once the
+  // player has stood still a while after it, it is tried again a quarter turn further round.
+  const bool retry = walkSent_ && !moved && !player.IsMoving() && stepTime_ - walkAt_ >= kWalkRetrySeconds;
+  if (!walkSent_ || retry) {
+    if (!walkSent_) walkFrom_ = player.position2D();
     // Toward the nearest monster when one is in sight, so the walk also closes the distance.
     Vector2 direction{1.0f, 0.0f};
     if (Monster* m = NearestMonster(player)) {
       Vector2 d = m->position2D() - walkFrom_;
       if (d.magnitude() > 0.5f) direction = d.normalized();
     }
-    Vector2 to{std::round(walkFrom_.x + direction.x * limits_.walkCells - 0.5f) + 0.5f,
-               std::round(walkFrom_.y + direction.y * limits_.walkCells - 0.5f) + 0.5f};
-    Say("walking from " + cellText(walkFrom_) + " toward " + cellText(to));
+    for (int turn = 0; turn < walkTries_ % 4; ++turn) direction = {-direction.y, direction.x};
+    const Cell goal = OpenCellNear(Cell::Of(walkFrom_ + direction * limits_.walkCells));
+    const Vector2 to = goal.center();
+    Say((walkSent_ ? "walking again from " : "walking from ") + cellText(player.position2D()) + " toward " + cellText(to));
     actions_.walk(player, to);
     walkSent_ = true;
+    walkAt_ = stepTime_;
+    ++walkTries_;
     return;
   }
-  if (Vector2::Distance(player.position2D(), walkFrom_) >= 1.0f && !player.IsMoving()) {
+  if (moved && !player.IsMoving()) {
     Say("walked to " + cellText(player.position2D()));
     return Go(Step::Target);
   }
@@ -193,6 +200,15 @@ void DemoScript::Target(Player& player) {
     monsterId_ = netIdOf(monster->gameObject());
     monsterName_ = monster->gameObject().name();
     stepTime_ = 0.0;  // the wait for the confirmation starts now, not when the search began
+  }
+  // A tap that found another monster of the kind (they wander) started a fight all the same.
+  if (auto* other = dynamic_cast<Monster*>(player.target());
+      targetSent_ && other != nullptr && other != monster && Alive(*other) &&
+      std::find(ignored_.begin(), ignored_.end(), netIdOf(other->gameObject())) == ignored_.end()) {
+    Say("the player targeted " + other->gameObject().name() + " instead; fighting it");
+    monster = other;
+    monsterId_ = netIdOf(other->gameObject());
+    monsterName_ = other->gameObject().name();
   }
   // Asking for the target the player already has would clear it: the command toggles.
   if (player.target() == monster) {
@@ -296,6 +312,14 @@ void DemoScript::Fight(Player& player) {
     goldBefore_ = player.gold();
     itemsBefore_ = ItemsHeld(player);
     return Go(Step::Loot);
+  }
+  // The command toggles: an ask that crossed the answer to the one before, or a rule of the
+  // server's, can leave the player without its target. It is asked for again before the blows
+  // go on, so a hit is always seen on the target frame.
+  if (player.target() != monster) {
+    Say("the player lost its target; asking for " + monsterName_ + " again");
+    targetSent_ = false;
+    return Go(Step::Target);
   }
   monsterAt_ = monster->position2D();
   // Melee reach: stand on a cell beside the monster, on the side the player comes from.

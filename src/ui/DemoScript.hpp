@@ -25,6 +25,7 @@ class DemoScript {
   enum class Step { Enter, Walk, Target, Fight, Respawn, Loot, Die, Done, Failed };
   using Transcript = std::function<void(const std::string& line)>;
   static constexpr std::size_t kMaxIgnored = 5;  // monsters the server would not let us target
+  static constexpr double kWalkRetrySeconds = 3.0;
 
   struct Limits {
     double enter = 15.0;
@@ -110,6 +111,8 @@ class DemoScript {
   std::int64_t goldBefore_ = 0;
   std::size_t itemsBefore_ = 0;
   bool walkSent_ = false;
+  double walkAt_ = 0.0;
+  int walkTries_ = 0;
   bool targetSent_ = false;
   bool respawnSent_ = false;
   bool pickupSent_ = false;

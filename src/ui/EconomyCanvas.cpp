@@ -12,7 +12,9 @@
 #include "player/UITarget.hpp"
 #include "ui/UICraft.hpp"
 #include "ui/UIGemShop.hpp"
+#include "ui/UINameColor.hpp"
 #include "ui/UIPatreon.hpp"
+#include "ui/UIRename.hpp"
 #include "ui/UIShop.hpp"
 #include "ui/UITrade.hpp"
 
@@ -25,6 +27,7 @@ EconomyCanvas& EconomyCanvas::Build(Scene& scene, HudNpcWindows& npcWindows, Inv
   shop.chooser = items.chooser;
   UITrade& trade = UITrade::Create(scene);
   trade.chooser = items.chooser;
+  trade.popup = items.popup;
   UICraft& craft = UICraft::Create(scene);
   canvas.shop = Ref<UIShop>(&shop);
   canvas.trade = Ref<UITrade>(&trade);
@@ -37,13 +40,14 @@ EconomyCanvas& EconomyCanvas::Build(Scene& scene, HudNpcWindows& npcWindows, Inv
   npcWindows.SetOpener("shop", [&shop, &npcWindows] {
     if (Entity* npc = npcWindows.lastNpc()) shop.Open(*npc);
   });
-  // Renames and name colours are sold in the Diamonds window; their NPCs open it.
-  UIGemShop* gems = canvas.gems.get();
-  for (const char* kind : {"rename", "nameColor"}) {
-    npcWindows.SetOpener(kind, [gems] {
-      if (!gems->isOpen()) gems->Toggle();
-    });
-  }
+  // The Scribe's rename and the Dyers' name colours, each NPC its own tier.
+  UIRename& rename = UIRename::Create(scene);
+  UINameColor& colour = UINameColor::Create(scene);
+  colour.gemShop = canvas.gems->window;
+  canvas.rename = Ref<UIRename>(&rename);
+  canvas.nameColor = Ref<UINameColor>(&colour);
+  npcWindows.SetOpener("rename", [&rename] { rename.Open(); });
+  npcWindows.SetOpener("nameColor", [&colour, &npcWindows] { colour.Open(npcWindows.nameColorTier()); });
   npcWindows.SetOpener("patreon", [&patreon, &npcWindows] { patreon.Open(npcWindows.supporters()); });
   npcWindows.SetOpener("craft", [&craft, &npcWindows] {
     craft.Open(UICraft::Mode::Fuse, npcWindows.levelMin(), npcWindows.levelMax());

@@ -10,7 +10,9 @@ class InventoryWindows;
 class Scene;
 class UICraft;
 class UIGemShop;
+class UINameColor;
 class UIPatreon;
+class UIRename;
 class UIShop;
 class UITrade;
 
@@ -25,6 +27,8 @@ class EconomyCanvas : public Component {
   Ref<UICraft> craft;
   Ref<UIGemShop> gems;
   Ref<UIPatreon> patreon;
+  Ref<UIRename> rename;
+  Ref<UINameColor> nameColor;
 
   static EconomyCanvas& Build(Scene& scene, HudNpcWindows& npcWindows, InventoryWindows& items);
 };

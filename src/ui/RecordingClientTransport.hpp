@@ -27,6 +27,7 @@ class RecordingClientTransport : public ClientTransport {
   bool connected() const override { return inner_->connected(); }
   void Send(std::span<const std::uint8_t> frame) override { inner_->Send(frame); }
   void Poll() override { inner_->Poll(); }
+  void Flush() override { inner_->Flush(); }
   std::size_t batchSize() const override { return inner_->batchSize(); }
   std::size_t maxFrameSize() const override { return inner_->maxFrameSize(); }
 

@@ -34,7 +34,7 @@ SocialCanvas& SocialCanvas::Build(Scene& scene) {
   social.friends = Ref<UIFriends>(&UIFriends::Create(scene));
 
   // A column of buttons at the right edge, clear of the centred windows they open, for those
-  // who do not know the keys (Return, P, G, O).
+  // who do not know the keys (Return, P, G, F).
   const UISkin& skin = UISkin::of(scene.game());
   constexpr float w = 92.0f, gap = 6.0f;
   GameObject& row = scene.CreateObject("SocialButtons");
@@ -119,7 +119,8 @@ void SocialCanvas::Update() {
   Input& in = Input::of(game());
   if (in.GetKeyDown(KeyCode::P)) Open(Window::Party);
   if (in.GetKeyDown(KeyCode::G)) Open(Window::Guild);
-  if (in.GetKeyDown(KeyCode::O)) Open(Window::Friends);
+  // Not O: that key opens the settings.
+  if (in.GetKeyDown(KeyCode::F)) Open(Window::Friends);
 }
 
 }  // namespace tessera

@@ -9,6 +9,7 @@
 #include "engine/Input.hpp"
 #include "engine/InputField.hpp"
 #include "engine/Panel.hpp"
+#include "engine/Preferences.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
@@ -134,7 +135,27 @@ UIChat& UIChat::Create(Scene& scene) {
     chat.miniTexts[i] = Ref<Text>(&t);
   }
   chat.miniChat = Ref<GameObject>(&mini);
+  // In the title strip, left of the close button.
+  constexpr float side = UISkin::kTitleHeight - 6.0f, toggleWidth = 130.0f;
+  Button& toggle = skin.TextButton(scene, w.transform(), "MiniChatToggle",
+                                   {kWidth - side - 12.0f - toggleWidth, height - UISkin::kTitleHeight + 3.0f, toggleWidth, side}, "");
+  toggle.onClick.AddListener([&chat] { chat.SetMiniChatShown(!chat.miniChatShown()); });
+  chat.miniToggle = Ref<Button>(&toggle);
+  chat.miniShown_ = game.preferences().GetInt(kMiniChatKey, 1) != 0;
+  chat.LabelMiniToggle();
   return chat;
+}
+
+void UIChat::SetMiniChatShown(bool shown) {
+  miniShown_ = shown;
+  game().preferences().SetInt(kMiniChatKey, shown ? 1 : 0);
+  LabelMiniToggle();
+}
+
+void UIChat::LabelMiniToggle() {
+  if (Button* b = miniToggle.get()) {
+    if (Text* label = b->gameObject().GetComponentInChildren<Text>()) label->text = miniShown_ ? "Mini chat: on" : "Mini chat: off";
+  }
 }
 
 void UIChat::OnDestroy() {
@@ -261,7 +282,7 @@ void UIChat::Update() {
   // chat would sit on the player: the chat stays a tap away.
   const Vector2 screen = UIScale::of(game()).screen;
   const bool roomy = screen.y >= kMiniChatMinScreenHeight && screen.x >= screen.y;
-  if (GameObject* m = miniChat.get()) m->SetActive(me != nullptr && !isOpen() && roomy);
+  if (GameObject* m = miniChat.get()) m->SetActive(me != nullptr && !isOpen() && roomy && miniShown_);
   if (me == nullptr) {
     if (isOpen()) Close();
     return;

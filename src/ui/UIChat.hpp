@@ -27,6 +27,8 @@ class UIChat : public Component {
  public:
   static constexpr std::size_t kRows = 8;
   static constexpr std::size_t kMiniRows = 5;
+  // 1 (the default) shows the mini chat, 0 hides it; the chat window's button switches it.
+  static constexpr const char* kMiniChatKey = "ChatGUI";
 
   static UIChat& Create(Scene& scene);
   static UIChat* singleton(Game& game);
@@ -42,6 +44,9 @@ class UIChat : public Component {
   void Submit();
   // Whether the player is typing here (hot keys of other windows stay quiet meanwhile).
   bool typing() const;
+  // Shows or hides the mini chat, for this run and the next ones.
+  void SetMiniChatShown(bool shown);
+  bool miniChatShown() const { return miniShown_; }
 
   Ref<GameObject> window;
   Ref<GameObject> miniChat;
@@ -51,6 +56,7 @@ class UIChat : public Component {
   std::array<Ref<Text>, kRows> rowTexts;
   std::array<Ref<Button>, kRows> rowButtons;
   std::array<Ref<Text>, kMiniRows> miniTexts;
+  Ref<Button> miniToggle;
   // Opens the options of a sender's name (mute, whisper, friend, ignore).
   std::function<void(const std::string& name)> onNamePressed;
 
@@ -62,12 +68,14 @@ class UIChat : public Component {
   void Redraw();
   void UpdateTabs(Player& me);
   void UpdateWriting(Player& me);
+  void LabelMiniToggle();
 
   std::uint64_t shownVersion_ = ~0ull;
   ChatType shownChannel_ = ChatType::Max;
   std::array<std::string, kRows> rowSenders_;
   bool writing_ = false;
   double blink_ = 0.0;
+  bool miniShown_ = true;
 };
 
 }  // namespace tessera

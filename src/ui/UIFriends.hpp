@@ -16,7 +16,7 @@ class Scene;
 class Player;
 class Text;
 
-// The friends window (O): friends or ignored players, ten to a page, each with its online mark,
+// The friends window (F): friends or ignored players, ten to a page, each with its online mark,
 // name and level, a whisper button for online friends and a remove button behind a question.
 class UIFriends : public Component {
  public:

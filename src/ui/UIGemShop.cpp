@@ -10,8 +10,6 @@
 #include "engine/Button.hpp"
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
-#include "engine/InputField.hpp"
-#include "engine/Panel.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
@@ -30,10 +28,6 @@ const char* kPackNames[] = {"Handful", "Tiny pile", "Fistful", "Pouch", "Box", "
 
 }  // namespace
 
-std::string UIGemShop::RenameProblem(const std::string& name) {
-  return name.size() < 3 || name.size() > 14 ? "Bad name size" : "";
-}
-
 std::string UIGemShop::VipText(double secondsLeft) {
   if (!(secondsLeft > 0.0)) return "--:--:--";
   const auto total = static_cast<long long>(std::ceil(secondsLeft));
@@ -51,7 +45,7 @@ std::string UIGemShop::BonusText(std::int32_t bonus) {
 UIGemShop& UIGemShop::Create(Scene& scene) {
   const UISkin& skin = UISkin::of(scene.game());
   UIGemShop& ui = scene.CreateObject("GemShop").AddComponent<UIGemShop>();
-  const float height = UISkin::kTitleHeight + 6 * kRow + 5 * kRow + 2 * UISkin::kRowHeight + UISkin::kButtonHeight + 5 * UISkin::kPadding;
+  const float height = UISkin::kTitleHeight + 6 * kRow + 4 * kRow + UISkin::kRowHeight + 4 * UISkin::kPadding;
   GameObject& w = skin.Window(scene, "UIGemShop", {0, 0, kWidth, height}, "Diamonds");
   w.AddComponent<UIAnchor>();
   ui.window = Ref<GameObject>(&w);
@@ -102,30 +96,6 @@ UIGemShop& UIGemShop::Create(Scene& scene) {
     });
     ui.offers.push_back({Ref<Button>(&b), offers[i].price});
   }
-  // The rename form.
-  y -= kRow + UISkin::kPadding;
-  GameObject& field = scene.CreateObject("NewName", &w.transform());
-  auto& frt = field.AddComponent<RectTransform>();
-  frt.anchoredPosition = {UISkin::kPadding, y};
-  frt.size = {300, kRow - 4};
-  field.AddComponent<Panel>().color = skin.colors().slot;
-  InputField& input = field.AddComponent<InputField>();
-  input.setCharacterLimit(20);
-  // Spaces never stay in a name.
-  input.onValueChanged.AddListener([&input](const std::string& typed) {
-    if (typed.find(' ') == std::string::npos) return;
-    std::string kept;
-    for (char c : typed) {
-      if (c != ' ') kept += c;
-    }
-    input.SetTextWithoutNotify(kept);
-  });
-  ui.renameField = Ref<InputField>(&input);
-  skin.TextButton(scene, w.transform(), "ConfirmRename", {320, y, kWidth - 330, kRow - 4}, "Change my name")
-      .onClick.AddListener([&ui] { ui.ConfirmRename(); });
-  y -= UISkin::kRowHeight;
-  ui.renameMessage = Ref<Text>(&skin.Label(scene, w.transform(), "RenameMessage", {UISkin::kPadding, y, kWidth - 2 * UISkin::kPadding, UISkin::kRowHeight},
-                                           "", UISkin::kFontSmall));
   w.SetActive(false);
 
   // The HUD's button.
@@ -141,22 +111,7 @@ UIGemShop& UIGemShop::Create(Scene& scene) {
 
 bool UIGemShop::isOpen() const { return window && window->activeSelf(); }
 
-void UIGemShop::Toggle() {
-  window->SetActive(!isOpen());
-  shownRenameMessages_ = -1;
-}
-
-void UIGemShop::ConfirmRename() {
-  Player* p = Player::localPlayer();
-  if (p == nullptr) return;
-  const std::string name = renameField->text();
-  if (const std::string problem = RenameProblem(name); !problem.empty()) {
-    renameMessage->text = problem;
-    return;
-  }
-  renameMessage->text = "";
-  EconomyCommands::CmdRename(*p, name);
-}
+void UIGemShop::Toggle() { window->SetActive(!isOpen()); }
 
 void UIGemShop::Update() {
   if (!isOpen()) return;
@@ -181,10 +136,6 @@ void UIGemShop::Update() {
     }
   }
   for (Offer& o : offers) o.button->interactable = p->coins.get() >= o.price;
-  if (e.renameMessages != shownRenameMessages_) {
-    shownRenameMessages_ = e.renameMessages;
-    if (e.renameMessages > 0) renameMessage->text = e.renameMessage;
-  }
 }
 
 }  // namespace tessera

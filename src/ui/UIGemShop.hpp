@@ -11,23 +11,20 @@ namespace tessera {
 
 class Button;
 class GameObject;
-class InputField;
 class Scene;
 class Text;
 
 // Everything bought with diamonds: the six packs of the store (their diamonds as the server
 // announced them, their price as the store shows it), the offers paid in diamonds (a bank
-// slot, a stall slot, VIP time, a rename, the name colours, each live only while affordable)
-// and the rename form. Opened from the HUD's Diamonds button.
+// slot, a stall slot, VIP time, a rename, the name colours, each live only while affordable).
+// The new name itself is asked for at the Scribe (UIRename). Opened from the HUD's Diamonds
+// button.
 class UIGemShop : public Component {
  public:
   static UIGemShop& Create(Scene& scene);
 
   void Toggle();
   bool isOpen() const;
-  void ConfirmRename();
-  // The name typed, without its spaces; "" with "Bad name size" when it is not 3 to 14 long.
-  static std::string RenameProblem(const std::string& name);
   // "Nd hh:mm:ss" of VIP time left, or "--:--:--".
   static std::string VipText(double secondsLeft);
   // The pack entry's two texts for what the server announced.
@@ -37,8 +34,6 @@ class UIGemShop : public Component {
   Ref<GameObject> window;
   Ref<Text> balance;
   Ref<Text> vipText;
-  Ref<Text> renameMessage;
-  Ref<InputField> renameField;
   std::vector<Ref<Text>> packTexts;
   std::vector<Ref<Text>> bonusTexts;
   std::vector<Ref<Text>> priceTexts;
@@ -50,9 +45,6 @@ class UIGemShop : public Component {
 
  protected:
   void Update() override;
-
- private:
-  int shownRenameMessages_ = -1;
 };
 
 }  // namespace tessera

@@ -11,7 +11,9 @@
 #include "player/Player.hpp"
 #include "player/PlayerInventory.hpp"
 #include "player/PlayerRegistry.hpp"
+#include "player/UIInventoryPopup.hpp"
 #include "player/UIInventoryPopupSplit.hpp"
+#include "ui/PlayerViewer.hpp"
 #include "ui/UIAnchor.hpp"
 #include "ui/UIGoldChoose.hpp"
 #include "ui/UISkin.hpp"
@@ -24,6 +26,7 @@ constexpr float kStep = 56.0f;
 constexpr float kHalf = 3 * kStep + 2 * UISkin::kPadding;
 constexpr float kWidth = 2 * kHalf + UISkin::kPadding;
 constexpr int kPickerColumns = 6;
+constexpr float kPreview = 64.0f;
 
 const char* statusText(TradeStatus s) {
   switch (s) {
@@ -73,7 +76,7 @@ UITrade& UITrade::Create(Scene& scene) {
   }
 
   // The trading window: the own offer on the left, the partner's on the right.
-  const float height = UISkin::kTitleHeight + UISkin::kRowHeight * 3 + 2 * kStep + 3 * UISkin::kPadding + 2 * UISkin::kButtonHeight;
+  const float height = UISkin::kTitleHeight + UISkin::kRowHeight * 2 + kPreview + 2 * kStep + 3 * UISkin::kPadding + 2 * UISkin::kButtonHeight;
   GameObject& w = skin.Window(scene, "UITrade", {0, 0, kWidth, height}, "Trade");
   UIAnchor& anchor = w.AddComponent<UIAnchor>();
   anchor.pivot = {0.5f, 0.65f};
@@ -81,9 +84,14 @@ UITrade& UITrade::Create(Scene& scene) {
   float y = height - UISkin::kTitleHeight - UISkin::kRowHeight;
   ui.ownName = Ref<Text>(&skin.Label(scene, w.transform(), "OwnName", {UISkin::kPadding, y, kHalf, UISkin::kRowHeight}, ""));
   ui.partnerName = Ref<Text>(&skin.Label(scene, w.transform(), "PartnerName", {kHalf + UISkin::kPadding, y, kHalf, UISkin::kRowHeight}, ""));
-  y -= UISkin::kRowHeight;
-  ui.ownStatus = Ref<Text>(&skin.Label(scene, w.transform(), "OwnStatus", {UISkin::kPadding, y, kHalf, UISkin::kRowHeight}, "", UISkin::kFontSmall));
-  ui.partnerStatus = Ref<Text>(&skin.Label(scene, w.transform(), "PartnerStatus", {kHalf + UISkin::kPadding, y, kHalf, UISkin::kRowHeight}, "", UISkin::kFontSmall));
+  // Each side's character as it looks now, its status beside it.
+  y -= kPreview;
+  ui.ownPreview = Ref<PlayerViewer>(&PlayerViewer::Create(w, UISkin::kPadding, y, kPreview));
+  ui.partnerPreview = Ref<PlayerViewer>(&PlayerViewer::Create(w, kHalf + UISkin::kPadding, y, kPreview));
+  const float statusX = UISkin::kPadding + kPreview + UISkin::kPadding, statusW = kHalf - kPreview - UISkin::kPadding;
+  const float statusY = y + (kPreview - UISkin::kRowHeight) / 2;
+  ui.ownStatus = Ref<Text>(&skin.Label(scene, w.transform(), "OwnStatus", {statusX, statusY, statusW, UISkin::kRowHeight}, ""));
+  ui.partnerStatus = Ref<Text>(&skin.Label(scene, w.transform(), "PartnerStatus", {kHalf + statusX, statusY, statusW, UISkin::kRowHeight}, ""));
   for (int i = 0; i < kOfferSlots; ++i) {
     const float sy = y - static_cast<float>(i / 3 + 1) * kStep;
     const float sx = UISkin::kPadding + static_cast<float>(i % 3) * kStep;
@@ -108,6 +116,22 @@ UITrade& UITrade::Create(Scene& scene) {
       .onClick.AddListener([&ui] { if (ui.goldChooser) ui.goldChooser->Open(); });
   skin.TextButton(scene, edit.transform(), "Gems", {3 * UISkin::kPadding + 2 * third, 0, third, UISkin::kButtonHeight}, "Diamonds")
       .onClick.AddListener([&ui] { if (ui.gemChooser) ui.gemChooser->Open(); });
+
+  // The lock asked once more, in the place of the edit buttons: a locked offer no longer changes.
+  GameObject& lockPanel = scene.CreateObject("LockPanel", &w.transform());
+  auto& lrt = lockPanel.AddComponent<RectTransform>();
+  lrt.anchoredPosition = {0, row2};
+  lrt.size = {kWidth, UISkin::kButtonHeight};
+  ui.lockPanel = Ref<GameObject>(&lockPanel);
+  const float answer = 96.0f;
+  skin.Label(scene, lockPanel.transform(), "Question", {UISkin::kPadding, 0, kWidth - 4 * UISkin::kPadding - 2 * answer, UISkin::kButtonHeight},
+             "Lock this offer?");
+  skin.TextButton(scene, lockPanel.transform(), "ConfirmLock", {kWidth - 2 * UISkin::kPadding - 2 * answer, 0, answer, UISkin::kButtonHeight}, "Lock",
+                  skin.colors().buttonConfirm)
+      .onClick.AddListener([&ui] { ui.ConfirmLock(); });
+  skin.TextButton(scene, lockPanel.transform(), "Back", {kWidth - UISkin::kPadding - answer, 0, answer, UISkin::kButtonHeight}, "Back")
+      .onClick.AddListener([&ui] { ui.CloseLockPanel(); });
+  lockPanel.SetActive(false);
 
   const float quarter = (kWidth - 5 * UISkin::kPadding) / 4;
   auto button = [&](const char* name, int column, const char* label, void (UITrade::*action)()) -> Button& {
@@ -155,8 +179,17 @@ void UITrade::Decline() {
 }
 
 void UITrade::Lock() {
-  if (Player* p = Player::localPlayer(); p != nullptr && lockButton->interactable) EconomyCommands::CmdTradeOfferLock(*p);
+  if (Player::localPlayer() == nullptr || !lockButton->interactable) return;
+  picker->SetActive(false);
+  lockPanel->SetActive(true);
 }
+
+void UITrade::ConfirmLock() {
+  CloseLockPanel();
+  if (Player* p = Player::localPlayer(); p != nullptr && p->tradeStatus.get() == TradeStatus::Free) EconomyCommands::CmdTradeOfferLock(*p);
+}
+
+void UITrade::CloseLockPanel() { lockPanel->SetActive(false); }
 
 void UITrade::Unlock() {
   if (Player* p = Player::localPlayer(); p != nullptr && unlockButton->interactable) EconomyCommands::CmdTradeCancelLock(*p);
@@ -172,7 +205,26 @@ void UITrade::Cancel() {
 
 void UITrade::OpenPicker() { picker->SetActive(true); }
 
+// A tap in the picker shows the item's card; its Select offers the item (a stack asks how many).
 void UITrade::PickerPress(int index) {
+  Player* p = Player::localPlayer();
+  if (p == nullptr || index < 0 || index >= PlayerInventory::UsableSlots(*p)) return;
+  const ItemSlot& slot = p->inventory[static_cast<std::size_t>(index)];
+  if (slot.amount <= 0 || slot.item.linked != 0) return;
+  if (!popup) {
+    OfferSlot(index);
+    return;
+  }
+  const std::int32_t hash = slot.item.hash;
+  auto same = [index, hash](const Player& owner) -> const ItemSlot* {
+    if (index >= static_cast<int>(owner.inventory.size())) return nullptr;
+    const ItemSlot& s = owner.inventory[static_cast<std::size_t>(index)];
+    return s.amount > 0 && s.item.hash == hash ? &s : nullptr;
+  };
+  popup->OpenFor(same, "Select", [this, index] { OfferSlot(index); }, picker.get());
+}
+
+void UITrade::OfferSlot(int index) {
   Player* p = Player::localPlayer();
   if (p == nullptr || index < 0 || index >= PlayerInventory::UsableSlots(*p)) return;
   const ItemSlot& slot = p->inventory[static_cast<std::size_t>(index)];
@@ -189,12 +241,29 @@ void UITrade::PickerPress(int index) {
   chooser->Open(index, UIInventoryPopupSplit::Mode::Trade, slot.amount, 0, window.get());
 }
 
-// A press on an own offer slot takes it out of the offer.
+// The offered item and amount of an own offer entry, or nullptr once the entry names nothing.
+const ItemSlot* UITrade::OfferedAt(const Player& owner, int entry) {
+  if (entry < 0 || static_cast<std::size_t>(entry) >= owner.tradeOfferItems.size()) return nullptr;
+  const ItemTrade e = owner.tradeOfferItems[static_cast<std::size_t>(entry)];
+  if (e.index < 0 || static_cast<std::size_t>(e.index) >= owner.inventory.size()) return nullptr;
+  const ItemSlot& held = owner.inventory[static_cast<std::size_t>(e.index)];
+  if (held.amount <= 0) return nullptr;
+  offerShown_ = ItemSlot(held.item, e.amount);
+  return &offerShown_;
+}
+
+// A press on an own offer slot shows its card, with the amount offered; Remove takes it back.
 void UITrade::OwnSlotPress(int entry) {
   Player* p = Player::localPlayer();
-  if (p == nullptr || p->tradeStatus.get() != TradeStatus::Free) return;
-  if (entry < 0 || static_cast<std::size_t>(entry) >= p->tradeOfferItems.size() || p->tradeOfferItems[static_cast<std::size_t>(entry)].index < 0) return;
-  EconomyCommands::CmdUntradeItem(*p, entry);
+  if (p == nullptr || p->tradeStatus.get() != TradeStatus::Free || OfferedAt(*p, entry) == nullptr) return;
+  auto remove = [entry] {
+    if (Player* me = Player::localPlayer(); me != nullptr && me->tradeStatus.get() == TradeStatus::Free) EconomyCommands::CmdUntradeItem(*me, entry);
+  };
+  if (!popup) {
+    remove();
+    return;
+  }
+  popup->OpenFor([this, entry](const Player& owner) { return OfferedAt(owner, entry); }, "Remove", remove, window.get());
 }
 
 void UITrade::showOffer(Player& owner, std::vector<ItemSlotView>& views, bool own) {
@@ -235,6 +304,7 @@ void UITrade::Update() {
     request->SetActive(false);
     window->SetActive(false);
     picker->SetActive(false);
+    lockPanel->SetActive(false);
     return;
   }
   const bool invited = p->tradeRequestFrom.get() != 0 && p->state() != "TRADING";
@@ -252,8 +322,17 @@ void UITrade::Update() {
     if (UIInventoryPopupSplit* c = chooser.get(); c != nullptr && c->isOpen() && c->mode() == UIInventoryPopupSplit::Mode::Trade) {
       c->Close(false);
     }
+    lockPanel->SetActive(false);
+    // A card the trade had opened goes with it (and must not bring the window back).
+    if (UIInventoryPopup* card = popup.get(); card != nullptr && card->isOpen() && card->source() == UIInventoryPopup::Source::Other) {
+      card->Close(false);
+    }
   }
-  if (!trading) return;
+  if (!trading) {
+    if (window->activeSelf()) window->SetActive(false);
+    return;
+  }
+  if (partnerPreview->playerCheck.get() != partner) partnerPreview->playerCheck = Ref<Player>(partner);
   ownName->text = nameOf(*p) + " (you)";
   partnerName->text = nameOf(*partner);
   const TradeStatus mine = p->tradeStatus.get();
@@ -265,7 +344,11 @@ void UITrade::Update() {
   showOffer(*p, own_, true);
   showOffer(*partner, partner_, false);
   const bool free = mine == TradeStatus::Free;
-  if (editButtons->activeSelf() != free) editButtons->SetActive(free);
+  if (!free && lockPanel->activeSelf()) lockPanel->SetActive(false);
+  const bool editing = free && !lockPanel->activeSelf();
+  if (editButtons->activeSelf() != editing) editButtons->SetActive(editing);
+  // The own status shows once the offer is fixed; while it is free the edit buttons speak.
+  ownStatus->gameObject().SetActive(!free);
   lockButton->interactable = free;
   acceptButton->interactable = mine == TradeStatus::Locked && theirs != TradeStatus::Free;
   unlockButton->interactable = !free;

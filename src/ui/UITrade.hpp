@@ -14,12 +14,16 @@ class GameObject;
 class Player;
 class Scene;
 class Text;
+class PlayerViewer;
 class UIGoldChoose;
+class UIInventoryPopup;
 class UIInventoryPopupSplit;
 
-// The trade on the client: the invitation popup, the trading window (both offers side by
-// side, the statuses, the edit buttons of the own offer while it is free, lock, accept and
-// the cancel buttons), the inventory picker and the gold and gem choosers. Every frame it reads
+// The trade on the client: the invitation popup, the trading window (both characters and
+// offers side by side, the statuses, the edit buttons of the own offer while it is free, the
+// lock asked once more before it holds, accept and the cancel buttons), the item card of an
+// own offer slot (to take it back), the inventory picker (a tap shows the item's card, whose
+// select offers it) and the gold and gem choosers. Every frame it reads
 // the replicated trade fields of the local player and its partner and sends one command per
 // press; it never changes an offer itself.
 class UITrade : public Component {
@@ -35,12 +39,17 @@ class UITrade : public Component {
 
   void Accept();
   void Decline();
+  // Asks to confirm the lock; ConfirmLock sends it.
   void Lock();
+  void ConfirmLock();
+  void CloseLockPanel();
   void Unlock();
   void AcceptOffer();
   void Cancel();
   void OpenPicker();
   void PickerPress(int index);
+  // Offers inventory slot `index`: at once when it holds one item, else through the amount chooser.
+  void OfferSlot(int index);
   void OwnSlotPress(int entry);
 
   Ref<GameObject> window;
@@ -53,12 +62,16 @@ class UITrade : public Component {
   Ref<Text> ownMoney;
   Ref<Text> partnerMoney;
   Ref<GameObject> editButtons;
+  Ref<GameObject> lockPanel;
+  Ref<PlayerViewer> ownPreview;
+  Ref<PlayerViewer> partnerPreview;
   Ref<Button> lockButton;
   Ref<Button> acceptButton;
   Ref<Button> unlockButton;
   Ref<UIGoldChoose> goldChooser;
   Ref<UIGoldChoose> gemChooser;
   Ref<UIInventoryPopupSplit> chooser;
+  Ref<UIInventoryPopup> popup;
 
  protected:
   void Update() override;
@@ -66,9 +79,11 @@ class UITrade : public Component {
  private:
   void showOffer(Player& owner, std::vector<ItemSlotView>& views, bool own);
   void refreshPicker(Player& p);
+  const ItemSlot* OfferedAt(const Player& owner, int entry);
   std::vector<ItemSlotView> own_;
   std::vector<ItemSlotView> partner_;
   std::vector<ItemSlotView> pickerSlots_;
+  ItemSlot offerShown_;  // what the card of an own offer slot shows: the item, the amount offered
   bool wasTrading_ = false;
 };
 

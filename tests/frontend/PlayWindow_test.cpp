@@ -509,7 +509,10 @@ std::int64_t Held(const nlohmann::json& note, const std::string& item) {
 // sword, three potions and 15 gold; the answerer buys 100 diamonds in the Diamonds window
 // (the local store's receipt, credited by the server), accepts the invitation and offers 30
 // diamonds. Both lock and accept, and the settlement shows in both windows; after a server
-// restart each finds what it had, and pages through the Chronicler's list of supporters. Screenshots and notes land in artefacts/trade/<side>/.
+// restart each finds what it had, pages through the Chronicler's list of supporters, asks the
+// Scribe for a new name (bob buys diamonds and a rename first and is renamed; ann, without a
+// rename, is refused) and looks at the Dyer's offer. Screenshots and notes land in
+// artefacts/trade/<side>/.
 TEST(PlayWindow, TradeBetweenTwoWindowsKeptAcrossAServerRestart) {
   if (!WindowPlayEnabled()) GTEST_SKIP() << "runs in the frontend_window_trade CTest entry, under Xvfb";
   const std::filesystem::path artefacts = std::filesystem::path(TESSERA_BINARY_DIR) / "artefacts" / "trade";
@@ -579,7 +582,8 @@ TEST(PlayWindow, TradeBetweenTwoWindowsKeptAcrossAServerRestart) {
   Child server(serverArgs, dir / "server2.txt");
   ASSERT_TRUE(server.WaitFor(" ready: ", 60.0)) << server.output();
   for (const char* side : {"ann", "bob"}) {
-    auto again = client(side, "recheck", std::string(side) + "2.txt");
+    const bool renamer = std::string(side) == "bob";
+    auto again = client(side, renamer ? "recheck-rename" : "recheck", std::string(side) + "2.txt");
     const int code = again->Wait(120.0);
     ASSERT_EQ(code, 0) << again->output() << "\n--- server\n" << server.output();
     const nlohmann::json kept = Note("after_restart", artefacts / side);
@@ -596,6 +600,13 @@ TEST(PlayWindow, TradeBetweenTwoWindowsKeptAcrossAServerRestart) {
     EXPECT_EQ(first["supporters"][0], "Aldric");
     EXPECT_EQ(second["supporters"].size(), 3u);
     EXPECT_EQ(second["supporters"][2], "Wystan");
+    // The Scribe and the Dyer, through their windows.
+    const nlohmann::json renamed = Note("renamed", artefacts / side), colour = Note("name_colour", artefacts / side);
+    ASSERT_TRUE(renamed.is_object() && colour.is_object()) << side;
+    EXPECT_TRUE(renamed["UIRename"].is_object()) << side;
+    EXPECT_EQ(renamed["renameMessage"], renamer ? "Your name is now Robert" : "Buy a rename first") << side;
+    EXPECT_EQ(renamed["name"], renamer ? "Robert" : "ann") << side;
+    EXPECT_TRUE(colour["UINameColor"].is_object()) << side;
   }
   server.Stop();
   std::filesystem::remove_all(dir);

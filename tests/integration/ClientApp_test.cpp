@@ -11,11 +11,13 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/Preferences.hpp"
 #include "engine/SortingGroup.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Text.hpp"
 #include "engine/TileMap.hpp"
 #include "integration/LoopbackWorld.hpp"
+#include "net/UILogin.hpp"
 #include "netcode/NetworkClient.hpp"
 #include "ui/ClientMapTiles.hpp"
 #include "ui/DemoScript.hpp"
@@ -244,6 +246,34 @@ TEST(ClientMapTilesTest, TilesLandOnTheGameAxesAndBrokenFilesDrawNothing) {
     EXPECT_EQ(ClientMapTiles::LoadText(game.scene(), bad, game.log()), 0u) << bad;
   }
   EXPECT_EQ(ClientMapTiles::Load(game.scene(), "/nonexistent/map.tmj", game.log()), 0u);
+}
+
+// This device's guest name is on disk by the end of the frame that made it: the next start plays
+// the same character even if the game never closes cleanly.
+TEST(ClientAppTest, TheGuestAccountIsWrittenByTheFrameThatMadeItAndKeptForTheNextStart) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / ("guestprefs_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ClientOptions options;
+  options.loginScreen = true;
+  options.preferencesFile = dir / "preferences.json";
+  std::filesystem::remove(options.preferencesFile);
+  std::string guest;
+  {
+    ClientApp first(options);
+    ASSERT_NE(first.login(), nullptr);
+    {
+      Game::Scope scope(first.game());
+      guest = first.login()->GuestAccount();
+    }
+    first.Tick(0.05);
+    // Read while the first game still runs, as a crash right now would leave it.
+    Preferences onDisk(options.preferencesFile, first.game().log());
+    EXPECT_EQ(onDisk.GetString(UILogin::kGuestAccountKey), guest);
+  }
+  ClientApp second(options);
+  Game::Scope scope(second.game());
+  EXPECT_EQ(second.login()->GuestAccount(), guest);
+  EXPECT_EQ(guest.rfind("guest", 0), 0u) << guest;
 }
 
 TEST(EntityArtTest, KindsAndFacings) {

@@ -5,10 +5,14 @@
 
 #include "HeadlessClient.hpp"
 #include "data/ScriptableItem.hpp"
+#include "economy/EconomyCommands.hpp"
+#include "economy/GemPrices.hpp"
 #include "economy/IAPManager.hpp"
+#include "ui/UIGemShop.hpp"
 #include "engine/Button.hpp"
 #include "engine/Preferences.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/InputField.hpp"
 #include "engine/Scene.hpp"
 #include "engine/StableHash.hpp"
 #include "engine/Text.hpp"
@@ -22,6 +26,7 @@
 #include "player/PlayerInventory.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "player/UIInventory.hpp"
+#include "player/UIInventoryPopup.hpp"
 #include "player/UIInventoryPopupSplit.hpp"
 #include "player/UITarget.hpp"
 #include "server/GameServer.hpp"
@@ -32,7 +37,9 @@
 #include "ui/EconomyCanvas.hpp"
 #include "ui/UICraft.hpp"
 #include "ui/UIGoldChoose.hpp"
+#include "ui/UINameColor.hpp"
 #include "ui/UIPatreon.hpp"
+#include "ui/UIRename.hpp"
 #include "ui/UIShop.hpp"
 #include "ui/UITrade.hpp"
 #include "world/Npc.hpp"
@@ -233,23 +240,44 @@ TEST_F(EconomyWindows, TwoPlayersTradeThroughTheirWindows) {
   UITrade& annTrade = windowOf<UITrade>(ann);
   ASSERT_TRUE(until([&] { return annTrade.window->activeSelf() && bobTrade.window->activeSelf(); }));
 
-  // Ann offers three of her potions through the picker and the chooser, and 40 gold.
-  wait(0.6);
+  // Ann offers three of her potions through the picker, the item's card and the chooser; the
+  // card of the offered potions takes them back, and she offers them again, and 40 gold.
+  UIInventoryPopup& card = *windowOf<InventoryWindows>(ann).popup;
+  UIInventoryPopupSplit& chooser = *windowOf<InventoryWindows>(ann).chooser;
   const int potions = indexOf(*ann.localPlayer(), "Potion1");
-  ASSERT_TRUE(clickNamed(ann, *annTrade.window, "AddItem"));
-  ASSERT_TRUE(annTrade.picker->activeSelf());
+  auto offerPotions = [&] {
+    wait(0.6);  // the item offers share the server's half-second guard
+    ASSERT_TRUE(clickNamed(ann, *annTrade.window, "AddItem"));
+    ASSERT_TRUE(annTrade.picker->activeSelf());
+    {
+      Game::Scope scope(ann.game());
+      annTrade.PickerPress(potions);
+    }
+    ASSERT_TRUE(card.isOpen()) << "a tap in the picker shows the item's card";
+    ASSERT_FALSE(annTrade.picker->activeSelf());
+    ASSERT_TRUE(click(ann, card.actionButton.get())) << "its Select";
+    ASSERT_TRUE(chooser.isOpen());
+    {
+      Game::Scope scope(ann.game());
+      chooser.More();
+      chooser.More();
+    }
+    ASSERT_TRUE(click(ann, chooser.confirm.get()));
+    ASSERT_TRUE(until([&] { return sa.tradeOfferItems[5].amount == 3; }));
+  };
+  offerPotions();
+  ASSERT_TRUE(until([&] { return ann.localPlayer()->tradeOfferItems[5].amount == 3; }));
   {
     Game::Scope scope(ann.game());
-    annTrade.PickerPress(potions);
+    annTrade.OwnSlotPress(5);
   }
-  UIInventoryPopupSplit& chooser = windowOf<UIInventoryPopupSplit>(ann);
-  ASSERT_TRUE(chooser.isOpen());
-  {
-    Game::Scope scope(ann.game());
-    chooser.More();
-    chooser.More();
-  }
-  ASSERT_TRUE(click(ann, chooser.confirm.get()));
+  ASSERT_TRUE(card.isOpen()) << "the own offer's slot shows its card";
+  EXPECT_FALSE(annTrade.window->activeSelf());
+  wait(0.6);
+  ASSERT_TRUE(click(ann, card.actionButton.get())) << "its Remove";
+  EXPECT_TRUE(annTrade.window->activeSelf()) << "the trading window comes back";
+  ASSERT_TRUE(until([&] { return sa.tradeOfferItems[5].index == -1; })) << "taken out of the offer on the server";
+  offerPotions();
   ASSERT_TRUE(clickNamed(ann, *annTrade.window, "Gold"));
   UIGoldChoose& gold = *annTrade.goldChooser;
   {
@@ -260,8 +288,19 @@ TEST_F(EconomyWindows, TwoPlayersTradeThroughTheirWindows) {
   ASSERT_TRUE(until([&] { return sa.tradeOfferGold.get() == 40 && sa.tradeOfferItems[5].amount == 3; }));
   ASSERT_TRUE(until([&] { return bobTrade.partnerMoney->text == "40 gold, 0 diamonds"; })) << "bob sees the offer";
 
+  // The lock asks once more; while it asks the edit buttons are gone.
   ASSERT_TRUE(click(ann, annTrade.lockButton.get()));
+  ASSERT_TRUE(annTrade.lockPanel->activeSelf());
+  wait(0.1);
+  EXPECT_FALSE(annTrade.editButtons->activeSelf());
+  ASSERT_TRUE(clickNamed(ann, *annTrade.lockPanel, "Back"));
+  wait(0.3);
+  EXPECT_EQ(sa.tradeStatus.get(), TradeStatus::Free) << "Back locks nothing";
+  EXPECT_TRUE(annTrade.editButtons->activeSelf());
+  ASSERT_TRUE(click(ann, annTrade.lockButton.get()));
+  ASSERT_TRUE(clickNamed(ann, *annTrade.lockPanel, "ConfirmLock"));
   ASSERT_TRUE(click(bob, bobTrade.lockButton.get()));
+  ASSERT_TRUE(clickNamed(bob, *bobTrade.lockPanel, "ConfirmLock"));
   ASSERT_TRUE(until([&] {
     Game::Scope s1(ann.game());
     return annTrade.acceptButton->interactable;
@@ -320,6 +359,79 @@ TEST_F(EconomyWindows, TheSmithFusesThreeCopiesAndTheWaitIsBoughtOffWithDiamonds
   ASSERT_TRUE(until([&] { return held(*app.localPlayer(), "Head1") == 1 && owner.craftItem.get().empty(); }));
   const int made = indexOf(*app.localPlayer(), "Head1");
   EXPECT_EQ(app.localPlayer()->inventory[static_cast<std::size_t>(made)].item.rarety, 1);
+}
+
+// The Scribe's window: a name of the wrong size or with spaces never leaves the window; a name
+// asked for without a bought rename is refused by the server with its reason; bought, the
+// rename holds on the server. The Dyer sells its own tier only, and leads a player short of
+// diamonds to the Diamonds window.
+TEST_F(EconomyWindows, TheScribeRenamesForABoughtRenameAndTheDyerSellsItsTier) {
+  ClientApp& app = join("scribe");
+  ServerPlayer& sp = serverOf(app);
+  {
+    Game::Scope scope(server->game());
+    sp.coins.set(150);
+  }
+  visit(app, "Scribe");
+  UIRename& rename = windowOf<UIRename>(app);
+  ASSERT_TRUE(until([&] { return rename.isOpen(); })) << "the NPC's service opened the window";
+  ASSERT_TRUE(until([&] { return rename.buyButton->interactable; }));
+  auto ask = [&](const std::string& typed) {
+    Game::Scope scope(app.game());
+    rename.field->setText(typed);
+    rename.Confirm();
+  };
+  ask("Al");
+  EXPECT_EQ(rename.message->text, "Bad name size");
+  EXPECT_FALSE(rename.confirmation->activeSelf()) << "nothing asked, nothing sent";
+  ask("Ro bert");
+  EXPECT_EQ(rename.field->text(), "Robert") << "spaces never stay in the field";
+  ASSERT_TRUE(rename.confirmation->activeSelf());
+  EXPECT_FALSE(rename.okButton->gameObject().activeSelf());
+  ASSERT_TRUE(clickNamed(app, *rename.confirmation, "Yes"));
+  ASSERT_TRUE(until([&] { return rename.message->text == "Buy a rename first"; }));
+  EXPECT_TRUE(rename.okButton->gameObject().activeSelf()) << "the answer readies the form again";
+  wait(0.6);
+  ASSERT_TRUE(click(app, rename.buyButton.get()));
+  ASSERT_TRUE(until([&] { return app.localPlayer()->coins.get() == 150 - GemPrices::kRename; }));
+  wait(0.6);
+  ask("Robert");
+  ASSERT_TRUE(clickNamed(app, *rename.confirmation, "Yes"));
+  ASSERT_TRUE(until([&] { return app.localPlayer()->nameShow.get() == "Robert"; }));
+  EXPECT_EQ(rename.message->text, "Your name is now Robert");
+  EXPECT_FALSE(rename.buyButton->interactable) << "50 diamonds do not buy another";
+  auto store = Store::Open(database.string());
+  EXPECT_EQ(store->characters().load(sp.characterId())->name, "Robert");
+  ASSERT_TRUE(clickNamed(app, *rename.window, "Close"));
+
+  visit(app, "Dyer");
+  UINameColor& colour = windowOf<UINameColor>(app);
+  ASSERT_TRUE(until([&] { return colour.isOpen(); }));
+  EXPECT_EQ(colour.tier(), 1) << "the Dyer's own tier";
+  EXPECT_TRUE(colour.diamondsButton->gameObject().activeSelf()) << "50 diamonds are short of 200";
+  EXPECT_FALSE(colour.buyButton->gameObject().activeSelf());
+  ASSERT_TRUE(click(app, colour.diamondsButton.get()));
+  EXPECT_TRUE(windowOf<UIGemShop>(app).isOpen()) << "led to the Diamonds window";
+  EXPECT_FALSE(colour.isOpen());
+  {
+    Game::Scope scope(server->game());
+    sp.coins.set(250);
+  }
+  {
+    // The client names a tier the Dyer does not sell: refused, nothing paid.
+    Game::Scope scope(app.game());
+    EconomyCommands::CmdBuyNameColor(*app.localPlayer(), 2);
+  }
+  wait(0.6);
+  EXPECT_EQ(sp.grade.get(), 0);
+  EXPECT_EQ(sp.coins.get(), 250);
+  visit(app, "Dyer");
+  ASSERT_TRUE(until([&] { return colour.isOpen() && colour.buyButton->interactable; }));
+  ASSERT_TRUE(click(app, colour.buyButton.get()));
+  ASSERT_TRUE(until([&] { return app.localPlayer()->grade.get() == 1; }));
+  EXPECT_EQ(app.localPlayer()->coins.get(), 50);
+  ASSERT_TRUE(until([&] { return colour.status->text == "Your name wears this colour."; }));
+  EXPECT_FALSE(colour.buyButton->interactable) << "never sold twice";
 }
 
 // Two purchases at once: each receipt waits in the client's queue (stored in the preferences)

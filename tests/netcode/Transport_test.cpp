@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -103,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                            [] { return std::make_unique<MemoryClientTransport>(1200, 1 << 20); }},
                       Pair{"Tcp", [](std::size_t m) { return std::make_unique<TcpServerTransport>(1200, m); },
                            [] { return std::make_unique<TcpClientTransport>(1200, 1 << 20); }},
+                      Pair{"TcpWriterThread", [](std::size_t m) { return std::make_unique<TcpServerTransport>(1200, m, true, 1); },
+                           [] { return std::make_unique<TcpClientTransport>(1200, 1 << 20); }},
                       Pair{"Enet", [](std::size_t m) { return std::make_unique<EnetServerTransport>(1200, m); },
                            [] { return std::make_unique<EnetClientTransport>(1200, 1 << 20); }}),
     [](const ::testing::TestParamInfo<Pair>& info) { return info.param.name; });
@@ -115,6 +118,57 @@ TEST(TransportStart, ListensOnHostNamesAndRefusesNonsense) {
   EXPECT_TRUE(enet.Start("localhost", 0));
   TcpServerTransport bad;
   EXPECT_FALSE(bad.Start("no such host.invalid", 0));
+}
+
+// More than the sockets hold while the client is not reading: what a full socket leaves over
+// goes out later, whole and in order, whether the sends run on the game thread or the writer's;
+// a closing peer is let go only once all of it is written.
+TEST(TcpServerTransportWrites, AFullSocketKeepsTheRestInOrderUntilThePeerReads) {
+  for (bool onThread : {false, true}) {
+    SCOPED_TRACE(onThread ? "writer thread" : "game thread");
+    TcpServerTransport server(16 * 1024, 64 * 1024, onThread, 1);
+    int peer = 0;
+    server.events.onConnected = [&](int id, const std::string&) { peer = id; };
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    TcpClientTransport client(16 * 1024, 64 * 1024);
+    std::vector<std::uint32_t> got;
+    bool badFrame = false, closed = false;
+    client.events.onData = [&](std::span<const std::uint8_t> f) {
+      std::uint32_t n = 0;
+      if (f.size() != 8192) badFrame = true;
+      if (f.size() >= 4) std::memcpy(&n, f.data(), 4);
+      got.push_back(n);
+    };
+    client.events.onDisconnected = [&] { closed = true; };
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));
+    for (int i = 0; i < 5000 && (peer == 0 || !client.connected()); ++i) {
+      server.Poll();
+      client.Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(peer, 0);
+    constexpr std::uint32_t kFrames = 2048;  // 16 MiB: more than loopback sockets take at once
+    std::vector<std::uint8_t> frame(8192, 0xAB);
+    for (std::uint32_t i = 0; i < kFrames; ++i) {
+      std::memcpy(frame.data(), &i, 4);
+      server.Send(peer, frame);
+      if (i % 256 == 255) server.Flush();
+    }
+    server.Flush();
+    server.Poll();
+    EXPECT_GT(server.pendingBytes(peer), 0u) << "the sockets took everything: the test shows nothing";
+    server.Disconnect(peer);
+    for (int i = 0; i < 20000 && !closed; ++i) {
+      server.Poll();
+      client.Poll();
+      if (got.size() < kFrames) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_EQ(got.size(), kFrames);
+    EXPECT_FALSE(badFrame);
+    for (std::uint32_t i = 0; i < kFrames; ++i) ASSERT_EQ(got[i], i);
+    EXPECT_TRUE(closed);
+    server.Stop();
+  }
 }
 
 TEST(TcpFrameReader, SplitsAStreamFedInPiecesAndRefusesOversizedLengths) {

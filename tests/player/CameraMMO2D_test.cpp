@@ -55,6 +55,21 @@ TEST_F(CameraRig, FollowEasesAndSnapsToWholePixelsWithHalvesToEven) {
   EXPECT_FLOAT_EQ(cam->transform().position().x, 0.013f);
 }
 
+// A respawn or a portal puts the player far away at once; the camera is there at once too,
+// rather than sliding over the map for a second.
+TEST_F(CameraRig, AFarJumpOfTheTargetIsFollowedAtOnce) {
+  follow->target = Ref<GameObject>(hero);
+  follow->snapToGrid = false;
+  cam->transform().setPosition(Vector3(0, 0, -10));
+  hero->transform().setPosition(Vector3(follow->jumpDistance - 1.0f, 0, 0));
+  follow->Follow(0.1f);
+  EXPECT_LT(cam->transform().position().x, follow->jumpDistance - 1.5f) << "a walk's distance is eased";
+  hero->transform().setPosition(Vector3(40.0f, -30.0f, 0));
+  follow->Follow(0.1f);
+  EXPECT_FLOAT_EQ(cam->transform().position().x, 40.0f);
+  EXPECT_FLOAT_EQ(cam->transform().position().y, -30.0f);
+}
+
 TEST_F(CameraRig, AShakeIsThreeSmallOffsetsThenRest) {
   follow->StartCheck(2.0f);
   for (int step = 0; step < 3; ++step) {

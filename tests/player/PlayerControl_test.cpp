@@ -66,6 +66,48 @@ TEST_F(Control, TappingTheTargetAgainDropsItAndAnotherMonsterSwitches) {
   EXPECT_TRUE(server()->destinations.empty()) << "taps on living things never walk";
 }
 
+// Two monsters side by side overlap a little: a tap targets the one whose middle it is nearer,
+// whichever was spawned first.
+TEST_F(Control, ATapBetweenTwoMonstersTargetsTheNearerOne) {
+  Creature& rat = world.SpawnCreature(true, {2.5f, 0.5f}, "Rat");
+  Creature& bat = world.SpawnCreature(true, {3.2f, 0.5f}, "Bat");
+  Appear<Creature>(bat.netId());
+  Settle();
+  const std::pair<float, Creature*> cases[] = {{2.8f, &rat}, {3.0f, &bat}};
+  for (const auto& [x, want] : cases) {
+    world.Tap({x, 0.5f});
+    Settle();
+    EXPECT_EQ(server()->target(), want) << x;
+  }
+}
+
+// On a slow link the ring shows a while after the tap; a second tap in that while must not undo
+// the first (the command toggles). Once the answer is in, taps toggle as before.
+TEST_F(Control, ASecondTapBeforeTheAnswerKeepsTheTargetAsked) {
+  Creature& rat = world.SpawnCreature(true, {2.5f, 0.5f}, "Rat");
+  Appear<Creature>(rat.netId());
+  Input& input = Input::of(world.client());
+  auto clientFrame = [&] {
+    Game::Scope scope(world.client());
+    world.client().Frame(1.0 / 60.0);
+  };
+  for (int tap = 0; tap < 2; ++tap) {  // the server hears nothing in between
+    input.SetPointerPosition({2.5f, 0.5f});
+    input.PressPointer(0);
+    clientFrame();
+    input.ReleasePointer(0);
+    clientFrame();
+  }
+  Settle();
+  EXPECT_EQ(server()->target(), &rat);
+  world.Tap({2.5f, 0.5f});
+  Settle();
+  EXPECT_EQ(server()->target(), nullptr) << "a tap on the target held drops it";
+  world.Tap({2.5f, 0.5f});
+  Settle();
+  EXPECT_EQ(server()->target(), &rat) << "and the next one takes it again at once";
+}
+
 TEST_F(Control, AnNpcTargetAlwaysSwitchesAndTheSameNpcGetsTheMarker) {
   Creature& npc = world.SpawnCreature(false, {6.5f, 6.5f}, "Smith");
   Creature* npcCopy = Appear<Creature>(npc.netId());

@@ -32,7 +32,8 @@ TEST(ServerSettings, FileValuesApplyAndBadOnesAreNamed) {
   TempDir dir;
   auto path = dir.file("server.json");
   std::ofstream(path) << R"({"tcpPort": 9000, "httpPort": 0, "serverName": "Home", "allowGuests": false,
-                           "saveInterval": 30, "listedTransport": "enet", "enetPort": 9001, "restriction": 2})";
+                           "saveInterval": 30, "listedTransport": "enet", "enetPort": 9001, "restriction": 2,
+                           "enetMaxPeers": 2000})";
   ServerSettings s = ServerSettings::Defaults();
   s.loadFile(path);
   EXPECT_EQ(s.tcpPort, 9000);
@@ -42,6 +43,7 @@ TEST(ServerSettings, FileValuesApplyAndBadOnesAreNamed) {
   EXPECT_EQ(s.saveInterval, 30);
   EXPECT_EQ(s.listedPort(), 9001);
   EXPECT_EQ(s.restriction, 2);
+  EXPECT_EQ(s.enetMaxPeers, 2000);
 
   struct Case {
     json value;
@@ -49,6 +51,8 @@ TEST(ServerSettings, FileValuesApplyAndBadOnesAreNamed) {
   } cases[] = {
       {json{{"tcpPort", 70000}}, "\"tcpPort\" must be a port"},
       {json{{"tcpPort", "7777"}}, "\"tcpPort\" must be a port"},
+      {json{{"enetMaxPeers", 0}}, "\"enetMaxPeers\" must be an integer from 1 to 4095"},
+      {json{{"enetMaxPeers", 4096}}, "\"enetMaxPeers\" must be an integer from 1 to 4095"},
       {json{{"allowGuests", 1}}, "\"allowGuests\" must be true or false"},
       {json{{"saveInterval", 0}}, "\"saveInterval\" must be a number"},
       {json{{"serverName", std::string(100, 'x')}}, "\"serverName\" is too long"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <limits>
 
 #include "WorldFixture.hpp"
@@ -144,6 +145,15 @@ TEST(GridManager, TilesByCellAndByGridIndex) {
   WorldTile& far = grid.CreateTile({20, 20}, 30, 30);
   EXPECT_EQ(grid.NodeAt(30, 30), nullptr);
   EXPECT_EQ(grid.TileAt({20, 20}), &far);
+  // Just outside the box the tiles cover, and at the ends of the numbers.
+  for (Cell c : {Cell{-4, 4}, Cell{-3, 3}, Cell{21, 20}, Cell{20, 21}, Cell{INT32_MIN, 4}, Cell{INT32_MAX, INT32_MAX}}) {
+    EXPECT_EQ(grid.TileAt(c), nullptr) << c.x << "," << c.y;
+  }
+  // Tiles too far apart for one table are still found.
+  WorldTile& remote = grid.CreateTile({5000000, -5000000}, 0, 0);
+  EXPECT_EQ(grid.TileAt({5000000, -5000000}), &remote);
+  EXPECT_EQ(grid.TileAt({20, 20}), &far);
+  EXPECT_EQ(grid.TileAt({0, 0}), nullptr);
   EXPECT_EQ(grid.scanStartX, -10000);
   EXPECT_EQ(grid.scanFinishY, 10000);
 }

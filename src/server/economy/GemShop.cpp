@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/RenameRules.hpp"
 #include "engine/Game.hpp"
 #include "engine/Log.hpp"
 #include "platform/InAppStore.hpp"
@@ -33,11 +34,7 @@ std::int64_t GemShop::GemsOf(std::string_view productId) {
   return 0;
 }
 
-bool GemShop::IsPlaceholderName(std::string_view name) {
-  if (name.find('#') != std::string_view::npos) return true;
-  if (!name.starts_with("Hero") || name.size() == 4) return false;
-  return std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool GemShop::IsPlaceholderName(std::string_view name) { return RenameRules::IsGivenName(name); }
 
 // Takes the gems in the world; the caller commits (and the settlement takes them back on failure).
 bool GemShop::spend(ServerPlayer& p, std::int64_t gems) {
@@ -72,7 +69,7 @@ bool GemShop::BuyRename(ServerPlayer& p) {
 }
 
 std::string GemShop::Rename(ServerPlayer& p, const std::string& newName) {
-  if (newName.size() < kMinNameLength || newName.size() > kMaxNameLength) return "Bad name size";
+  if (std::string size = RenameRules::SizeProblem(newName); !size.empty()) return size;
   if (!CharacterStore::IsAllowedName(newName)) return "Letters, digits and _ only";
   if (newName == p.nameShow.get()) return "This is your name already";
   const bool free = IsPlaceholderName(p.nameShow.get());

@@ -30,8 +30,6 @@ class GemShop {
   };
   static constexpr std::int32_t kMaxBankSize = 100;
   static constexpr std::int32_t kMaxMerchantSize = 24;
-  static constexpr std::size_t kMinNameLength = 3;
-  static constexpr std::size_t kMaxNameLength = 14;
 
   GemShop(Game& game, std::string receiptKeyHex);
 
