@@ -579,6 +579,23 @@ void MarketPlayTest::Check() {
   });
 }
 
+// For whoever reads a failure: each new target and each walk the player starts, as they come.
+void MarketPlayTest::Note() {
+  Player* me = Player::localPlayer();
+  if (me == nullptr || !transcript_) return;
+  const Entity* target = me->target();
+  if (target != notedTarget_) {
+    notedTarget_ = target;
+    transcript_("  (target " + (target != nullptr ? const_cast<Entity*>(target)->name() : std::string("none")) + ")");
+  }
+  const bool moving = me->IsMoving();
+  if (moving && !notedMoving_) {
+    const Vector2 at = me->position2D();
+    transcript_("  (walking from " + std::to_string(at.x) + "," + std::to_string(at.y) + ")");
+  }
+  notedMoving_ = moving;
+}
+
 void MarketPlayTest::Update(double seconds) {
   if (done_) return;
   Game::Scope scope(client_.game());
@@ -590,13 +607,22 @@ void MarketPlayTest::Update(double seconds) {
   if (stepTime_ > kStepLimit) return Fail("step \"" + steps_[step_].first + "\" did not finish in time");
   // A window that just opened takes its place on the screen in its first frames: let it settle
   // before clicking into it.
+  Note();
   if (!client_.inWorld() || !input_->idle() || stepTime_ < 0.25) return;
+  // A notice is read before its OK is pressed: a press in the frame it appears would also reach
+  // the world behind it, and the player would walk off.
+  const double now = client_.game().clock().time();
   for (UIPopupNew* notice : client_.game().scene().FindObjectsOfType<UIPopupNew>()) {
     GameObject* panel = notice->panel.get();
     if (panel == nullptr || !panel->activeInHierarchy()) continue;
+    if (noticeSince_ < 0.0) noticeSince_ = now;
+    if (now - noticeSince_ < 1.0) return;
+    if (transcript_) transcript_("  (pressed OK on a notice)");
     if (Button* ok = panel->GetComponentInChildren<Button>()) input_->ClickWidget(ok->gameObject());
+    noticeSince_ = -1.0;
     return;
   }
+  noticeSince_ = -1.0;
   if (!steps_[step_].second()) return;
   if (transcript_) transcript_(steps_[step_].first);
   ++step_;

@@ -62,6 +62,7 @@ class MarketPlayTest {
   int InventoryIndex(const char* item);
   long Held(const char* item);
   void Moment(const std::string& name);
+  void Note();
   void Fail(const std::string& why);
 
   ClientApp& client_;
@@ -79,6 +80,9 @@ class MarketPlayTest {
   double stillSince_ = 0.0;
   int moments_ = 0;
   long startGold_ = 0;
+  const Entity* notedTarget_ = nullptr;
+  bool notedMoving_ = false;
+  double noticeSince_ = -1.0;
   bool done_ = false;
   std::string failure_;
 };

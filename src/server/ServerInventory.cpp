@@ -18,6 +18,7 @@
 #include "data/SaturatingMath.hpp"
 #include "data/UsableItem.hpp"
 #include "data/VisualEquipmentItem.hpp"
+#include "economy/PlayerBank.hpp"
 #include "engine/Game.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Guid.hpp"
@@ -380,6 +381,8 @@ std::optional<bool> ServerInventory::UseServerItem(const UsableItem& item, int i
       return false;
     }
     owner->inventoryBankSize.set(static_cast<std::int32_t>(std::min(cap, size + extension->extendValue)));
+    // The new slots are there at once, not at the next bank move.
+    PlayerBank(player_).EnsureSize();
     consumeOne(item, index);
     return true;
   }

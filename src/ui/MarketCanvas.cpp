@@ -47,6 +47,7 @@ MarketCanvas& MarketCanvas::Build(Scene& scene, HudNpcWindows& npcWindows) {
   market.delivery = Ref<UIDelivery>(&delivery);
   market.notice = Ref<UIDeliveryNotice>(&UIDeliveryNotice::Create(scene));
   market.merchant = Ref<UIMerchant>(&UIMerchant::Create(scene, chooser));
+  market.merchant->bankInReach = [&market] { return market.ServicesInReach().bank; };
   market.auctionBuy = Ref<UIAuctionHouseBuy>(&buy);
   market.auctionSell = Ref<UIAuctionHouseSell>(&sell);
   UIMerchantPlace& place = UIMerchantPlace::Create(scene);

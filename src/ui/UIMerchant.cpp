@@ -75,7 +75,7 @@ UIMerchant& UIMerchant::Create(Scene& scene, UIInventoryPopupSplit* chooser) {
 
   // The stall panel, at the left edge beside the inspect window.
   const float rows = UIMerchant::kMaxShown / UIMerchant::kColumns;
-  const float height = UISkin::kTitleHeight + rows * kStep + kRow + 3 * kPad;
+  const float height = UISkin::kTitleHeight + rows * kStep + 2 * kRow + 3 * kPad;
   GameObject& p = skin.Window(scene, "UIMerchant", {0, 0, kPanelWidth, height}, "Stall");
   UIAnchor& anchor = p.AddComponent<UIAnchor>();
   anchor.pivot = {0.0f, 0.5f};
@@ -94,6 +94,18 @@ UIMerchant& UIMerchant::Create(Scene& scene, UIInventoryPopupSplit* chooser) {
                                 skin.colors().buttonConfirm);
   add.onClick.AddListener([&ui] { ui.OpenPut(); });
   ui.addButton = Ref<Button>(&add);
+  // The bag's and the bank's sorts, as in the bank window, above the put-up button.
+  const float half = (kPanelWidth - 2 * kPad - 6) / 2;
+  Button& sortBag = skin.TextButton(scene, t, "SortInventory", {kPad, kPad + kRow, half, kRow - 2}, "Sort bag");
+  sortBag.onClick.AddListener([] {
+    if (Player* me = Player::localPlayer()) me->CmdSortInventory();
+  });
+  ui.sortBagButton = Ref<Button>(&sortBag);
+  Button& sortBank = skin.TextButton(scene, t, "SortBank", {kPad + half + 6, kPad + kRow, half, kRow - 2}, "Sort bank");
+  sortBank.onClick.AddListener([] {
+    if (Player* me = Player::localPlayer()) MarketCalls::CmdSortInventoryBank(*me);
+  });
+  ui.sortBankButton = Ref<Button>(&sortBank);
   p.SetActive(false);
 
   // The entry card.
@@ -265,6 +277,9 @@ void UIMerchant::DrawStall(Player& me, Player& owner) {
   const std::string& name = owner.nameShow.get().empty() ? owner.name() : owner.nameShow.get();
   title->text = own ? "yours" : name;
   addButton->gameObject().SetActive(own);
+  sortBagButton->gameObject().SetActive(own);
+  // The server sorts the bank only beside a banker.
+  sortBankButton->gameObject().SetActive(own && bankInReach && bankInReach());
   const int size = std::clamp(owner.inventoryMerchantSize.get(), 0, kMaxShown);
   for (int i = 0; i < kMaxShown; ++i) {
     ItemSlotView& v = slots[static_cast<std::size_t>(i)];

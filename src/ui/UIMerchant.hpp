@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/Component.hpp"
@@ -22,7 +23,8 @@ class UIInventoryPopupSplit;
 // chooser and the pricing): its `inventoryMerchantSize` slots, the entries first. A tap opens the entry card with the prices,
 // Buy on another's stall (sent with the entry as seen, so a swapped entry is refused) or Remove
 // on one's own, each at most once per half second. One's own stall also offers Add, which picks
-// a stack of the inventory, how many and the prices, then puts it up.
+// a stack of the inventory, how many and the prices, then puts it up, and the bag's and the
+// bank's sorts.
 class UIMerchant : public Component {
  public:
   static constexpr int kColumns = 4;
@@ -48,6 +50,10 @@ class UIMerchant : public Component {
   Ref<GameObject> panel;
   Ref<Text> title;
   Ref<Button> addButton;
+  Ref<Button> sortBagButton;
+  Ref<Button> sortBankButton;
+  // Whether a banker serves close by: the bank's sort is offered only then.
+  std::function<bool()> bankInReach;
   std::vector<ItemSlotView> slots;
   // Entry card.
   Ref<GameObject> card;

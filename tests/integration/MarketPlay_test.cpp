@@ -13,7 +13,9 @@
 #include "engine/StableHash.hpp"
 #include "netcode/NetworkIdentity.hpp"
 #include "netcode/NetworkServer.hpp"
+#include "data/ScriptableItem.hpp"
 #include "player/Player.hpp"
+#include "player/PlayerItemUser.hpp"
 #include "player/PlayerSyncToOwner.hpp"
 #include "server/GameServer.hpp"
 #include "server/ServerPlayer.hpp"
@@ -200,6 +202,27 @@ TEST_F(MarketPlay, BankMovesAreCheckedCommittedAndKeptAcrossARestart) {
   EXPECT_TRUE(until([&] { return banked(*again.player(), "Potion1") == 4; }));
   EXPECT_EQ(again.player()->syncToOwner()->goldBank.get(), 500);
   EXPECT_EQ(held(*again.player(), "Potion1"), 6);
+}
+
+// The extension's slots come at once, not with the next bank move, and stay.
+TEST_F(MarketPlay, ABankExtensionAddsItsSlotsAtOnceAndTheyAreKept) {
+  HeadlessClient& c = enter("grower");
+  Player& p = *c.player();
+  onServer([&] {
+    PlayerItemUser user(serverPlayer(c));
+    user.InventoryAdd(Item(*ScriptableItem::Find(std::string_view("BankExtension"))), 1);
+    user.Commit();
+  });
+  ASSERT_TRUE(until([&] { return indexOf(p, "BankExtension") >= 0; }));
+  as(c, [&](Player& me) { me.CmdUseInventoryItem(indexOf(me, "BankExtension")); });
+  ASSERT_TRUE(until([&] { return p.syncToOwner()->inventoryBankSize.get() == 50; }));
+  EXPECT_TRUE(until([&] { return p.syncToOwner()->inventoryBank.size() == 50u; })) << "the bank holds its size in slots";
+  EXPECT_TRUE(until([&] { return indexOf(p, "BankExtension") == -1; })) << "used up";
+  const std::string name = nameOf(c);
+  EXPECT_EQ(stored(name).bankSize, 50);
+  restart();
+  HeadlessClient& again = enter("grower");
+  EXPECT_TRUE(until([&] { return again.player()->syncToOwner()->inventoryBank.size() == 50u; }));
 }
 
 TEST_F(MarketPlay, DeliveriesAreTakenByIdWithTheirWholeGold) {
