@@ -217,7 +217,8 @@ PixelImage itemIcon(std::string_view family, int n) {
   }
   if (family.find("Scroll") != std::string_view::npos) {
     C seal = family == "ReturnScroll" ? rgb(60, 110, 220) : family == "BlessingScroll" ? kGold
-             : family == "MonsterScroll" ? rgb(200, 40, 40) : IconArt::TierColor(tier + 2);
+             : family == "MonsterScroll" ? rgb(200, 40, 40) : family == "MendingScroll" ? rgb(70, 190, 110)
+             : IconArt::TierColor(tier + 2);
     return finish(shape(kScroll, rgb(226, 206, 156), seal, rgb(150, 120, 80)));
   }
   if (startsWith(family, "Warp")) {

@@ -37,8 +37,14 @@ int LabelSpacing::Spread(Scene& scene, const Camera2D& camera) {
     Text* t = name->text.get();
     if (t == nullptr || t->text.empty() || !t->gameObject().activeInHierarchy()) continue;
     const float px = static_cast<float>(t->fontSize * camera.densityFactor());
-    labels.push_back({t, camera.WorldToScreen(t->transform().position().xy()),
-                      px * kGlyphWidth * static_cast<float>(t->text.size()), px + 2.0f});
+    float width = px * kGlyphWidth * static_cast<float>(t->text.size()), height = px + 2.0f;
+    // A title's line over the name belongs to the label's box.
+    if (const Text* title = name->titleText.get(); title != nullptr && !title->text.empty()) {
+      const float titlePx = static_cast<float>(title->fontSize * camera.densityFactor());
+      width = std::max(width, titlePx * kGlyphWidth * static_cast<float>(title->text.size()));
+      height += titlePx + 2.0f;
+    }
+    labels.push_back({t, camera.WorldToScreen(t->transform().position().xy()), width, height});
   }
   // Lower on the screen is nearer the viewer: it keeps its place.
   std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.anchor.y > b.anchor.y; });

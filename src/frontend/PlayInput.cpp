@@ -27,12 +27,21 @@ void PlayInput::Queue(Vector2 points, std::function<Vector2()> world) {
   queue_.push_back({after + 3, SDL_MOUSEBUTTONUP, points, 0, 0, std::move(world)});
 }
 
-bool PlayInput::ClickWidget(const GameObject& widget) {
-  const RectTransform* rt = widget.GetComponent<RectTransform>();
-  if (rt == nullptr || !widget.activeInHierarchy()) return false;
-  const Rect r = rt->screenRect();
+Vector2 PlayInput::centreOf(const GameObject& widget) const {
+  const Rect r = widget.GetComponent<RectTransform>()->screenRect();
+  const float density = app_.window().pixelDensity() > 0.0f ? app_.window().pixelDensity() : 1.0f;
   // Widget rectangles count from the lower-left corner.
-  ClickScreen({r.x + r.width * 0.5f, static_cast<float>(app_.window().pixelHeight()) - (r.y + r.height * 0.5f)});
+  return {(r.x + r.width * 0.5f) / density, (static_cast<float>(app_.window().pixelHeight()) - (r.y + r.height * 0.5f)) / density};
+}
+
+bool PlayInput::ClickWidget(const GameObject& widget) {
+  if (widget.GetComponent<RectTransform>() == nullptr || !widget.activeInHierarchy()) return false;
+  const int before = static_cast<int>(queue_.size());
+  ClickScreen({});
+  for (auto it = queue_.begin() + before; it != queue_.end(); ++it) {
+    it->widget = Ref<const GameObject>(&widget);
+    it->points = centreOf(widget);
+  }
   return true;
 }
 
@@ -79,7 +88,12 @@ void PlayInput::BeginFrame() {
   }
 }
 
-void PlayInput::Push(const Pending& p) {
+void PlayInput::Push(Pending& p) {
+  // Gone or hidden since: the hand stays where it last saw the widget, so a release still
+  // follows its press.
+  if (const GameObject* w = p.widget.get(); w != nullptr && w->activeInHierarchy() && w->GetComponent<RectTransform>() != nullptr) {
+    p.points = centreOf(*w);
+  }
   SDL_Event e{};
   e.type = p.type;
   const Uint32 window = SDL_GetWindowID(app_.window().sdlWindow());

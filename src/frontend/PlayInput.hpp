@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/Ref.hpp"
 #include "engine/Vector2.hpp"
 
 union SDL_Event;
@@ -29,7 +30,9 @@ class PlayInput {
   void ClickWorld(Vector2 world);
   // A point that may move meanwhile (a monster): asked for each time an event is pushed.
   void ClickWorld(std::function<Vector2()> where);
-  // The centre of a widget's rectangle; false when it is not shown.
+  // The centre of a widget's rectangle where it is when each event of the click goes out (a
+  // window may still be finding its place in the frame it opens), as a hand follows what it
+  // sees; false when it is not shown.
   bool ClickWidget(const GameObject& widget);
   void PressKey(std::int32_t sdlKeycode);
   // A key held down (a modifier for the clicks after it) and let go.
@@ -52,9 +55,11 @@ class PlayInput {
     std::int32_t key;
     char text = 0;
     std::function<Vector2()> world;  // when set, the world point the event goes to
+    Ref<const GameObject> widget;    // aimed at as the event goes out
   };
   void Queue(Vector2 points, std::function<Vector2()> world);
-  void Push(const Pending& p);
+  void Push(Pending& p);
+  Vector2 centreOf(const GameObject& widget) const;
 
   FrontendApp& app_;
   std::deque<Pending> queue_;

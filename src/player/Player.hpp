@@ -338,6 +338,8 @@ class Player : public Entity {
   SyncVar<Party> party{this, Party{}};
   SyncVar<double> nextRiskyActionTime{this, 0.0};
   SyncRef<Entity> nextTarget{this};
+  // The title the character bears (the last it earned), drawn over its name for everyone.
+  SyncVar<std::string> title{this, ""};
 
   // Collections, continuing the entity's numbering.
   SyncList<ItemSlot> equipment{this};

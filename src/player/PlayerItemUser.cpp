@@ -143,7 +143,8 @@ void PlayerItemUser::ShowDamageNumber(std::int32_t amount, DamageType type) { pl
 std::string PlayerItemUser::ApplySkill(const std::string& skillName) {
   const ScriptableSkill* data = ScriptableSkill::Find(skillName);
   if (data == nullptr) return "";
-  data->Apply(player_);
+  // Through the player, so that on the server the skill takes its effect, not only its kind's rule.
+  player_.ApplySkill(*data);
   return data->animationName;
 }
 

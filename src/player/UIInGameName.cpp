@@ -49,7 +49,9 @@ void UIInGameName::Refresh() {
   if (e == nullptr || label == nullptr || Player::localPlayer() == nullptr) return;
   auto* player = dynamic_cast<Player*>(e);
   if (player != nullptr) {
-    if (!PlaceForCrowd(*player, *label)) return;
+    const bool alone = PlaceForCrowd(*player, *label);
+    ShowTitle(alone && showName ? player->title.get() : std::string());
+    if (!alone) return;
     Recolor(*player, *label);
   } else {
     Place(positionNormal);
@@ -102,6 +104,13 @@ void UIInGameName::Recolor(const Player& player, Text& label) {
     default: label.color = toColor(colorGrade0); break;
   }
   if (cacheVIP == 1) label.color = toColor(colorVIP);
+}
+
+void UIInGameName::ShowTitle(const std::string& title) {
+  Text* line = titleText.get();
+  if (line == nullptr || line->text == title) return;
+  line->text = title;
+  line->color = toColor(colorTitle);
 }
 
 void UIInGameName::Place(const Vector3& local) { transform().setLocalPosition(local); }

@@ -16,12 +16,14 @@ class Player;
 class Text;
 
 // The name label over a character: staff prefix, name and level, coloured by the player's name
-// grade. Players standing on one cell share one label ("3 Players"); of two idle neighbours
-// side by side, the one on the odd column raises its label so the two never overlap.
+// grade, with the title the player bears on a line of its own above it. Players standing on one
+// cell share one label ("3 Players"); of two idle neighbours side by side, the one on the odd
+// column raises its label so the two never overlap.
 class UIInGameName : public Component {
  public:
   Ref<Entity> entity;
   Ref<Text> text;
+  Ref<Text> titleText;  // a child of the label, so it follows wherever the label is placed
   Vector3 positionNormal{0.0f, 1.05f, 0.0f};
   Vector3 positionUp{0.0f, 1.45f, 0.0f};
   // The colour of a name of each bought tier (0 = none), as the dyers show it.
@@ -39,6 +41,7 @@ class UIInGameName : public Component {
   Color32 colorGrade3 = GradeColor(3);
   Color32 colorVIP{255, 215, 0, 255};
   Color32 colorMonster{255, 196, 120, 255};
+  Color32 colorTitle{255, 222, 130, 255};
   bool showName = true;
 
   std::string cacheName;
@@ -63,6 +66,8 @@ class UIInGameName : public Component {
   // False when the crowd's count replaced the name this frame.
   bool PlaceForCrowd(Player& player, Text& label);
   void Recolor(const Player& player, Text& label);
+  // Empty hides the line (no title, names hidden, or a crowd's count in the label).
+  void ShowTitle(const std::string& title);
   void Place(const Vector3& local);
 };
 

@@ -217,17 +217,52 @@ void ServerInventory::tell(const std::string& text, bool refusal) {
 
 // A scroll whose place is off the map or in a wall stays in the bag: the content is wrong, not
 // the player.
-bool ServerInventory::warpTo(const UsableItem& item, int index, Vector2 to) {
+bool ServerInventory::leadsSomewhere(const UsableItem& item, Vector2 to) {
   ServerWorld* world = ServerWorld::of(player_.game());
-  const Cell cell = Cell::Of(to);
-  if (world == nullptr || !world->map().isWalkable(cell)) {
-    player_.game().log().warn("The scroll " + item.name() + " leads to a place nobody can stand on");
-    tell("This scroll leads nowhere", true);
+  if (world != nullptr && world->map().isWalkable(Cell::Of(to))) return true;
+  player_.game().log().warn("The scroll " + item.name() + " leads to a place nobody can stand on");
+  tell("This scroll leads nowhere", true);
+  return false;
+}
+
+void ServerInventory::travel(const UsableItem& item, int index, Vector2 to) {
+  consumeOne(item, index);
+  player_.TeleportTo(Cell::Of(to));
+  PlayerItemUser(player_).ClearTarget();
+}
+
+bool ServerInventory::warpTo(const UsableItem& item, int index, Vector2 to) {
+  if (!leadsSomewhere(item, to)) return false;
+  travel(item, index, to);
+  return true;
+}
+
+// A return scroll takes its reader to its place and keeps the way back open; another one read
+// while the way is open takes the reader back instead. The character is saved whole after a use,
+// the way back with it.
+bool ServerInventory::readReturnScroll(const ScrollItem& scroll, int index) {
+  const Cell here = ServerWorld::cellOf(player_);
+  if (const std::optional<Vector2> back = player_.returnPoint()) {
+    ServerWorld* world = ServerWorld::of(player_.game());
+    if (world != nullptr && world->map().isWalkable(Cell::Of(*back))) {
+      player_.setReturnPoint(std::nullopt);
+      travel(scroll, index, *back);
+      tell("The scroll takes you back", false);
+      return true;
+    }
+    // The way back was built over since: the scroll reads as a first one.
+    player_.game().log().warn(player_.nameShow.get() + "'s way back is blocked now; forgotten");
+    player_.setReturnPoint(std::nullopt);
+  }
+  if (!leadsSomewhere(scroll, scroll.positionScroll)) return false;
+  if (here.distance(Cell::Of(scroll.positionScroll)) <= kReturnNear) {
+    tell("You are there already", true);
     return false;
   }
-  consumeOne(item, index);
-  player_.TeleportTo(cell);
-  PlayerItemUser(player_).ClearTarget();
+  // Where nobody may be saved (a boss's lair), nobody may come back to by scroll either.
+  if (!player_.inCantSaveHereArea()) player_.setReturnPoint(here.center());
+  travel(scroll, index, scroll.positionScroll);
+  tell(player_.returnPoint() ? "Read another return scroll to come back here" : "There is no way back to where you were", false);
   return true;
 }
 
@@ -267,6 +302,20 @@ bool ServerInventory::launchSpell(const LaunchSpellItem& spell, int index) {
     tell("You are not in a guild", true);
     return false;
   }
+  // The scroll's skill takes effect as the player's own cast would, without its mana or
+  // cooldown; one that finds nothing to land on keeps the scroll and gives nothing else.
+  if (casts) {
+    const ScriptableSkill* skill = ScriptableSkill::Find(spell.skill);
+    if (skill == nullptr) {
+      player_.game().log().warn("The scroll " + spell.name() + " casts no known skill: '" + spell.skill + "'");
+      return false;
+    }
+    if (!player_.ApplySkill(*skill)) {
+      tell("Nothing to cast this at", true);
+      return false;
+    }
+    if (!skill->animationName.empty()) PlayerItemUser(player_).PlayAttackAnimation(skill->animationName);
+  }
   if (own != nullptr) SkillEffects::GiveBuff(player_, player_, *own, 1);
   if (guild != nullptr && inGuild) shareBuff(*guild, player_.guild.get());
   if (everyone != nullptr) {
@@ -274,7 +323,6 @@ bool ServerInventory::launchSpell(const LaunchSpellItem& spell, int index) {
     player_.game().log().info(player_.nameShow.get() + " gave " + everyone->name() + " to every player online (" +
                               std::to_string(given) + ")");
   }
-  if (casts) PlayerItemUser(player_).ApplySkill(spell.skill);
   if (spell.unconsume) {
     startCooldown(spell);
   } else {
@@ -338,7 +386,9 @@ bool ServerInventory::summon(const SummonObjectItem& kit, int index) {
 
 std::optional<bool> ServerInventory::UseServerItem(const UsableItem& item, int index) {
   if (const auto* warp = dynamic_cast<const WarpItem*>(&item)) return warpTo(item, index, warp->position);
-  if (const auto* scroll = dynamic_cast<const ScrollItem*>(&item)) return warpTo(item, index, scroll->positionScroll);
+  if (const auto* scroll = dynamic_cast<const ScrollItem*>(&item)) {
+    return scroll->returnBack ? readReturnScroll(*scroll, index) : warpTo(item, index, scroll->positionScroll);
+  }
   if (const auto* spell = dynamic_cast<const LaunchSpellItem*>(&item)) return launchSpell(*spell, index);
   if (const auto* brew = dynamic_cast<const PotionXpItem*>(&item)) return drinkBrew(*brew, index);
   if (const auto* charter = dynamic_cast<const LearnTitleItem*>(&item)) return earnTitle(*charter, index);

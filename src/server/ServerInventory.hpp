@@ -11,6 +11,7 @@ class BuffSkill;
 class LaunchSpellItem;
 class LearnTitleItem;
 class PotionXpItem;
+class ScrollItem;
 class ServerPlayer;
 class SummonObjectItem;
 class UsableItem;
@@ -27,6 +28,8 @@ class ServerInventory {
 
   static constexpr int kStaffLevel = 2;     // moderators and administrators
   static constexpr std::int32_t kHueMax = 360;
+  // A return scroll read this near its place (cells) has nowhere to take its reader.
+  static constexpr std::int32_t kReturnNear = 2;
 
   bool DropFromInventory(std::int32_t index, std::int32_t amount);
   bool DropFromEquipment(std::int32_t equipmentIndex);
@@ -39,7 +42,8 @@ class ServerInventory {
   bool EquipOrBuyVisual(const std::string& name);
   // The item kinds the game server decides: money pays out gold or gems, outfit vouchers
   // teach their pieces (refused when every one is owned already), a bank extension grows the
-  // bank, warp and return scrolls carry the player to their place and are used up, a spell
+  // bank, warp and return scrolls carry the player to their place and are used up (a return
+  // scroll read with the way back open carries the player back where the last one was read), a spell
   // scroll gives its buffs (to the player, its guild online, every player online) or casts its
   // skill, an experience brew works for a while, a charter gives its title, a kit puts its
   // object on the ground. Nothing for the kinds the item rules carry themselves.
@@ -57,7 +61,10 @@ class ServerInventory {
   void consumeOne(const UsableItem& item, int index);
   void startCooldown(const UsableItem& item);
   void tell(const std::string& text, bool refusal);
+  bool leadsSomewhere(const UsableItem& item, Vector2 to);
+  void travel(const UsableItem& item, int index, Vector2 to);
   bool warpTo(const UsableItem& item, int index, Vector2 to);
+  bool readReturnScroll(const ScrollItem& scroll, int index);
   bool launchSpell(const LaunchSpellItem& spell, int index);
   int shareBuff(const BuffSkill& buff, const std::string& guild);
   bool drinkBrew(const PotionXpItem& brew, int index);

@@ -71,6 +71,7 @@ void ServerPlayer::load(const CharacterRecord& record, Vector2 fallbackPosition)
   record_ = record;
   id.set(static_cast<std::uint32_t>(record.id));
   nameShow.set(record.name);
+  title.set(record.titles.empty() ? std::string() : record.titles.back());
   account = std::to_string(record.accountId);
   currentClass.set(record.currentClass < kClassCount ? record.currentClass : 0);
   setGold(record.gold);
@@ -614,12 +615,22 @@ void ServerPlayer::AddExperience(std::int64_t amount) {
   }
 }
 
-bool ServerPlayer::EarnTitle(const std::string& title) {
+bool ServerPlayer::EarnTitle(const std::string& earned) {
   std::vector<std::string>& titles = record_.titles;
-  if (title.empty() || title.size() > CharacterStore::kMaxTitleLength || titles.size() >= CharacterStore::kMaxTitles) return false;
-  if (std::find(titles.begin(), titles.end(), title) != titles.end()) return false;
-  titles.push_back(title);
+  if (earned.empty() || earned.size() > CharacterStore::kMaxTitleLength || titles.size() >= CharacterStore::kMaxTitles) return false;
+  if (std::find(titles.begin(), titles.end(), earned) != titles.end()) return false;
+  titles.push_back(earned);
+  title.set(earned);
   return true;
+}
+
+std::optional<Vector2> ServerPlayer::returnPoint() const {
+  if (!record_.returnPoint) return std::nullopt;
+  return Vector2{record_.returnPoint->x, record_.returnPoint->y};
+}
+
+void ServerPlayer::setReturnPoint(std::optional<Vector2> at) {
+  record_.returnPoint = at ? std::optional(StoredPoint{at->x, at->y}) : std::nullopt;
 }
 
 void ServerPlayer::AddDefenseExperience(std::int64_t damage) {

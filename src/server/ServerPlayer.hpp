@@ -55,8 +55,12 @@ class ServerPlayer : public Player {
   void setBrew(const ExperienceBrew& brew) { brew_ = brew; }
   // The titles the character earned, in order; the last is the one it bears.
   const std::vector<std::string>& titles() const { return record_.titles; }
-  // False when the title is earned already (or the character has as many as it may keep).
-  bool EarnTitle(const std::string& title);
+  // Bears `earned` from now on. False when it is earned already (or the character has as many
+  // as it may keep).
+  bool EarnTitle(const std::string& earned);
+  // Where a return scroll was read, while its way back is open; saved with the character.
+  std::optional<Vector2> returnPoint() const;
+  void setReturnPoint(std::optional<Vector2> at);
   // Damage taken trains the Defense track (which adds to the armor).
   void AddDefenseExperience(std::int64_t damage);
   // What a death takes: a share of the progress of the Normal and the class track.

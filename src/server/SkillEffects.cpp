@@ -24,6 +24,9 @@
 #include "netcode/NetworkServer.hpp"
 #include "player/Player.hpp"
 #include "server/ServerCombat.hpp"
+#include "server/social/ServerSocial.hpp"
+#include "social/PartySystem.hpp"
+#include "social/SocialRegistry.hpp"
 #include "world/BuffSkillEffect.hpp"
 #include "world/GridManager.hpp"
 #include "world/ProjectileSkillEffect.hpp"
@@ -238,12 +241,22 @@ std::vector<Entity*> SkillEffects::AttackableAround(const Entity& caster, Vector
   return out;
 }
 
+bool SkillEffects::Allied(const Player& a, const Player& b) {
+  const Party& party = a.party.get();
+  const bool partner = party.partyId > 0 && PartySystem::Contains(party, b.id.get());
+  const bool guildMate = !a.guild.get().empty() && a.guild.get() == b.guild.get();
+  return partner || guildMate;
+}
+
+// The server's own list of who is online: the client's list of the players it sees is empty here.
 std::vector<Entity*> SkillEffects::FriendsAround(Entity& caster, std::uint8_t radius) {
   std::vector<Entity*> out{&caster};
+  const auto* self = dynamic_cast<const Player*>(&caster);
+  auto* social = dynamic_cast<ServerSocial*>(SocialRegistry::of(caster.game()).rules);
+  if (self == nullptr || social == nullptr) return out;
   const Cell here = Utils::CellOf(caster.position2D());
-  for (const auto& [id, ref] : WorldRegistry::of(caster.game()).onlinePlayers()) {
-    Entity* p = ref.get();
-    if (p == nullptr || p == &caster || p->health() <= 0 || caster.CanAttack(*p)) continue;
+  for (Player* p : social->online().All()) {
+    if (p == nullptr || p == self || p->health() <= 0 || !Allied(*self, *p)) continue;
     if (Utils::CellOf(p->position2D()).distance(here) <= radius) out.push_back(p);
   }
   return out;

@@ -10,6 +10,7 @@ namespace tessera {
 
 class BuffSkill;
 class Entity;
+class Player;
 class ProjectileSkillEffect;
 class ScriptableSkill;
 struct ProjectileShot;
@@ -40,8 +41,11 @@ class SkillEffects {
 
   // Living entities `caster` may attack within `radius` tiles of the tile at `around`.
   static std::vector<Entity*> AttackableAround(const Entity& caster, Vector2 around, std::uint8_t radius);
-  // Living players `caster` may not attack (itself, its allies) within `radius` tiles.
+  // The caster and the living members of its party and its guild within `radius` tiles: who a
+  // friendly spell around the caster reaches.
   static std::vector<Entity*> FriendsAround(Entity& caster, std::uint8_t radius);
+  // Whether `b` is in `a`'s party or guild.
+  static bool Allied(const Player& a, const Player& b);
 };
 
 }  // namespace tessera

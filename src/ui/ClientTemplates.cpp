@@ -34,6 +34,7 @@ namespace {
 
 constexpr float kBarHeight = 0.72f;  // world units over the entity's position
 constexpr float kDepthBase = 5000.0f;  // higher than any map
+constexpr float kTitleLift = 0.3f;     // a title's line over the name, in world units
 
 GameObject& child(GameObject& parent, const char* name) { return parent.scene().CreateObject(name, &parent.transform()); }
 
@@ -48,6 +49,11 @@ void Overhead(GameObject& o, bool withBar, bool withMana) {
   auto& label = name.AddComponent<UIInGameName>();
   label.text = Ref<Text>(&text);
   name.transform().setLocalPosition(label.positionNormal);
+  GameObject& title = child(name, "Title");
+  Text& titleText = title.AddComponent<Text>();
+  titleText.fontSize = 9;
+  title.transform().setLocalPosition({0.0f, kTitleLift, 0.0f});
+  label.titleText = Ref<Text>(&titleText);
   if (!withBar) return;
   GameObject& bar = child(panel, "HealthBar");
   bar.transform().setLocalPosition({0.0f, kBarHeight, 0.0f});

@@ -478,6 +478,7 @@ TEST(PlayWindow, InventoryEquipSplitLooksAndDropKeptAcrossAServerRestart) {
     return n;
   };
   EXPECT_EQ(manaPotions(drunk), manaPotions(cast) - 1) << "one drunk from the quick slot";
+  EXPECT_EQ(dropped["position"], card["position"]) << "no press on a window walked the character off";
 
   Child server(serverArgs, dir / "server2.txt");
   ASSERT_TRUE(server.WaitFor(" ready: ", 60.0)) << server.output();

@@ -6,6 +6,7 @@
 #include "HeadlessClient.hpp"
 #include "data/ScriptableItem.hpp"
 #include "data/ScrollItem.hpp"
+#include "data/TargetHealSkill.hpp"
 #include "data/WarpItem.hpp"
 #include "engine/StableHash.hpp"
 #include "netcode/NetworkClient.hpp"
@@ -24,6 +25,7 @@
 #include "server/WorldMap.hpp"
 #include "server/social/ChatRouter.hpp"
 #include "server/store/Store.hpp"
+#include "social/SocialRegistry.hpp"
 #include "world/ObjectAreaHeal.hpp"
 #include "server/TempDir.hpp"
 
@@ -362,6 +364,79 @@ TEST_F(InventoryServer, WarpScrollsLeadToWalkablePlacesAndAreUsedUp) {
   EXPECT_EQ(held("WarpForest"), 1);
 }
 
+// A return scroll carries its reader home and keeps the way back open, across a restart too; the
+// next one carries the reader back and closes it; one read at home with no way back stays.
+TEST_F(InventoryServer, AReturnScrollCarriesItsReaderHomeAndTheNextOneBack) {
+  enter();
+  give({{"ReturnScroll", 3}});
+  ASSERT_TRUE(until([&] { return held("ReturnScroll") == 3; }));
+  const Vector2 home{16.5f, 12.5f}, field{30.5f, 20.5f};
+  auto read = [&] {
+    {
+      Game::Scope scope(server->game());
+      serverPlayer().itemCooldowns.Clear();  // the scrolls' shared cooldown is tested elsewhere
+    }
+    for (int i = 0; i < 4; ++i) frame();
+    as([&](Player& p) { p.CmdUseInventoryItem(indexOf("ReturnScroll")); });
+  };
+  auto readOne = [&](std::int64_t left) {
+    read();
+    return until([&] { return held("ReturnScroll") == left; });
+  };
+  auto near = [](Vector2 a, Vector2 b) { return (a - b).magnitude() < 0.01f; };
+  {
+    Game::Scope scope(server->game());
+    serverPlayer().TeleportTo(Cell::Of(field));
+  }
+  ASSERT_TRUE(readOne(2));
+  EXPECT_TRUE(near(serverPlayer().position2D(), home));
+  ASSERT_TRUE(serverPlayer().returnPoint());
+  EXPECT_TRUE(near(*serverPlayer().returnPoint(), field));
+  ASSERT_TRUE(stored().returnPoint) << "the way back is saved with the use";
+
+  restart();
+  enter();
+  ASSERT_TRUE(serverPlayer().returnPoint()) << "and outlives a restart";
+  ASSERT_TRUE(readOne(1));
+  EXPECT_TRUE(near(serverPlayer().position2D(), field)) << "back where the first was read";
+  EXPECT_FALSE(serverPlayer().returnPoint());
+  EXPECT_FALSE(stored().returnPoint);
+
+  {
+    Game::Scope scope(server->game());
+    serverPlayer().TeleportTo(Cell::Of(home));
+  }
+  read();
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(held("ReturnScroll"), 1) << "read at home with no way back: nowhere to go, and kept";
+  EXPECT_FALSE(serverPlayer().returnPoint());
+}
+
+// A title earned with a charter is borne over the character for every player who sees it, and
+// still after a restart.
+TEST_F(InventoryServer, AnEarnedTitleIsSeenByOthersAndKeptAcrossARestart) {
+  enter();
+  join("watcher");
+  give({{"TitleHero", 1}});
+  ASSERT_TRUE(until([&] { return held("TitleHero") == 1; }));
+  auto seenByWatcher = [&]() -> std::string {
+    const std::uint32_t keeper = serverPlayer().id.get();
+    for (Player* p : others.front()->game().scene().FindObjectsOfType<Player>()) {
+      if (p->id.get() == keeper) return p->title.get();
+    }
+    return "(not seen)";
+  };
+  ASSERT_TRUE(until([&] { return seenByWatcher() == ""; })) << "the watcher sees the keeper, untitled";
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("TitleHero")); });
+  ASSERT_TRUE(until([&] { return seenByWatcher() == "Hero"; }));
+  EXPECT_EQ(client->player()->title.get(), "Hero") << "and so does its own client";
+
+  restart();
+  enter();
+  join("watcher");
+  ASSERT_TRUE(until([&] { return seenByWatcher() == "Hero"; })) << seenByWatcher();
+}
+
 // A brew adds its shares to the experience of the level and of the class line while it works,
 // and keeps working for the rest of its time after a restart; a charter gives its title once;
 // a campfire kit puts a fire down that heals its owner.
@@ -454,6 +529,83 @@ TEST_F(InventoryServer, SpellScrollsBuffTheGuildOnlineOrEveryPlayer) {
   as([&](Player& p) { p.CmdUseInventoryItem(indexOf("HeraldScroll")); });
   ASSERT_TRUE(until([&] { return held("HeraldScroll") == 0; }));
   for (ServerPlayer* p : {&sp, &friendly, &other}) EXPECT_TRUE(hasBuff(*p, "Fortune")) << p->nameShow.get();
+}
+
+// A healing potion drunk by a priest also lays the priest's sanctuary down, on the server too.
+TEST_F(InventoryServer, APriestsHealingPotionAlsoLaysItsSanctuary) {
+  enter();
+  as([](Player& p) { p.CmdSetClass(3); });
+  ASSERT_TRUE(until([&] { return serverPlayer().currentClass.get() == 3 && client->player()->currentClass.get() == 3; }));
+  {
+    Game::Scope scope(server->game());
+    serverPlayer().setHealth(serverPlayer().healthMax() / 2);
+  }
+  ASSERT_GE(indexOf("Potion1"), 0);
+  const std::int64_t potions = held("Potion1");
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_TRUE(server->game().scene().FindObjectsOfType<ObjectAreaHeal>().empty());
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("Potion1")); });
+  ASSERT_TRUE(until([&] { return held("Potion1") == potions - 1; }));
+  EXPECT_FALSE(server->game().scene().FindObjectsOfType<ObjectAreaHeal>().empty()) << "the sanctuary lies under the priest";
+}
+
+// A mending scroll heals its reader and the members of its party and its guild who stand around
+// it, and no one else: the server finds them among its own players, not in a client's list.
+TEST_F(InventoryServer, AMendingScrollHealsTheReadersPartyAndGuildAroundItOnly) {
+  enter();
+  HeadlessClient& mate = join("mate");
+  HeadlessClient& brother = join("brother");
+  HeadlessClient& stranger = join("stranger");
+  give({{"MendingScroll", 2}});
+  ASSERT_TRUE(until([&] { return held("MendingScroll") == 2; }));
+  ServerPlayer& sp = serverPlayer();
+  ServerPlayer& partner = serverPlayerOf(mate);
+  ServerPlayer& guildMate = serverPlayerOf(brother);
+  ServerPlayer& other = serverPlayerOf(stranger);
+  const std::vector<ServerPlayer*> everyone{&sp, &partner, &guildMate, &other};
+  {
+    Game::Scope scope(server->game());
+    SocialRegistry::of(server->game()).parties.FormParty(sp.id.get(), partner.id.get());
+    sp.guild.set("Ash");
+    guildMate.guild.set("Ash");
+    other.guild.set("Oak");
+  }
+  ASSERT_TRUE(until([&] { return partner.party.get().partyId > 0; }));
+  // Everyone at a quarter of their health on the reader's cell; a heal is at least the spell's
+  // amount, a stranger's own slow regeneration far less.
+  const std::int32_t amount = SkillEffects::Damage(sp, dynamic_cast<const TargetHealSkill*>(ScriptableSkill::Find("Mending"))->damage);
+  auto hurtAll = [&] {
+    Game::Scope scope(server->game());
+    for (ServerPlayer* p : everyone) {
+      p->TeleportTo(ServerWorld::cellOf(sp));
+      p->setHealth(p->healthMax() / 4);
+    }
+    sp.itemCooldowns.Clear();
+  };
+  auto healed = [&](const Entity& e) { return e.health() - e.healthMax() / 4 >= amount; };
+  ASSERT_GT(amount, 1);
+  hurtAll();
+  for (int i = 0; i < 4; ++i) frame();
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("MendingScroll")); });
+  ASSERT_TRUE(until([&] { return held("MendingScroll") == 1; }));
+  EXPECT_TRUE(healed(sp)) << "the reader";
+  EXPECT_TRUE(healed(partner)) << "its party";
+  EXPECT_TRUE(healed(guildMate)) << "its guild";
+  EXPECT_FALSE(healed(other)) << "a stranger beside them";
+  ASSERT_TRUE(until([&] { return healed(*mate.player()) && healed(*brother.player()); })) << "the friends' clients see it";
+  EXPECT_FALSE(healed(*stranger.player()));
+
+  hurtAll();
+  {
+    Game::Scope scope(server->game());
+    guildMate.TeleportTo(Cell::Of({30.5f, 20.5f}));
+  }
+  ASSERT_GT(ServerWorld::cellOf(guildMate).distance(ServerWorld::cellOf(sp)), 4);
+  for (int i = 0; i < 4; ++i) frame();
+  as([&](Player& p) { p.CmdUseInventoryItem(indexOf("MendingScroll")); });
+  ASSERT_TRUE(until([&] { return held("MendingScroll") == 0; }));
+  EXPECT_TRUE(healed(partner));
+  EXPECT_FALSE(healed(guildMate)) << "too far away";
 }
 
 }  // namespace

@@ -285,6 +285,33 @@ TEST_F(CrowdLabels, PlayersOnOneCellShareALabelAndNeighboursStagger) {
   EXPECT_EQ(la.text->color, Color::FromBytes(la.colorVIP.r, la.colorVIP.g, la.colorVIP.b));
 }
 
+// The title a player bears stands over its name for every viewer; a crowd's shared label and a
+// hidden name take it away, and it comes back with the name.
+TEST_F(CrowdLabels, ATitleStandsOverTheNameUntilACrowdOrHiddenNamesTakeIt) {
+  Player& a = solo.player();
+  a.transform().setPosition({4.5f, 0.5f, 0.0f});
+  UIInGameName& la = LabelOn(a, 1);
+  GameObject& line = solo.game().scene().CreateObject("Title", &la.transform());
+  la.titleText = Ref<Text>(&line.AddComponent<Text>());
+  solo.game().Frame(0.05);
+  EXPECT_EQ(la.titleText->text, "") << "no title borne";
+  a.title.set("Hero");
+  solo.game().Frame(0.05);
+  EXPECT_EQ(la.titleText->text, "Hero");
+  EXPECT_EQ(la.titleText->color, Color::FromBytes(la.colorTitle.r, la.colorTitle.g, la.colorTitle.b));
+  Player& b = solo.AddPlayer({4.5f, 0.5f});
+  LabelOn(b, 2);
+  solo.game().Frame(0.05);
+  EXPECT_EQ(la.text->text, "2 Players");
+  EXPECT_EQ(la.titleText->text, "") << "a title over a shared label would name the wrong player";
+  b.transform().setPosition({8.5f, 0.5f, 0.0f});
+  solo.game().Frame(0.05);
+  EXPECT_EQ(la.titleText->text, "Hero");
+  la.showName = false;
+  solo.game().Frame(0.05);
+  EXPECT_EQ(la.titleText->text, "");
+}
+
 TEST(NpcServiceCatalogueTest, ReadsTheContentAndSkipsWhatItCannotUse) {
   Game game(GameOptions{.name = "npcs"});
   NpcServiceCatalogue c = NpcServiceCatalogue::Parse(

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ struct StoredBoost {
   std::int32_t magic = 0;     // the Mage's and the Priest's
   double remaining = 0.0;
   bool operator==(const StoredBoost&) const = default;
+};
+
+// A point of the map (a cell's centre), kept for a later move back to it.
+struct StoredPoint {
+  float x = 0.0f;
+  float y = 0.0f;
+  bool operator==(const StoredPoint&) const = default;
 };
 
 // An entry of a character's mailbox: an item stack (amount 0 for none) and gold. Deliveries are
@@ -121,6 +129,8 @@ struct CharacterRecord {
   // the brew at work.
   std::vector<std::string> titles;
   StoredBoost xpBoost;
+  // Where a return scroll was read, while the way back is open.
+  std::optional<StoredPoint> returnPoint;
   std::vector<StoredDelivery> deliveries;  // as loaded; read only for the character's saves
   std::vector<StoredStallEntry> stall;      // as loaded; likewise
   std::int64_t created = 0;

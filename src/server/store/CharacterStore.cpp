@@ -109,6 +109,7 @@ bool CharacterStore::WithinLimits(const CharacterRecord& r) {
     if (title.empty() || title.size() > kMaxTitleLength || !titles.insert(title).second) return false;
   }
   if (!std::isfinite(r.xpBoost.remaining) || r.xpBoost.remaining < 0.0) return false;
+  if (r.returnPoint && (!std::isfinite(r.returnPoint->x) || !std::isfinite(r.returnPoint->y))) return false;
   std::set<std::int32_t> categories;
   for (const StoredCooldown& c : r.itemCooldowns) {
     if (!std::isfinite(c.remaining) || !categories.insert(c.skillHash).second) return false;
@@ -357,18 +358,26 @@ void CharacterStore::loadCooldowns(CharacterRecord& r) {
 }
 
 // Titles are owned, as the outfits are: written with them by a whole save only. They keep the
-// order they were earned in.
+// order they were earned in. The way back of a return scroll goes with them: it is set by the
+// use of a scroll, which saves the character whole.
 void CharacterStore::writeTitles(const CharacterRecord& r) {
   db_.query("DELETE FROM character_titles WHERE character_id = ?", {r.id});
   RowInserter titles(db_, "INSERT INTO character_titles (character_id, title, position)", 3);
   for (std::size_t i = 0; i < r.titles.size(); ++i) titles.add({r.id, r.titles[i], static_cast<std::int64_t>(i)});
   titles.flush();
+  db_.query("DELETE FROM character_returns WHERE character_id = ?", {r.id});
+  if (r.returnPoint) {
+    db_.query("INSERT INTO character_returns (character_id, pos_x, pos_y) VALUES (?, ?, ?)",
+              {r.id, static_cast<double>(r.returnPoint->x), static_cast<double>(r.returnPoint->y)});
+  }
 }
 
 void CharacterStore::loadTitles(CharacterRecord& r) {
   SqlRows titles = db_.query("SELECT title FROM character_titles WHERE character_id = ? ORDER BY position LIMIT ?",
                              {r.id, static_cast<std::int64_t>(kMaxTitles)});
   for (std::size_t i = 0; i < titles.size(); ++i) r.titles.push_back(titles.text(i, 0));
+  SqlRows back = db_.query("SELECT pos_x, pos_y FROM character_returns WHERE character_id = ?", {r.id});
+  if (!back.empty()) r.returnPoint = StoredPoint{static_cast<float>(back.real(0, 0)), static_cast<float>(back.real(0, 1))};
 }
 
 void CharacterStore::writeLooks(const CharacterRecord& r) {

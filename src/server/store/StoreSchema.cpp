@@ -544,6 +544,23 @@ constexpr std::string_view kSpellExtra = R"sql(
 ALTER TABLE character_classes ADD COLUMN spell_extra INTEGER NOT NULL DEFAULT 0 CHECK (spell_extra IN (0, 1));
 )sql";
 
+// Where a return scroll takes its reader back to.
+constexpr std::string_view kSqliteReturns = R"sql(
+CREATE TABLE character_returns (
+  character_id INTEGER PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,
+  pos_x        REAL NOT NULL,
+  pos_y        REAL NOT NULL
+);
+)sql";
+
+constexpr std::string_view kPostgresReturns = R"sql(
+CREATE TABLE character_returns (
+  character_id BIGINT PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,
+  pos_x        DOUBLE PRECISION NOT NULL,
+  pos_y        DOUBLE PRECISION NOT NULL
+);
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dialect) {
@@ -558,6 +575,7 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {8, kSqliteEconomy},
       {9, kSqliteGifts},
       {10, kSpellExtra},
+      {11, kSqliteReturns},
   };
   static const std::vector<Migration> postgres = {
       {1, kPostgresAccounts},
@@ -570,6 +588,7 @@ const std::vector<Migration>& StoreSchema::Migrations(SqlConnection::Dialect dia
       {8, kPostgresEconomy},
       {9, kPostgresGifts},
       {10, kSpellExtra},
+      {11, kPostgresReturns},
   };
   return dialect == SqlConnection::Dialect::Postgres ? postgres : sqlite;
 }

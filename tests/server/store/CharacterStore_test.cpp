@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "server/store/DatabaseError.hpp"
@@ -41,6 +42,8 @@ CharacterRecord Generation(CharacterRecord base, std::int32_t g, std::size_t slo
   base.visualsOwned = {"Piece" + std::to_string(g), "Other"};
   base.titles = {"Title" + std::to_string(g), "Hero"};
   base.xpBoost = {g, 25, 0, 1000, 30.5 * g};
+  // An odd generation holds a way back, an even one has used it.
+  base.returnPoint = g % 2 != 0 ? std::optional(StoredPoint{static_cast<float>(g) + 0.5f, 12.5f}) : std::nullopt;
   return base;
 }
 
@@ -119,6 +122,9 @@ TEST_P(CharacterStoreTest, ARefusedOrFailedSaveLeavesThePreviousSave) {
   bad = Generation(r, 2, 10);
   bad.titles.push_back("Hero");
   EXPECT_FALSE(characters.save(bad, 3)) << "a title earned twice";
+  bad = Generation(r, 3, 10);
+  bad.returnPoint->y = std::numeric_limits<float>::infinity();
+  EXPECT_FALSE(characters.save(bad, 3)) << "a way back to nowhere";
   CharacterRecord missing = Generation(r, 2, 10);
   missing.id += 1000;
   EXPECT_FALSE(characters.save(missing, 3));
@@ -146,6 +152,7 @@ TEST_P(CharacterStoreTest, ThePeriodicSaveWritesPlaceAndProgressButNeverWhatIsOw
   EXPECT_EQ(loaded->xpBoost, later.xpBoost);
   // ...what is owned stays as the last whole save wrote it.
   EXPECT_EQ(loaded->titles, r.titles);
+  EXPECT_EQ(loaded->returnPoint, r.returnPoint);
   EXPECT_EQ(loaded->gold, r.gold);
   EXPECT_EQ(loaded->coins, r.coins);
   EXPECT_EQ(loaded->goldBank, r.goldBank);
