@@ -16,7 +16,7 @@ void ExpectEmptyCollections(NetworkReader& r, int count) {
   }
 }
 
-TEST(PlayerReplication, AFullStateHoldsEveryFieldInOrderEndingWithNextTarget) {
+TEST(PlayerReplication, AFullStateHoldsEveryFieldInOrderEndingWithTheTitle) {
   SoloPlayer solo;
   Player& p = solo.player();
   p.setGold(77);
@@ -35,6 +35,7 @@ TEST(PlayerReplication, AFullStateHoldsEveryFieldInOrderEndingWithNextTarget) {
   party.members = std::vector<std::uint32_t>{4242, 7};
   p.party.set(party);
   p.nextRiskyActionTime.set(12.5);
+  p.title.set("Wanderer");
   p.ClearAllDirtyBits(0.0);
   NetworkWriter w;
   p.OnSerialize(w, true);
@@ -84,6 +85,7 @@ TEST(PlayerReplication, AFullStateHoldsEveryFieldInOrderEndingWithNextTarget) {
   EXPECT_FALSE(r.ReadBool());
   EXPECT_EQ(r.ReadDouble(), 12.5);    // nextRiskyActionTime
   EXPECT_EQ(r.ReadUInt(), 0u);        // nextTarget
+  EXPECT_EQ(r.ReadString(), "Wanderer");  // title
   EXPECT_EQ(r.remaining(), 0u);
 }
 
